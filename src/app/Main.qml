@@ -1,0 +1,52 @@
+import QtQuick
+import Qelvora
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// The root of the application: one window, one navigation stack, Arabic and
+// right to left throughout, always the light theme.
+ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
+
+    width: 1280
+    height: 800
+    minimumWidth: 1024
+    minimumHeight: 700
+    visible: true
+    title: "تطبيق قلفورا"
+
+    Material.theme: Material.Light
+    Material.primary: Material.Blue
+    Material.accent: Material.Blue
+    font.family: Theme.fontFamily
+    locale: Qt.locale("ar_EG")
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    StackView {
+        id: stack
+        objectName: "navigationStack"
+        anchors.fill: parent
+        focus: true
+        Component.onCompleted: {
+            Navigator.stack = stack;
+            Navigator.pushNamed("/");
+        }
+    }
+
+    MessageBarHost {}
+
+    // The back action of the keyboard and of the mouse's back button.
+    Shortcut {
+        sequences: [StandardKey.Back]
+        onActivated: Navigator.pop()
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: Navigator.pop()
+        z: -1
+    }
+}

@@ -1,0 +1,108 @@
+#include "provider.h"
+
+#include "utils/app_exception.h"
+
+Provider::Provider(QObject *parent) : QObject(parent) {}
+
+void Provider::ensureStarted()
+{
+    if (!m_started || m_stale) {
+        m_started = true;
+        beginReading();
+    }
+}
+
+void Provider::markStale()
+{
+    if (m_started)
+        m_stale = true;
+}
+
+void Provider::refresh()
+{
+    m_started = true;
+    beginReading();
+}
+
+void Provider::invalidate()
+{
+    if (m_started)
+        beginReading();
+}
+
+void Provider::reset()
+{
+    stopReading();
+    ++m_generation; // a reading under way belongs to the old basis
+    m_status = Loading;
+    m_value = QVariant();
+    m_error.clear();
+    m_reading = false;
+    emit changed();
+    if (m_started)
+        beginReading();
+}
+
+void Provider::beginReading()
+{
+    stopReading();
+    m_stale = false;
+    const quint64 generation = ++m_generation;
+    m_reading = true;
+    emit changed();
+    startReading(generation);
+}
+
+void Provider::deliver(quint64 generation, const QVariant &value)
+{
+    if (!isCurrent(generation))
+        return;
+    m_status = Data;
+    m_value = value;
+    m_error.clear();
+    m_reading = false;
+    emit changed();
+}
+
+void Provider::fail(quint64 generation, const QString &error)
+{
+    if (!isCurrent(generation))
+        return;
+    m_status = Error;
+    m_error = error;
+    m_reading = false;
+    emit changed();
+}
+
+ValueProvider::ValueProvider(std::function<QVariant()> compute, QObject *parent)
+    : Provider(parent), m_compute(std::move(compute))
+{
+}
+
+void ValueProvider::startReading(quint64 generation)
+{
+    try {
+        deliver(generation, m_compute());
+    } catch (const std::exception &e) {
+        fail(generation, errorText(e));
+    }
+}
+
+FutureProvider::FutureProvider(std::function<QFuture<QVariant>()> compute, QObject *parent)
+    : Provider(parent), m_compute(std::move(compute))
+{
+}
+
+void FutureProvider::startReading(quint64 generation)
+{
+    QFuture<QVariant> reading;
+    try {
+        reading = m_compute();
+    } catch (const std::exception &e) {
+        fail(generation, errorText(e));
+        return;
+    }
+    reading
+        .then(this, [this, generation](const QVariant &value) { deliver(generation, value); })
+        .onFailed(this, [this, generation] { fail(generation, errorText(std::current_exception())); });
+}

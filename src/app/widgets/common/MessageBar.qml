@@ -1,0 +1,28 @@
+pragma Singleton
+import QtQuick
+
+// The message bar at the bottom of the window. A new message replaces the one
+// showing. The host in the window draws it.
+QtObject {
+    readonly property color successColor: "#4CAF50"
+    readonly property color failureColor: "#F44336"
+    readonly property color warningColor: "#FF9800"
+
+    property string text: ""
+    property color color: successColor
+    property int durationMs: 4000
+    property bool shown: false
+    property int serial: 0 // changes with every message, so equal texts restart
+
+    function show(text, color, durationMs) {
+        this.text = text;
+        this.color = color;
+        this.durationMs = durationMs > 0 ? durationMs : 4000;
+        serial += 1;
+        shown = true;
+    }
+
+    function hide() {
+        shown = false;
+    }
+}

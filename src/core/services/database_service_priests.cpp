@@ -1,0 +1,68 @@
+#include "database_service.h"
+
+#include "models/priest.h"
+#include "services/encryption_service.h"
+#include "utils/clock.h"
+
+namespace {
+const QString kPriests = QStringLiteral("priests");
+
+std::optional<Priest> firstPriest(const Rows &rows)
+{
+    if (rows.isEmpty())
+        return std::nullopt;
+    return Priest::fromJson(rows.first());
+}
+} // namespace
+
+QFuture<qint64> DatabaseService::insertPriest(const Priest &priest)
+{
+    Row values = priest.toJson();
+    values.insert(QStringLiteral("id"), QVariant()); // the database assigns it
+    return run([values](SqliteConnection &db) { return db.insert(kPriests, values); });
+}
+
+QFuture<std::optional<Priest>> DatabaseService::getPriestById(qint64 id)
+{
+    return run([id](SqliteConnection &db) {
+        return firstPriest(db.queryTable(kPriests, QStringLiteral("id = ?"), {id}));
+    });
+}
+
+QFuture<std::optional<Priest>> DatabaseService::getPriestByEmail(const QString &email)
+{
+    return run([email](SqliteConnection &db) {
+        return firstPriest(db.queryTable(kPriests, QStringLiteral("email = ?"), {email}));
+    });
+}
+
+QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QString &newPassword)
+{
+    const QString digest = EncryptionService::instance().hashPassword(newPassword);
+    return run([priestId, digest](SqliteConnection &db) {
+        const Row values{{QStringLiteral("password_hash"), digest},
+                         {QStringLiteral("updated_at"), Clock::now().toIso8601()}};
+        return db.update(kPriests, values, QStringLiteral("id = ?"), {priestId}) > 0;
+    });
+}
+
+QFuture<bool> DatabaseService::verifyCurrentPassword(const QString &password, qint64 priestId)
+{
+    return run([password, priestId](SqliteConnection &db) {
+        const auto priest = firstPriest(db.queryTable(kPriests, QStringLiteral("id = ?"), {priestId}));
+        if (!priest)
+            return false;
+        return EncryptionService::instance().verifyPassword(password, priest->passwordHash);
+    });
+}
+
+QFuture<int> DatabaseService::updatePriestProfile(qint64 priestId, const QString &fullName,
+                                                  const QString &phone, const QString &whatsapp)
+{
+    return run([=](SqliteConnection &db) {
+        const Row values{{QStringLiteral("full_name"), fullName},
+                         {QStringLiteral("phone"), phone},
+                         {QStringLiteral("whatsapp"), whatsapp}};
+        return db.update(kPriests, values, QStringLiteral("id = ?"), {priestId});
+    });
+}

@@ -1,0 +1,124 @@
+#include "secure_storage_service.h"
+
+#include "utils/app_exception.h"
+
+#include <QPromise>
+#include <QTimer>
+
+#include <qt6keychain/keychain.h>
+
+#include <memory>
+
+namespace {
+const QString kTimeoutText = QStringLiteral("انتهت مهلة الاستجابة من مخزن البيانات الآمن");
+
+// Runs one keychain job and settles the promise once: with the job's outcome, or
+// with a time-out failure if the store does not answer in time. A job that answers
+// late is still cleaned up when it finishes.
+template <class T, class OnSuccess>
+QFuture<T> runJob(QKeychain::Job *job, int timeoutMs, const QString &failurePrefix,
+                  bool notFoundIsSuccess, OnSuccess onSuccess)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    auto settled = std::make_shared<bool>(false);
+    QFuture<T> future = promise->future();
+    promise->start();
+
+    auto fail = [promise, settled, failurePrefix](const QString &text) {
+        if (*settled)
+            return;
+        *settled = true;
+        promise->setException(std::make_exception_ptr(AppException(failurePrefix + text)));
+        promise->finish();
+    };
+
+    job->setAutoDelete(false);
+    QObject::connect(job, &QKeychain::Job::finished, job,
+                     [promise, settled, fail, notFoundIsSuccess, onSuccess](QKeychain::Job *j) {
+                         const auto error = j->error();
+                         if (error == QKeychain::NoError ||
+                             (notFoundIsSuccess && error == QKeychain::EntryNotFound)) {
+                             if (!*settled) {
+                                 *settled = true;
+                                 onSuccess(*promise, j);
+                                 promise->finish();
+                             }
+                         } else {
+                             fail(j->errorString());
+                         }
+                         j->deleteLater();
+                     });
+    QTimer::singleShot(timeoutMs, job, [fail] { fail(kTimeoutText); });
+    job->start();
+    return future;
+}
+} // namespace
+
+SecureStorageService &SecureStorageService::instance()
+{
+    static SecureStorageService service;
+    return service;
+}
+
+QFuture<void> SecureStorageService::setSecureValue(const QString &key, const QString &value)
+{
+    auto *job = new QKeychain::WritePasswordJob(m_serviceName);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    job->setTextData(value);
+    return runJob<void>(job, m_timeoutMs, QStringLiteral("خطأ في تخزين البيانات: "), false,
+                        [](QPromise<void> &, QKeychain::Job *) {});
+}
+
+QFuture<std::optional<QString>> SecureStorageService::getSecureValue(const QString &key)
+{
+    auto *job = new QKeychain::ReadPasswordJob(m_serviceName);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return runJob<std::optional<QString>>(
+        job, m_timeoutMs, QStringLiteral("خطأ في استرجاع البيانات: "), true,
+        [](QPromise<std::optional<QString>> &p, QKeychain::Job *j) {
+            if (j->error() == QKeychain::EntryNotFound)
+                p.addResult(std::optional<QString>());
+            else
+                p.addResult(std::optional<QString>(
+                    static_cast<QKeychain::ReadPasswordJob *>(j)->textData()));
+        });
+}
+
+QFuture<void> SecureStorageService::deleteSecureValue(const QString &key)
+{
+    auto *job = new QKeychain::DeletePasswordJob(m_serviceName);
+    job->setInsecureFallback(false);
+    job->setKey(key);
+    return runJob<void>(job, m_timeoutMs, QStringLiteral("خطأ في حذف البيانات: "), true,
+                        [](QPromise<void> &, QKeychain::Job *) {});
+}
+
+QFuture<void> SecureStorageService::setCurrentPriestId(qint64 id)
+{
+    return setSecureValue(kCurrentPriestId, QString::number(id));
+}
+
+QFuture<std::optional<qint64>> SecureStorageService::getCurrentPriestId()
+{
+    return getSecureValue(kCurrentPriestId).then([](const std::optional<QString> &value) {
+        if (!value)
+            return std::optional<qint64>();
+        bool ok = false;
+        const qint64 id = value->trimmed().toLongLong(&ok, 10);
+        if (!ok)
+            throw FormatException(QStringLiteral("Invalid radix-10 number: ") + *value);
+        return std::optional<qint64>(id);
+    });
+}
+
+QFuture<void> SecureStorageService::setMasterPassword(const QString &digest)
+{
+    return setSecureValue(kMasterPassword, digest);
+}
+
+QFuture<void> SecureStorageService::logout()
+{
+    return deleteSecureValue(kCurrentPriestId);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+
+#include <optional>
+
+// The little that must outlive a run, kept in the operating system's secure store
+// of the current user: which priest is logged in. Every failure of the store
+// becomes an AppException with an Arabic message, and every call gives up after a
+// time limit (a locked keyring must not hang the application).
+//
+// Calls must be made from the thread that runs the main event loop.
+class SecureStorageService {
+public:
+    static SecureStorageService &instance();
+
+    static inline const QString kCurrentPriestId = QStringLiteral("current_priest_id");
+    static inline const QString kMasterPassword = QStringLiteral("master_password");
+
+    QFuture<void> setSecureValue(const QString &key, const QString &value);
+    QFuture<std::optional<QString>> getSecureValue(const QString &key);
+    // Removing a key that is not there is no error.
+    QFuture<void> deleteSecureValue(const QString &key);
+
+    QFuture<void> setCurrentPriestId(qint64 id);
+    // Nothing when absent; FormatException when the stored text is not a number.
+    QFuture<std::optional<qint64>> getCurrentPriestId();
+    // Called with the password's digest, never the password.
+    QFuture<void> setMasterPassword(const QString &digest);
+    // Removes `current_priest_id` only.
+    QFuture<void> logout();
+
+    int timeoutMs() const { return m_timeoutMs; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    // The name under which the entries are filed in the store.
+    void setServiceName(const QString &name) { m_serviceName = name; }
+
+private:
+    SecureStorageService() = default;
+    QString m_serviceName = QStringLiteral("Qelvora");
+    int m_timeoutMs = 10000;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "utils/row.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A thin, synchronous layer over one SQLite connection. It is owned and used by the
+// database worker thread only. Every statement takes its values as bound
+// parameters; table and column names come from the program, never from input.
+class SqliteConnection {
+public:
+    SqliteConnection() = default;
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection &) = delete;
+    SqliteConnection &operator=(const SqliteConnection &) = delete;
+
+    // Opens (creating when missing) the file. Throws DatabaseException.
+    void open(const QString &path);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3 *handle() const { return m_db; }
+
+    // Runs a statement that yields no rows.
+    void execute(const QString &sql, const QVariantList &args = {});
+    // Runs a statement and returns every result row.
+    Rows query(const QString &sql, const QVariantList &args = {});
+    // First column of the first row, or NULL when there is no row.
+    QVariant scalar(const QString &sql, const QVariantList &args = {});
+
+    // SELECT * FROM table [WHERE where] [ORDER BY orderBy] [LIMIT limit].
+    Rows queryTable(const QString &table, const QString &where = {},
+                    const QVariantList &whereArgs = {}, const QString &orderBy = {},
+                    int limit = -1);
+    // INSERT of every key of the row; returns the new row id.
+    qint64 insert(const QString &table, const Row &values);
+    // UPDATE of every key of the row where `where`; returns the changed rows.
+    int update(const QString &table, const Row &values, const QString &where,
+               const QVariantList &whereArgs);
+    // DELETE where `where`; returns the deleted rows.
+    int remove(const QString &table, const QString &where, const QVariantList &whereArgs);
+
+    int userVersion();
+    void setUserVersion(int version);
+
+private:
+    sqlite3_stmt *prepare(const QString &sql);
+    void bindAll(sqlite3_stmt *stmt, const QVariantList &args);
+    [[noreturn]] void fail(int rc);
+    static void checkIdentifier(const QString &name);
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, sqlite3_stmt *> m_statements; // prepared once, reused
+};

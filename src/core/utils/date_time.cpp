@@ -1,0 +1,192 @@
+#include "date_time.h"
+
+#include "app_exception.h"
+
+#include <QRegularExpression>
+
+namespace {
+constexpr qint64 kMicrosPerDay = 86400LL * 1000 * 1000;
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    qint64 q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0)))
+        --q;
+    return q;
+}
+} // namespace
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+DateTime DateTime::fromLocal(QDate date, QTime time, int microsecond)
+{
+    DateTime r;
+    if (!date.isValid() || !time.isValid())
+        return r;
+    int micro = 0;
+    if (microsecond >= 0) {
+        time = QTime(time.hour(), time.minute(), time.second(), microsecond / 1000);
+        micro = microsecond % 1000;
+    }
+    r.m_dt = QDateTime(date, time, Qt::LocalTime);
+    r.m_micro = micro;
+    return r;
+}
+
+DateTime DateTime::fromQDateTime(const QDateTime &dt, int subMillisecondMicros)
+{
+    DateTime r;
+    if (!dt.isValid())
+        return r;
+    r.m_dt = dt.timeSpec() == Qt::UTC ? dt : dt.toLocalTime();
+    r.m_micro = qBound(0, subMillisecondMicros, 999);
+    return r;
+}
+
+DateTime DateTime::fromMicrosecondsSinceEpoch(qint64 us, bool utc)
+{
+    DateTime r;
+    const qint64 ms = floorDiv(us, 1000);
+    r.m_dt = QDateTime::fromMSecsSinceEpoch(ms, utc ? Qt::UTC : Qt::LocalTime);
+    r.m_micro = int(us - ms * 1000);
+    return r;
+}
+
+std::optional<DateTime> DateTime::tryParse(const QString &text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
+    const auto m = re.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+
+    int hour = 0, minute = 0, second = 0, micros = 0;
+    if (m.hasCaptured(4)) {
+        hour = m.captured(4).toInt();
+        minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
+        second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+        if (m.hasCaptured(7)) {
+            QString fraction = m.captured(7).left(6);
+            while (fraction.size() < 6)
+                fraction.append(QLatin1Char('0'));
+            micros = fraction.toInt();
+        }
+    }
+    const QTime time(hour, minute, second, micros / 1000);
+    if (!time.isValid())
+        return std::nullopt;
+
+    DateTime r;
+    r.m_micro = micros % 1000;
+    if (m.hasCaptured(8)) {
+        // Any zone designator makes the value UTC.
+        QDateTime utc(date, time, Qt::UTC);
+        if (m.hasCaptured(9)) {
+            const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+            const int offH = m.captured(10).toInt();
+            const int offM = m.hasCaptured(11) ? m.captured(11).toInt() : 0;
+            if (offH > 23 || offM > 59)
+                return std::nullopt;
+            utc = utc.addSecs(-sign * (offH * 3600 + offM * 60));
+        }
+        r.m_dt = utc;
+    } else {
+        r.m_dt = QDateTime(date, time, Qt::LocalTime);
+        if (!r.m_dt.isValid())
+            return std::nullopt;
+    }
+    return r;
+}
+
+DateTime DateTime::parse(const QString &text)
+{
+    if (auto r = tryParse(text))
+        return *r;
+    throw FormatException(QStringLiteral("Invalid date format: ") + text);
+}
+
+qint64 DateTime::microsecondsSinceEpoch() const
+{
+    return m_dt.toMSecsSinceEpoch() * 1000 + m_micro;
+}
+
+DateTime DateTime::toLocal() const
+{
+    if (isNull() || !isUtc())
+        return *this;
+    DateTime r = *this;
+    r.m_dt = m_dt.toLocalTime();
+    return r;
+}
+
+DateTime DateTime::toUtc() const
+{
+    if (isNull() || isUtc())
+        return *this;
+    DateTime r = *this;
+    r.m_dt = m_dt.toUTC();
+    return r;
+}
+
+DateTime DateTime::startOfDay() const
+{
+    if (isNull())
+        return *this;
+    DateTime r;
+    r.m_dt = toLocal().date().startOfDay(Qt::LocalTime);
+    return r;
+}
+
+DateTime DateTime::addMicroseconds(qint64 us) const
+{
+    if (isNull())
+        return *this;
+    return fromMicrosecondsSinceEpoch(microsecondsSinceEpoch() + us, isUtc());
+}
+
+DateTime DateTime::addDays(int days) const
+{
+    if (isNull())
+        return *this;
+    DateTime r = *this;
+    r.m_dt = m_dt.addDays(days);
+    return r;
+}
+
+QString DateTime::dateText() const
+{
+    if (isNull())
+        return {};
+    const QDate d = date();
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(d.month()), twoDigits(d.day()));
+}
+
+QString DateTime::toIso8601() const
+{
+    if (isNull())
+        return {};
+    const QTime t = time();
+    QString s = dateText() + QLatin1Char('T') + twoDigits(t.hour()) + QLatin1Char(':') +
+                twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second()) +
+                QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+    if (m_micro != 0)
+        s += QStringLiteral("%1").arg(m_micro, 3, 10, QLatin1Char('0'));
+    if (isUtc())
+        s += QLatin1Char('Z');
+    return s;
+}
+
+qint64 DateTime::wholeDaysBetween(const DateTime &from, const DateTime &to)
+{
+    // C++ integer division truncates toward zero, which is the rule we want.
+    return (to.microsecondsSinceEpoch() - from.microsecondsSinceEpoch()) / kMicrosPerDay;
+}

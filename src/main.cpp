@@ -1,0 +1,31 @@
+#include "config/my_app.h"
+#include "services/database_service.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(QelvoraPlugin)
+
+int main(int argc, char *argv[])
+{
+    MyApp::prepare();
+    QGuiApplication app(argc, argv);
+
+    // A missing or broken SQLite ends the run here, before any window.
+    if (const auto error = DatabaseService::probeSqlite()) {
+        std::fprintf(stderr, "%s\n", error->toUtf8().constData());
+        return 1;
+    }
+
+    MyApp::configure(app);
+    QQmlApplicationEngine engine;
+    MyApp::configureEngine(engine);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
+    return app.exec();
+}

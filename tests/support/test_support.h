@@ -1,0 +1,71 @@
+#pragma once
+
+#include "services/sqlite_connection.h"
+#include "utils/app_exception.h"
+#include "utils/date_time.h"
+
+#include <QFuture>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace TestSupport {
+
+// Pins the process's local time zone (a TZ name such as "Africa/Cairo" or "UTC").
+void setTimeZone(const char *tz);
+
+// A temporary APPDATA for one test: the database file lives in it, and the
+// connection is closed when it goes away, so the next test starts on a new file.
+class TempAppData {
+public:
+    TempAppData();
+    ~TempAppData();
+    QString path() const { return m_dir.path(); }
+    QString databasePath() const;
+    QString folderPath() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Removes both entries of the secure store.
+void clearSecureStore();
+
+// Waits (running the event loop) until the future has finished.
+template <class T>
+bool waitFor(const QFuture<T> &future, int timeoutMs = 15000)
+{
+    return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
+}
+
+// Waits for the future and returns its result, rethrowing its failure.
+template <class T>
+T await(QFuture<T> future, int timeoutMs = 15000)
+{
+    if (!waitFor(future, timeoutMs))
+        throw AppException(QStringLiteral("timed out"));
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished(); // rethrows a failure
+    else
+        return future.result();
+}
+
+// The error text a failed future carries, or an empty text when it succeeded.
+template <class T>
+QString failureOf(QFuture<T> future, int timeoutMs = 15000)
+{
+    try {
+        await(std::move(future), timeoutMs);
+    } catch (const std::exception &e) {
+        return errorText(e);
+    }
+    return {};
+}
+
+// A second, independent connection to a database file, for reading what the
+// application stored (or writing rows behind its back).
+std::unique_ptr<SqliteConnection> openDirect(const QString &path);
+
+} // namespace TestSupport

@@ -1,0 +1,100 @@
+#include "test_helper.h"
+
+#include "models/priest.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/encryption_service.h"
+#include "services/secure_storage_service.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QDir>
+
+using namespace TestSupport;
+
+void TestHelper::prepareProcess()
+{
+    setTimeZone("Africa/Cairo");
+    SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraUiTest"));
+    SecureStorageService::instance().setTimeoutMs(5000);
+}
+
+void TestHelper::resetAll()
+{
+    Clock::reset();
+    auto &auth = AuthService::instance();
+    if (auth.currentPriest())
+        await(auth.logout());
+    clearSecureStore();
+    DatabaseService::instance().closeForTesting();
+    m_appData = std::make_unique<QTemporaryDir>();
+    qputenv("APPDATA", m_appData->path().toUtf8());
+}
+
+qint64 TestHelper::addPriest(const QString &fullName, const QString &email,
+                             const QString &password)
+{
+    Priest p;
+    p.fullName = fullName;
+    p.email = email;
+    p.phone = QStringLiteral("01012345678");
+    p.whatsapp = QStringLiteral("01012345678");
+    p.churchName = QStringLiteral("كنيسة مارمرقس");
+    p.passwordHash = EncryptionService::instance().hashPassword(password);
+    p.createdAt = p.updatedAt = Clock::now();
+    return await(DatabaseService::instance().insertPriest(p));
+}
+
+void TestHelper::storeCurrentPriestId(const QString &value)
+{
+    await(SecureStorageService::instance().setSecureValue(SecureStorageService::kCurrentPriestId,
+                                                          value));
+}
+
+QVariant TestHelper::storedCurrentPriestId()
+{
+    const auto v = await(
+        SecureStorageService::instance().getSecureValue(SecureStorageService::kCurrentPriestId));
+    return v ? QVariant(*v) : QVariant();
+}
+
+bool TestHelper::isLoggedIn()
+{
+    return AuthService::instance().currentPriest().has_value();
+}
+
+qint64 TestHelper::currentPriestId()
+{
+    return AuthService::instance().currentPriestId().value_or(0);
+}
+
+void TestHelper::login(const QString &email, const QString &password)
+{
+    await(AuthService::instance().login(email, password));
+}
+
+QVariantList TestHelper::query(const QString &sql, const QVariantList &args)
+{
+    const QString path =
+        QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+    auto db = openDirect(path);
+    QVariantList out;
+    for (const Row &row : db->query(sql, args))
+        out.append(row.toVariantMap());
+    return out;
+}
+
+void TestHelper::execute(const QString &sql, const QVariantList &args)
+{
+    const QString path =
+        QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+    openDirect(path)->execute(sql, args);
+}
+
+void TestHelper::setNow(const QString &isoText)
+{
+    if (isoText.isEmpty())
+        Clock::reset();
+    else
+        Clock::setNow(DateTime::parse(isoText));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+
+// What the screen tests need beside the screens: a fresh database and store for
+// each test, a pinned clock, rows written and read behind the screens' back.
+class TestHelper : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    // Once per process: a fixed time zone, a short secure-store time limit.
+    static void prepareProcess();
+
+    // A new empty APPDATA (new database file), an empty secure store, nobody
+    // logged in, the system clock.
+    Q_INVOKABLE void resetAll();
+
+    // Registers a priest directly in the database; returns the new id.
+    Q_INVOKABLE qint64 addPriest(const QString &fullName, const QString &email,
+                                 const QString &password);
+    // Writes `current_priest_id` to the secure store.
+    Q_INVOKABLE void storeCurrentPriestId(const QString &value);
+    Q_INVOKABLE QVariant storedCurrentPriestId();
+    Q_INVOKABLE bool isLoggedIn();
+    Q_INVOKABLE qint64 currentPriestId();
+    // Logs a priest in through the service (waits for it).
+    Q_INVOKABLE void login(const QString &email, const QString &password);
+
+    // Runs a query on a separate connection to the file; rows as maps.
+    Q_INVOKABLE QVariantList query(const QString &sql, const QVariantList &args = {});
+    Q_INVOKABLE void execute(const QString &sql, const QVariantList &args = {});
+
+    // Pins the clock to an ISO date-time text; an empty text releases it.
+    Q_INVOKABLE void setNow(const QString &isoText);
+
+private:
+    std::unique_ptr<QTemporaryDir> m_appData;
+};
