@@ -53,3 +53,42 @@ std::unique_ptr<SqliteConnection> openDirect(const QString &path)
 }
 
 } // namespace TestSupport
+
+#include "utils/log.h"
+
+#include <QMutex>
+
+namespace TestSupport {
+struct LogCapture::Shared {
+    mutable QMutex mutex;
+    QStringList lines;
+};
+
+LogCapture::LogCapture() : m_shared(std::make_shared<Shared>())
+{
+    setLogObserver([shared = m_shared](const QString &line) {
+        QMutexLocker lock(&shared->mutex);
+        shared->lines.append(line);
+    });
+}
+
+LogCapture::~LogCapture()
+{
+    setLogObserver({});
+}
+
+QStringList LogCapture::lines() const
+{
+    QMutexLocker lock(&m_shared->mutex);
+    return m_shared->lines;
+}
+
+QStringList LogCapture::linesStartingWith(const QString &prefix) const
+{
+    QStringList out;
+    for (const QString &line : lines())
+        if (line.startsWith(prefix))
+            out.append(line);
+    return out;
+}
+} // namespace TestSupport

@@ -69,3 +69,19 @@ QString failureOf(QFuture<T> future, int timeoutMs = 15000)
 std::unique_ptr<SqliteConnection> openDirect(const QString &path);
 
 } // namespace TestSupport
+
+namespace TestSupport {
+// Collects the log lines written while it exists (from any thread).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    QStringList lines() const;
+    // Lines that start with `prefix`.
+    QStringList linesStartingWith(const QString &prefix) const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+};
+} // namespace TestSupport

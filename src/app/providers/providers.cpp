@@ -33,6 +33,10 @@ Providers::Providers()
     // Everything built on the current priest follows it.
     connect(&auth, &AuthService::currentPriestChanged, this,
             [this] { m_currentPriest->refresh(); });
+
+    // -- confessor providers: set-up --
+    // -- confession providers: set-up --
+    // -- statistics providers: set-up --
 }
 
 Provider *Providers::authServiceProvider()

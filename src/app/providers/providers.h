@@ -16,6 +16,9 @@ class Providers : public QObject {
 
     Q_PROPERTY(Provider *authServiceProvider READ authServiceProvider CONSTANT)
     Q_PROPERTY(Provider *currentPriestProvider READ currentPriestProvider CONSTANT)
+    // -- confessor providers: properties --
+    // -- confession providers: properties --
+    // -- statistics providers: properties --
 
 public:
     static Providers &instance();
@@ -26,9 +29,16 @@ public:
     // The logged-in Priest, or null; follows every change of the current priest.
     Provider *currentPriestProvider();
 
+    // -- confessor providers: methods --
+    // -- confession providers: methods --
+    // -- statistics providers: methods --
+
 private:
     Providers();
 
     Provider *m_authService;
     Provider *m_currentPriest;
+    // -- confessor providers: members --
+    // -- confession providers: members --
+    // -- statistics providers: members --
 };
