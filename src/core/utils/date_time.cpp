@@ -14,6 +14,23 @@ qint64 floorDiv(qint64 a, qint64 b)
         --q;
     return q;
 }
+
+// Local wall-clock time to a point in time. A time that the clocks skip when
+// daylight saving starts (02:30 in Berlin on the last Sunday of March, every
+// midnight-to-01:00 on Cairo's change day) is still a stored or picked value that
+// must be readable: it is read with the offset in force just before the change,
+// which moves it forward by the size of the gap, as the C library does.
+QDateTime localDateTime(QDate date, QTime time)
+{
+    QDateTime local(date, time, Qt::LocalTime);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    const qint64 wallMs = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 dayMs = 86400LL * 1000;
+    const int offsetBefore =
+        QDateTime::fromMSecsSinceEpoch(wallMs - dayMs, Qt::LocalTime).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(wallMs - qint64(offsetBefore) * 1000, Qt::LocalTime);
+}
 } // namespace
 
 QString twoDigits(int value)
@@ -31,7 +48,7 @@ DateTime DateTime::fromLocal(QDate date, QTime time, int microsecond)
         time = QTime(time.hour(), time.minute(), time.second(), microsecond / 1000);
         micro = microsecond % 1000;
     }
-    r.m_dt = QDateTime(date, time, Qt::LocalTime);
+    r.m_dt = localDateTime(date, time);
     r.m_micro = micro;
     return r;
 }
@@ -98,7 +115,7 @@ std::optional<DateTime> DateTime::tryParse(const QString &text)
         }
         r.m_dt = utc;
     } else {
-        r.m_dt = QDateTime(date, time, Qt::LocalTime);
+        r.m_dt = localDateTime(date, time);
         if (!r.m_dt.isValid())
             return std::nullopt;
     }
