@@ -1,0 +1,423 @@
+// The confession record (its row encoding and strict reading) and the queries that
+// store, change, delete and list confessions.
+#include "confession_fixture.h"
+#include "models/confession.h"
+#include "services/data_changes.h"
+#include "services/database_service.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+Confession sample()
+{
+    Confession c;
+    c.confessorId = 3;
+    c.priestId = 1;
+    c.confessionDate = DateTime::fromLocal(QDate(2025, 6, 15));
+    c.confessionTime = {9, 5};
+    c.duration = 30;
+    c.status = ConfessionCodes::kCompleted;
+    c.spiritualState = ConfessionCodes::kGood;
+    c.confessionNotes = QStringLiteral("هادئ 😊");
+    c.adviceGiven = QStringLiteral("صلاة المزامير");
+    c.createdAt = DateTime::fromLocal(QDate(2025, 6, 15), QTime(10, 20, 30), 123456);
+    return c;
+}
+
+// A complete stored row; `overrides` replaces or adds keys, a `remove` list drops some.
+Row storedRow(const Row &overrides = {}, const QStringList &remove = {})
+{
+    Row row{{"id", qint64(7)},
+            {"confessor_id", qint64(3)},
+            {"priest_id", qint64(1)},
+            {"confession_date", "2025-06-15"},
+            {"confession_time", "09:05"},
+            {"duration", qint64(30)},
+            {"status", "completed"},
+            {"spiritual_state", "good"},
+            {"confession_notes", QVariant()},
+            {"advice_given", QVariant()},
+            {"created_at", "2025-06-15T10:20:30.123"}};
+    for (qsizetype i = 0; i < overrides.size(); ++i)
+        row.insert(overrides.keys().at(i), overrides.values().at(i));
+    for (const QString &key : remove)
+        row.remove(key);
+    return row;
+}
+
+QStringList times(const Rows &rows)
+{
+    QStringList out;
+    for (const Row &r : rows)
+        out.append(r.value("confession_time").toString());
+    return out;
+}
+} // namespace
+
+class TestConfession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setTimeZone("Africa/Cairo"); }
+    void cleanup() { Clock::reset(); }
+
+    // ---- the record ------------------------------------------------------
+
+    void toJsonWritesElevenKeysInTableOrder()
+    {
+        Confession c = sample();
+        QCOMPARE(c.toJson(),
+                 Row({{"id", QVariant()},
+                      {"confessor_id", qint64(3)},
+                      {"priest_id", qint64(1)},
+                      {"confession_date", "2025-06-15"},
+                      {"confession_time", "09:05"},
+                      {"duration", qint64(30)},
+                      {"status", "completed"},
+                      {"spiritual_state", "good"},
+                      {"confession_notes", QStringLiteral("هادئ 😊")},
+                      {"advice_given", QStringLiteral("صلاة المزامير")},
+                      {"created_at", "2025-06-15T10:20:30.123456"}}));
+
+        c.id = 12;
+        c.duration.reset();
+        c.spiritualState.reset();
+        c.confessionNotes.reset();
+        c.adviceGiven.reset();
+        c.createdAt = DateTime::fromLocal(QDate(2025, 6, 15), QTime(10, 20, 30));
+        const Row row = c.toJson();
+        QCOMPARE(row.value("id"), QVariant(qint64(12)));
+        for (const char *key : {"duration", "spiritual_state", "confession_notes", "advice_given"})
+            QVERIFY2(row.contains(key) && row.isNull(key), key);
+        QCOMPARE(row.value("created_at"), QVariant("2025-06-15T10:20:30.000"));
+    }
+
+    void dateAndTimeEncoding_data()
+    {
+        QTest::addColumn<DateTime>("date");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<QString>("dateText");
+        QTest::addColumn<QString>("timeText");
+
+        QTest::newRow("7:03 is padded") << DateTime::fromLocal(QDate(2024, 3, 9)) << 7 << 3
+                                        << "2024-03-09" << "07:03";
+        QTest::newRow("23:59 keeps its day")
+            << DateTime::fromLocal(QDate(2024, 3, 9), QTime(23, 59)) << 23 << 59 << "2024-03-09"
+            << "23:59";
+        QTest::newRow("midnight") << DateTime::fromLocal(QDate(2024, 12, 31)) << 0 << 0
+                                  << "2024-12-31" << "00:00";
+    }
+
+    void dateAndTimeEncoding()
+    {
+        QFETCH(DateTime, date);
+        QFETCH(int, hour);
+        QFETCH(int, minute);
+        Confession c = sample();
+        c.confessionDate = date;
+        c.confessionTime = {hour, minute};
+        const Row row = c.toJson();
+        QTEST(row.value("confession_date").toString(), "dateText");
+        QTEST(row.value("confession_time").toString(), "timeText");
+    }
+
+    void fromJsonReadsWhatToJsonWrote()
+    {
+        Confession c = sample();
+        c.id = 7;
+        QCOMPARE(Confession::fromJson(c.toJson()), c);
+    }
+
+    void fromJsonReadsStoredTexts_data()
+    {
+        QTest::addColumn<Row>("row");
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("minute");
+        QTest::addColumn<DateTime>("date");
+        QTest::addColumn<DateTime>("createdAt");
+
+        const DateTime june15 = DateTime::fromLocal(QDate(2025, 6, 15));
+        const DateTime created = DateTime::fromLocal(QDate(2025, 6, 15), QTime(10, 20, 30, 123));
+        QTest::newRow("7:3 unpadded") << storedRow({{"confession_time", "7:3"}}) << 7 << 3
+                                      << june15 << created;
+        QTest::newRow("seconds ignored") << storedRow({{"confession_time", "09:05:59"}}) << 9 << 5
+                                         << june15 << created;
+        QTest::newRow("no range test") << storedRow({{"confession_time", "25:70"}}) << 25 << 70
+                                       << june15 << created;
+        QTest::newRow("table default created_at")
+            << storedRow({{"created_at", "2025-06-15 07:08:09"}}) << 9 << 5 << june15
+            << DateTime::fromLocal(QDate(2025, 6, 15), QTime(7, 8, 9));
+        QTest::newRow("date with a time part")
+            << storedRow({{"confession_date", "2025-06-15T18:00:00.000"}}) << 9 << 5
+            << DateTime::fromLocal(QDate(2025, 6, 15), QTime(18, 0)) << created;
+        // Egypt's clocks jump from 00:00 to 01:00 that day: its midnight does not exist.
+        QTest::newRow("day starting with a clock change")
+            << storedRow({{"confession_date", "2024-04-26"}}) << 9 << 5
+            << DateTime::fromLocal(QDate(2024, 4, 26), QTime(1, 0)) << created;
+    }
+
+    void fromJsonReadsStoredTexts()
+    {
+        QFETCH(Row, row);
+        QFETCH(DateTime, date);
+        const Confession c = Confession::fromJson(row);
+        QTEST(c.confessionTime.hour, "hour");
+        QTEST(c.confessionTime.minute, "minute");
+        QCOMPARE(c.confessionDate, date);
+        QTEST(c.createdAt, "createdAt");
+        // Written back in the stored forms.
+        QCOMPARE(c.toJson().value("confession_time").toString(), c.confessionTime.toText());
+        QCOMPARE(c.toJson().value("confession_date").toString(),
+                 row.value("confession_date").toString().left(10));
+    }
+
+    void fromJsonReadsNullsAsEmpty()
+    {
+        const Confession c = Confession::fromJson(
+            storedRow({{"id", QVariant()}, {"duration", QVariant()}, {"spiritual_state", QVariant()}}));
+        QVERIFY(!c.id);
+        QVERIFY(!c.duration);
+        QVERIFY(!c.spiritualState);
+        QVERIFY(!c.confessionNotes);
+        QVERIFY(!c.adviceGiven);
+    }
+
+    void fromJsonRejectsBadRows_data()
+    {
+        QTest::addColumn<Row>("row");
+
+        QTest::newRow("status null") << storedRow({{"status", QVariant()}});
+        QTest::newRow("status missing") << storedRow({}, {"status"});
+        QTest::newRow("confessor_id null") << storedRow({{"confessor_id", QVariant()}});
+        QTest::newRow("priest_id as text") << storedRow({{"priest_id", "1"}});
+        QTest::newRow("id as real") << storedRow({{"id", 7.0}});
+        QTest::newRow("duration as text") << storedRow({{"duration", "30"}});
+        QTest::newRow("spiritual_state as number") << storedRow({{"spiritual_state", qint64(1)}});
+        QTest::newRow("date null") << storedRow({{"confession_date", QVariant()}});
+        QTest::newRow("date unreadable") << storedRow({{"confession_date", "2025-13-01"}});
+        QTest::newRow("created_at missing") << storedRow({}, {"created_at"});
+        QTest::newRow("created_at unreadable") << storedRow({{"created_at", "yesterday"}});
+        QTest::newRow("time without colon") << storedRow({{"confession_time", "0905"}});
+        QTest::newRow("time hour not a number") << storedRow({{"confession_time", "ab:05"}});
+        QTest::newRow("time minute not a number") << storedRow({{"confession_time", "09:3x"}});
+        QTest::newRow("time minute empty") << storedRow({{"confession_time", "09:"}});
+        QTest::newRow("time as number") << storedRow({{"confession_time", qint64(905)}});
+    }
+
+    void fromJsonRejectsBadRows()
+    {
+        QFETCH(Row, row);
+        QVERIFY_THROWS_EXCEPTION(FormatException, Confession::fromJson(row));
+    }
+
+    void copyWithReplacesOnlyTheId()
+    {
+        Confession c = sample();
+        c.id = 3;
+        QCOMPARE(c.copyWith(), c);
+        const Confession moved = c.copyWith(7);
+        QCOMPARE(moved.id, std::optional<qint64>(7));
+        QCOMPARE(moved.copyWith(3), c);
+    }
+
+    void codeLabels_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("expected");
+        using namespace ConfessionCodes;
+        QTest::newRow("status form") << statusFormLabel("pending") << "قيد الانتظار ⏳";
+        QTest::newRow("status list") << statusListLabel("missed") << "لم يحضر";
+        QTest::newRow("status colour") << statusColor("completed") << "green";
+        QTest::newRow("status is case-sensitive") << statusListLabel("Completed") << "";
+        QTest::newRow("state form") << spiritualStateFormLabel(QString("medium")) << "متوسط 😐";
+        QTest::newRow("state list") << spiritualStateListLabel(QString("difficult")) << "صعبة";
+        QTest::newRow("state none") << spiritualStateListLabel(std::nullopt) << "عادية";
+        QTest::newRow("state unknown") << spiritualStateListLabel(QString("great")) << "عادية";
+        QTest::newRow("state unknown colour") << spiritualStateColor(QString("great")) << "blue";
+        QTest::newRow("state unknown form") << spiritualStateFormLabel(QString("great")) << "";
+    }
+
+    void codeLabels()
+    {
+        QFETCH(QString, label);
+        QTEST(label, "expected");
+    }
+
+    // ---- the queries -----------------------------------------------------
+
+    void insertStoresTheEncodedRowLogsAndAnnounces()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 confessor = fx.addConfessor(priest, "مينا");
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::confessionsChanged);
+        LogCapture log;
+
+        Confession c = sample();
+        c.confessorId = confessor;
+        c.priestId = priest;
+        c.confessionDate = DateTime::fromLocal(QDate(2024, 3, 9), QTime(23, 59));
+        c.confessionTime = {7, 3};
+        const qint64 first = await(DatabaseService::instance().insertConfession(c));
+        const qint64 second = await(DatabaseService::instance().insertConfession(c));
+
+        QVERIFY(first > 0);
+        QCOMPARE(second, first + 1);
+        QCOMPARE(log.linesStartingWith("✅"),
+                 QStringList({"✅ تم حفظ الاعتراف برقم: " + QString::number(first),
+                              "✅ تم حفظ الاعتراف برقم: " + QString::number(second)}));
+        const Rows stored = fx.db().query("SELECT * FROM confessions WHERE id = ?", {first});
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().value("confession_date").toString(), QString("2024-03-09"));
+        QCOMPARE(stored.first().value("confession_time").toString(), QString("07:03"));
+        QCOMPARE(stored.first(), c.copyWith(first).toJson());
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(changes.at(0).at(0).toLongLong(), confessor);
+    }
+
+    void updateRewritesEveryColumnAndAnnouncesBothConfessors()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        const qint64 bishoy = fx.addConfessor(priest, "بيشوي");
+        const qint64 id = fx.addConfession(mina, priest, "2025-06-01", "10:00", "pending", 20);
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::confessionsChanged);
+
+        Confession edited = sample();
+        edited.confessorId = bishoy;
+        edited.priestId = priest;
+        edited.spiritualState.reset();
+        edited = edited.copyWith(id);
+        QCOMPARE(await(DatabaseService::instance().updateConfession(edited)), 1);
+        QCOMPARE(fx.db().query("SELECT * FROM confessions WHERE id = ?", {id}).first(),
+                 edited.toJson());
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(QSet<qint64>({changes.at(0).at(0).toLongLong(), changes.at(1).at(0).toLongLong()}),
+                 QSet<qint64>({mina, bishoy}));
+
+        // No such row: nothing changes, nobody is told.
+        QCOMPARE(await(DatabaseService::instance().updateConfession(edited.copyWith(id + 100))), 0);
+        QCOMPARE(fx.db().scalar("SELECT COUNT(*) FROM confessions").toLongLong(), 1);
+        QTest::qWait(50);
+        QCOMPARE(changes.size(), 2);
+    }
+
+    void deleteRemovesOneRowAndAnnouncesItsConfessor()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 confessor = fx.addConfessor(priest, "مينا");
+        const qint64 keep = fx.addConfession(confessor, priest, "2025-06-01", "10:00", "missed");
+        const qint64 gone = fx.addConfession(confessor, priest, "2025-06-02", "10:00", "pending");
+        fx.db().execute("UPDATE confessors SET last_confession_date = ? WHERE id = ?",
+                        {"2025-06-02T00:00:00.000", confessor});
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::confessionsChanged);
+
+        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone)), 1);
+        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone)), 0);
+
+        QCOMPARE(fx.db().scalar("SELECT group_concat(id) FROM confessions").toString(),
+                 QString::number(keep));
+        QCOMPARE(fx.db().scalar("SELECT last_confession_date FROM confessors").toString(),
+                 QString("2025-06-02T00:00:00.000"));
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().toLongLong(), confessor);
+        QTest::qWait(50);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    void confessionsForDateJoinsNamesAndOrdersByTime()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 other = fx.addPriest("b@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        const qint64 marina = fx.addConfessor(priest, "مارينا");
+        const qint64 theirs = fx.addConfessor(other, "كيرلس");
+        fx.addConfession(mina, priest, "2025-06-15", "09:30", "pending");
+        fx.addConfession(marina, priest, "2025-06-15", "08:00", "completed", 30);
+        fx.addConfession(mina, priest, "2025-06-15", "16:15", "missed");
+        fx.addConfession(theirs, other, "2025-06-15", "08:30", "pending");
+        fx.addConfession(mina, priest, "2025-06-14", "10:00", "pending");
+        fx.addConfession(mina, priest, "2025-06-16", "10:00", "pending");
+        // Exact date match only: a text with a time part is another value.
+        fx.addConfession(mina, priest, "2025-06-15T11:00:00.000", "11:00", "pending");
+        // A row whose confessor is gone is left out by the inner join.
+        fx.db().execute("PRAGMA foreign_keys = OFF");
+        fx.addConfession(9999, priest, "2025-06-15", "12:00", "pending");
+
+        const Rows rows = await(DatabaseService::instance().getConfessionsForDate(
+            priest, DateTime::fromLocal(QDate(2025, 6, 15), QTime(22, 45))));
+
+        QCOMPARE(times(rows), QStringList({"08:00", "09:30", "16:15"}));
+        QCOMPARE(rows.at(0).value("confessor_name").toString(), QString("مارينا"));
+        QCOMPARE(rows.at(1).value("confessor_name").toString(), QString("مينا"));
+        QCOMPARE(rows.at(0).keys(),
+                 QList<QString>({"id", "confessor_id", "priest_id", "confession_date",
+                                 "confession_time", "duration", "status", "spiritual_state",
+                                 "confession_notes", "advice_given", "created_at",
+                                 "confessor_name"}));
+        QCOMPARE(rows.at(0).value("duration"), QVariant(qint64(30)));
+    }
+
+    void confessionsOfAConfessor()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 other = fx.addPriest("b@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        const qint64 marina = fx.addConfessor(priest, "مارينا");
+        const qint64 a = fx.addConfession(mina, priest, "2025-05-01", "09:00", "completed");
+        const qint64 b = fx.addConfession(mina, priest, "2025-06-01", "08:00", "missed");
+        const qint64 c = fx.addConfession(mina, other, "2025-06-01", "17:00", "pending");
+        const qint64 d = fx.addConfession(mina, priest, "2025-04-01", "10:00", "completed");
+        fx.addConfession(marina, priest, "2025-07-01", "10:00", "pending");
+
+        // Every priest, newest date first and the latest time first within a day.
+        const QList<Confession> all =
+            await(DatabaseService::instance().getConfessionsByConfessorId(mina));
+        QList<qint64> ids;
+        for (const Confession &x : all)
+            ids.append(*x.id);
+        QCOMPARE(ids, QList<qint64>({c, b, a, d}));
+        QCOMPARE(all.first().priestId, other);
+
+        // This priest only, by date.
+        const Rows mine = await(DatabaseService::instance().getConfessionsByConfessor(mina, priest));
+        ids.clear();
+        for (const Row &r : mine)
+            ids.append(r.value("id").toLongLong());
+        QCOMPARE(ids, QList<qint64>({b, a, d}));
+        QVERIFY(await(DatabaseService::instance().getConfessionsByConfessor(mina, 999)).isEmpty());
+    }
+
+    void oneUnreadableRowFailsTheWholeHistory()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        fx.addConfession(mina, priest, "2025-05-01", "09:00", "completed");
+        fx.addConfession(mina, priest, "2025-06-01", "9h30", "completed");
+
+        QCOMPARE(failureOf(DatabaseService::instance().getConfessionsByConfessorId(mina)),
+                 QString("FormatException: Invalid time: 9h30"));
+        // The raw rows are still there for whoever reads them as they are.
+        QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConfession)
+#include "tst_confession.moc"
