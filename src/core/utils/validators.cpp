@@ -12,8 +12,9 @@ std::optional<QString> validateEmail(const std::optional<QString> &value)
 {
     if (!value || value->isEmpty())
         return QStringLiteral("البريد الإلكتروني مطلوب");
-    static const QRegularExpression re(
-        QStringLiteral(R"(^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,}$)"));
+    // The whole text: "$" alone would also accept the address followed by a newline.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral(R"([a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\.[a-zA-Z]{2,})")));
     if (!re.match(*value).hasMatch())
         return QStringLiteral("البريد الإلكتروني غير صحيح");
     return std::nullopt;
