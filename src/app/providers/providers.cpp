@@ -35,6 +35,7 @@ Providers::Providers()
             [this] { m_currentPriest->refresh(); });
 
     // -- confessor providers: set-up --
+    setUpConfessorProviders();
     // -- confession providers: set-up --
     // -- statistics providers: set-up --
 }

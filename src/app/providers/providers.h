@@ -17,6 +17,8 @@ class Providers : public QObject {
     Q_PROPERTY(Provider *authServiceProvider READ authServiceProvider CONSTANT)
     Q_PROPERTY(Provider *currentPriestProvider READ currentPriestProvider CONSTANT)
     // -- confessor providers: properties --
+    Q_PROPERTY(Provider *databaseServiceProvider READ databaseServiceProvider CONSTANT)
+    Q_PROPERTY(Provider *confessorsProvider READ confessorsProvider CONSTANT)
     // -- confession providers: properties --
     // -- statistics providers: properties --
 
@@ -30,6 +32,23 @@ public:
     Provider *currentPriestProvider();
 
     // -- confessor providers: methods --
+    // The DatabaseService singleton.
+    Provider *databaseServiceProvider();
+    // QList<Confessor>: the logged-in priest's register by name; an empty list
+    // without a priest. A change of priest forgets the old list at once.
+    Provider *confessorsProvider();
+    // The confessor of `id` (a Confessor), or null when there is none or it is not
+    // in the logged-in priest's register.
+    Q_INVOKABLE Provider *confessorProvider(qint64 id);
+    // QList<Confessor>: the logged-in priest's confessors whose name contains
+    // `text` (as typed; "%" and "_" are wild cards); an empty list without a
+    // priest or for the empty text. Every change to the register makes each
+    // result read again when it is next watched, so a screen showing a search
+    // watches it again after a change.
+    Q_INVOKABLE Provider *searchConfessorsProvider(const QString &text);
+    // After a change to the register (form, list, import): the full list reads
+    // again, keeping the old one visible meanwhile.
+    Q_INVOKABLE void invalidateConfessors();
     // -- confession providers: methods --
     // -- statistics providers: methods --
 
@@ -39,6 +58,15 @@ private:
     Provider *m_authService;
     Provider *m_currentPriest;
     // -- confessor providers: members --
+    void setUpConfessorProviders();
+    Provider *makeConfessorProvider(qint64 id);
+    Provider *makeSearchConfessorsProvider(const QString &text);
+    Provider *m_databaseService = nullptr;
+    Provider *m_confessors = nullptr;
+    ProviderFamily<qint64> m_confessorFamily{
+        [this](const qint64 &id) { return makeConfessorProvider(id); }};
+    ProviderFamily<QString> m_searchConfessorsFamily{
+        [this](const QString &text) { return makeSearchConfessorsProvider(text); }};
     // -- confession providers: members --
     // -- statistics providers: members --
 };
