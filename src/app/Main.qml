@@ -28,15 +28,21 @@ ApplicationWindow {
     StackView {
         id: stack
         objectName: "navigationStack"
-        anchors.fill: parent
+        // The message bar takes its place below the screens instead of hiding
+        // their bottom (where the main buttons usually are).
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: messageBar.top
         focus: true
         Component.onCompleted: {
+            Dialogs.host = window.contentItem;
             Navigator.stack = stack;
             Navigator.pushNamed("/");
         }
     }
 
-    MessageBarHost {}
+    MessageBarHost { id: messageBar }
 
     // The back action of the keyboard and of the mouse's back button.
     Shortcut {

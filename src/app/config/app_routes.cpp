@@ -5,6 +5,8 @@ AppRoutes::Route AppRoutes::generateRoute(const QString &name)
     // Screens that exist; every other name gets the "no such page" page.
     static const QList<std::pair<QString, QString>> table = {
         {QStringLiteral("/"), QStringLiteral("SplashScreen.qml")},
+        {QStringLiteral("/login"), QStringLiteral("LoginScreen.qml")},
+        {QStringLiteral("/setup"), QStringLiteral("FirstSetupScreen.qml")},
     };
     for (const auto &[routeName, file] : table) {
         if (name == routeName)

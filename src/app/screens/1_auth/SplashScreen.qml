@@ -11,7 +11,7 @@ Page {
     objectName: "splashScreen"
 
     SplashScreenState {
-        id: state
+        id: screenState
         objectName: "splashState"
         onNavigate: (route, mode) => Navigator.go(route, mode)
     }
@@ -108,5 +108,5 @@ Page {
         NumberAnimation { target: entry; property: "scaleProgress"; from: 0; to: 1; duration: 2000; easing.type: Easing.OutQuad }
     }
 
-    Component.onCompleted: state.checkAuthStatus()
+    Component.onCompleted: screenState.checkAuthStatus()
 }

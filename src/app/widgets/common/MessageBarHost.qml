@@ -12,15 +12,19 @@ Rectangle {
     anchors.left: parent.left
     anchors.right: parent.right
     anchors.bottom: parent.bottom
-    height: label.implicitHeight + 28
+    height: MessageBar.shown ? label.implicitHeight + 28 : 0
     color: MessageBar.color
-    visible: MessageBar.shown
+    visible: height > 0
+    clip: true
     z: 1000
+    Behavior on height { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
     Label {
         id: label
         objectName: "messageBarText"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.leftMargin: 24
         anchors.rightMargin: 24
         verticalAlignment: Text.AlignVCenter

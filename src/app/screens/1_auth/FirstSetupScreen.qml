@@ -1,0 +1,310 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// Registration of a new priest in three steps.
+Page {
+    id: page
+    objectName: "firstSetupScreen"
+
+    FirstSetupScreenState {
+        id: screenState
+        objectName: "setupState"
+        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
+        onNavigate: (route, mode) => Navigator.go(route, mode)
+    }
+
+    header: AppBar {
+        title: "إعداد التطبيق"
+        ToolButton {
+            objectName: "setupLoginButton"
+            height: 48
+            Accessible.name: "تسجيل دخول"
+            Accessible.onPressAction: screenState.openLogin()
+            onClicked: screenState.openLogin()
+            contentItem: RowLayout {
+                spacing: 6
+                Icon { name: "login"; size: 20; color: "white" }
+                Label { text: "تسجيل دخول"; color: "white"; font.pixelSize: 15; font.weight: Font.DemiBold }
+            }
+        }
+    }
+
+    background: Rectangle { color: "#FAFAFA" }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // How far along the three steps.
+        Rectangle {
+            objectName: "setupProgressTrack"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 4
+            color: "#E0E0E0"
+            Rectangle {
+                objectName: "setupProgressFill"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width * screenState.progress
+                color: "#1E88E5"
+                Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+            }
+        }
+
+        ListView {
+            id: pages
+            objectName: "setupPages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            orientation: ListView.Horizontal
+            interactive: false
+            clip: true
+            snapMode: ListView.SnapOneItem
+            highlightRangeMode: ListView.StrictlyEnforceRange
+            highlightMoveDuration: 300
+            highlightMoveVelocity: -1
+            currentIndex: screenState.step
+            model: 3
+            delegate: Loader {
+                required property int index
+                width: pages.width
+                height: pages.height
+                sourceComponent: [step1, step2, step3][index]
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 24
+            Layout.maximumWidth: 640
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 16
+            CustomButton {
+                objectName: "setupPrevious"
+                visible: screenState.step > 0
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: "السابق"
+                outlined: true
+                onActivated: screenState.previousPage()
+            }
+            CustomButton {
+                objectName: "setupNext"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                text: screenState.step < 2 ? "التالي" : "إنهاء"
+                loading: screenState.busy
+                onActivated: screenState.step < 2 ? screenState.nextPage() : screenState.completeSetup()
+            }
+        }
+    }
+
+    component StepPage: ScrollView {
+        id: scroller
+        default property alias content: column.data
+        property string heading
+        property string subheading
+        contentWidth: availableWidth
+        clip: true
+        ColumnLayout {
+            id: column
+            width: Math.min(scroller.availableWidth - 48, 640)
+            x: (scroller.availableWidth - width) / 2
+            spacing: 20
+            Item { implicitHeight: 12 }
+            Label {
+                Layout.fillWidth: true
+                text: scroller.heading
+                font.pixelSize: 24
+                font.bold: true
+                color: "#212121"
+                horizontalAlignment: Text.AlignLeft
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: text !== ""
+                text: scroller.subheading
+                font.pixelSize: 15
+                color: "#757575"
+                horizontalAlignment: Text.AlignLeft
+                Layout.topMargin: -12
+            }
+        }
+    }
+
+    Component {
+        id: step1
+        StepPage {
+            heading: "بيانات الكاهن الشخصية"
+            CustomTextField {
+                objectName: "setupFullName"
+                label: "الاسم الكامل"
+                hint: "مثال: القس زكارون"
+                prefixIcon: "person"
+                text: screenState.fullName
+                onChanged: (t) => screenState.fullName = t
+            }
+            CustomTextField {
+                objectName: "setupEmail"
+                label: "البريد الإلكتروني"
+                hint: "priest@example.com"
+                prefixIcon: "email"
+                keyboardType: "email"
+                text: screenState.email
+                onChanged: (t) => screenState.email = t
+            }
+            CustomTextField {
+                objectName: "setupPhone"
+                label: "رقم الهاتف"
+                hint: "01012345678"
+                prefixIcon: "phone"
+                keyboardType: "phone"
+                text: screenState.phone
+                onChanged: (t) => screenState.phone = t
+            }
+            CustomTextField {
+                objectName: "setupWhatsapp"
+                label: "رقم الواتس"
+                hint: "01012345678"
+                prefixIcon: "message"
+                keyboardType: "phone"
+                text: screenState.whatsapp
+                onChanged: (t) => screenState.whatsapp = t
+            }
+            Item { implicitHeight: 12 }
+        }
+    }
+
+    Component {
+        id: step2
+        StepPage {
+            heading: "بيانات الكنيسة"
+            CustomTextField {
+                objectName: "setupChurch"
+                label: "اسم الكنيسة"
+                hint: "مثال: كنيسة الإسكندرية"
+                prefixIcon: "church"
+                text: screenState.churchName
+                onChanged: (t) => screenState.churchName = t
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: noteRow.implicitHeight + 32
+                radius: 12
+                color: "#E3F2FD"
+                border.color: "#90CAF9"
+                RowLayout {
+                    id: noteRow
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 12
+                    Icon { name: "info"; color: "#1E88E5"; Layout.alignment: Qt.AlignTop }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        Label {
+                            Layout.fillWidth: true
+                            text: "ملاحظة أمان مهمة"
+                            font.bold: true
+                            font.pixelSize: 15
+                            color: "#1565C0"
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            Layout.fillWidth: true
+                            text: "جميع البيانات ستُخزّن بشكل آمن وسري على جهازك الشخصي فقط."
+                            wrapMode: Text.Wrap
+                            font.pixelSize: 14
+                            color: "#424242"
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: step3
+        StepPage {
+            heading: "كلمة المرور الرئيسية"
+            subheading: "ستُستخدم لحماية جميع بيانات الاعترافات"
+            CustomTextField {
+                objectName: "setupPassword"
+                label: "كلمة المرور"
+                hint: "أدخل كلمة مرور قوية"
+                prefixIcon: "lock"
+                obscure: !screenState.passwordVisible
+                text: screenState.password
+                onChanged: (t) => screenState.password = t
+                IconButton {
+                    objectName: "setupPasswordEye"
+                    width: 36; height: 36
+                    iconSize: 22
+                    iconName: screenState.passwordVisible ? "visibility" : "visibility_off"
+                    accessibleName: screenState.passwordVisible ? "إخفاء كلمة المرور" : "إظهار كلمة المرور"
+                    onActivated: screenState.passwordVisible = !screenState.passwordVisible
+                }
+            }
+            CustomTextField {
+                objectName: "setupConfirmation"
+                label: "تأكيد كلمة المرور"
+                hint: "أعد إدخال كلمة المرور"
+                prefixIcon: "lock"
+                obscure: !screenState.confirmationVisible
+                inputAction: "done"
+                text: screenState.confirmation
+                onChanged: (t) => screenState.confirmation = t
+                IconButton {
+                    objectName: "setupConfirmationEye"
+                    width: 36; height: 36
+                    iconSize: 22
+                    iconName: screenState.confirmationVisible ? "visibility" : "visibility_off"
+                    accessibleName: screenState.confirmationVisible ? "إخفاء كلمة المرور" : "إظهار كلمة المرور"
+                    onActivated: screenState.confirmationVisible = !screenState.confirmationVisible
+                }
+            }
+            Rectangle {
+                objectName: "passwordRulesBox"
+                Layout.fillWidth: true
+                implicitHeight: rules.implicitHeight + 32
+                radius: 12
+                color: "#FFF8E1"
+                border.color: "#FFE082"
+                ColumnLayout {
+                    id: rules
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 8
+                    Label {
+                        Layout.fillWidth: true
+                        text: "يجب أن تحتوي كلمة المرور على:"
+                        font.bold: true
+                        font.pixelSize: 15
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Repeater {
+                        model: ["8 أحرف على الأقل", "حرف كبير (A-Z)", "حرف صغير (a-z)",
+                                "رقم واحد على الأقل (0-9)", "رمز خاص واحد على الأقل (!@#$...)"]
+                        RowLayout {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            spacing: 8
+                            Icon { name: "check_circle"; size: 18; color: "#FFB300" }
+                            Label {
+                                Layout.fillWidth: true
+                                text: parent.modelData
+                                font.pixelSize: 14
+                                horizontalAlignment: Text.AlignLeft
+                            }
+                        }
+                    }
+                }
+            }
+            Item { implicitHeight: 12 }
+        }
+    }
+}

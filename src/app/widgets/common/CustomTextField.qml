@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// The application's labelled text input: the label above, the input below with a
+// prefix icon, an optional control at its end, and colours that follow the focus.
+// With `maxLines` above 1 it starts one line high and grows with its text up to
+// that many lines; an obscured input is always one line.
+ColumnLayout {
+    id: root
+
+    property string label
+    property string hint
+    property string prefixIcon
+    property bool obscure: false
+    // "text", "email", "phone" or "number"
+    property string keyboardType: "text"
+    // "next" moves the focus on with Enter; "done" keeps it there.
+    property string inputAction: "next"
+    property int maxLines: 1
+    // Items shown at the input's end (for example an eye button).
+    default property alias suffix: suffixHolder.data
+    property bool hasError: false
+
+    property string text: ""
+    readonly property bool focused: loader.item ? loader.item.inputFocused : false
+    readonly property Item input: loader.item
+    readonly property bool multiLine: maxLines > 1 && !obscure
+
+    // Every change of the text, with the new text.
+    signal changed(string text)
+
+    spacing: 8
+    Layout.fillWidth: true
+
+    function forceInputFocus() { if (loader.item) loader.item.focusInput(); }
+
+    onTextChanged: {
+        if (loader.item && loader.item.text !== text)
+            loader.item.text = text;
+        changed(text);
+    }
+
+    readonly property int hints: {
+        let h = obscure ? (Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText) : Qt.ImhNone;
+        if (keyboardType === "email")
+            h |= Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase;
+        else if (keyboardType === "phone")
+            h |= Qt.ImhDialableCharactersOnly;
+        else if (keyboardType === "number")
+            h |= Qt.ImhFormattedNumbersOnly;
+        return h;
+    }
+
+    Label {
+        objectName: "fieldLabel"
+        Layout.fillWidth: true
+        text: root.label
+        horizontalAlignment: Text.AlignLeft
+        font.pixelSize: 14
+        font.weight: Font.DemiBold
+        color: root.focused ? "#1E88E5" : "#616161"
+    }
+
+    Rectangle {
+        id: box
+        objectName: "fieldBox"
+        Layout.fillWidth: true
+        implicitHeight: Math.max(48, (loader.item ? loader.item.implicitHeight : 24) + 24)
+        radius: 8
+        color: root.focused ? "#E3F2FD" : "#FAFAFA"
+        border.width: root.focused ? 2 : 1
+        border.color: root.hasError ? "#F44336" : (root.focused ? "#1E88E5" : "#E0E0E0")
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            spacing: 12
+
+            Icon {
+                objectName: "fieldIcon"
+                visible: root.prefixIcon !== ""
+                name: root.prefixIcon
+                size: 22
+                color: root.focused ? "#1E88E5" : "#BDBDBD"
+                Layout.alignment: root.multiLine ? Qt.AlignTop : Qt.AlignVCenter
+            }
+
+            Loader {
+                id: loader
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredHeight: item ? item.implicitHeight : 24
+                sourceComponent: root.multiLine ? areaComponent : lineComponent
+                onLoaded: item.text = root.text
+            }
+
+            Item {
+                id: suffixHolder
+                visible: children.length > 0
+                implicitWidth: childrenRect.width
+                implicitHeight: childrenRect.height
+                Layout.alignment: Qt.AlignVCenter
+            }
+        }
+    }
+
+    Component {
+        id: lineComponent
+        TextField {
+            objectName: "fieldInput"
+            readonly property bool inputFocused: activeFocus
+            function focusInput() { forceActiveFocus(); }
+            padding: 0
+            topPadding: 0
+            bottomPadding: 0
+            leftPadding: 0
+            rightPadding: 0
+            background: null
+            font.pixelSize: 15
+            color: "#212121"
+            selectByMouse: true
+            horizontalAlignment: Text.AlignLeft
+            echoMode: root.obscure ? TextInput.Password : TextInput.Normal
+            placeholderText: root.hint
+            placeholderTextColor: "#BDBDBD"
+            inputMethodHints: root.hints
+            Accessible.name: root.label
+            Accessible.passwordEdit: root.obscure
+            onTextChanged: root.text = text
+            onAccepted: if (root.inputAction === "next") nextItemInFocusChain(true).forceActiveFocus()
+        }
+    }
+
+    Component {
+        id: areaComponent
+        // Grows from one line to maxLines, then scrolls.
+        Flickable {
+            id: flick
+            property alias text: area.text
+            readonly property bool inputFocused: area.activeFocus
+            readonly property real lineHeight: metrics.height
+            function focusInput() { area.forceActiveFocus(); }
+
+            implicitHeight: Math.min(Math.max(area.contentHeight, lineHeight), lineHeight * root.maxLines)
+            contentWidth: width
+            contentHeight: area.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            FontMetrics { id: metrics; font.pixelSize: 15 }
+
+            TextArea.flickable: TextArea {
+                id: area
+                objectName: "fieldInput"
+                padding: 0
+                topPadding: 0
+                bottomPadding: 0
+                leftPadding: 0
+                rightPadding: 0
+                background: null
+                font.pixelSize: 15
+                color: "#212121"
+                wrapMode: TextEdit.Wrap
+                selectByMouse: true
+                horizontalAlignment: Text.AlignLeft
+                placeholderText: root.hint
+                placeholderTextColor: "#BDBDBD"
+                inputMethodHints: root.hints
+                Accessible.name: root.label
+                onTextChanged: root.text = text
+                Keys.onTabPressed: (event) => { nextItemInFocusChain(true).forceActiveFocus(); event.accepted = true; }
+                Keys.onBacktabPressed: (event) => { nextItemInFocusChain(false).forceActiveFocus(); event.accepted = true; }
+            }
+        }
+    }
+}

@@ -1,0 +1,247 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// A modal calendar. Dates are plain {year, month (1-12), day} objects, so no time
+// zone ever moves a chosen day. Days outside [firstDate, lastDate] cannot be chosen.
+Dialog {
+    id: dialog
+    objectName: "datePickerDialog"
+
+    property var firstDate: ({ year: 1950, month: 1, day: 1 })
+    property var lastDate: ({ year: 2100, month: 12, day: 31 })
+    property var initialDate: firstDate
+
+    property var selected: initialDate
+    property int shownYear: initialDate.year
+    property int shownMonth: initialDate.month // 1-12
+    property bool choosingYear: false
+    property bool accepted_: false
+
+    signal picked(int year, int month, int day)
+    signal cancelled()
+
+    readonly property var monthNames: ["يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو",
+        "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"]
+    readonly property var weekdayNames: ["الأحد", "الاثنين", "الثلاثاء", "الأربعاء", "الخميس",
+        "الجمعة", "السبت"]
+
+    function key(d) { return d.year * 10000 + d.month * 100 + d.day; }
+    function inRange(d) { return key(d) >= key(firstDate) && key(d) <= key(lastDate); }
+    function weekday(d) { return new Date(d.year, d.month - 1, d.day, 12).getDay(); }
+    function canGoBack() { return shownYear * 12 + shownMonth > firstDate.year * 12 + firstDate.month; }
+    function canGoForward() { return shownYear * 12 + shownMonth < lastDate.year * 12 + lastDate.month; }
+    function showMonth(year, month) { shownYear = year; shownMonth = month; }
+    function step(delta) {
+        const m = shownYear * 12 + (shownMonth - 1) + delta;
+        showMonth(Math.floor(m / 12), m % 12 + 1);
+    }
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: 360
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: 16; color: "white" }
+
+    header: Rectangle {
+        implicitHeight: 96
+        radius: 16
+        color: "#1E88E5"
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 20
+            spacing: 4
+            Label {
+                text: "اختر التاريخ"
+                color: Qt.rgba(1, 1, 1, 0.8)
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignLeft
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "datePickerSelected"
+                text: dialog.weekdayNames[dialog.weekday(dialog.selected)] + " " + dialog.selected.day
+                      + " " + dialog.monthNames[dialog.selected.month - 1] + " " + dialog.selected.year
+                color: "white"
+                font.pixelSize: 24
+                font.bold: true
+                horizontalAlignment: Text.AlignLeft
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 8
+            Layout.rightMargin: 8
+            Layout.topMargin: 8
+            ToolButton {
+                objectName: "datePickerMonthYear"
+                text: dialog.monthNames[dialog.shownMonth - 1] + " " + dialog.shownYear + "  ▾"
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                onClicked: dialog.choosingYear = !dialog.choosingYear
+                Accessible.name: "اختيار السنة"
+            }
+            Item { Layout.fillWidth: true }
+            IconButton {
+                objectName: "datePickerPrevious"
+                visible: !dialog.choosingYear
+                enabled: dialog.canGoBack()
+                iconName: "chevron_left"
+                rotation: 180 // points to the right: the previous month in Arabic reading
+                accessibleName: "الشهر السابق"
+                onActivated: dialog.step(-1)
+            }
+            IconButton {
+                objectName: "datePickerNext"
+                visible: !dialog.choosingYear
+                enabled: dialog.canGoForward()
+                iconName: "chevron_left"
+                accessibleName: "الشهر التالي"
+                onActivated: dialog.step(1)
+            }
+        }
+
+        GridView {
+            id: years
+            objectName: "datePickerYears"
+            visible: dialog.choosingYear
+            Layout.fillWidth: true
+            Layout.preferredHeight: 288
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            clip: true
+            cellWidth: width / 3
+            cellHeight: 48
+            model: dialog.lastDate.year - dialog.firstDate.year + 1
+            onVisibleChanged: if (visible) positionViewAtIndex(dialog.shownYear - dialog.firstDate.year, GridView.Center)
+            delegate: Item {
+                required property int index
+                readonly property int year: dialog.firstDate.year + index
+                width: years.cellWidth
+                height: years.cellHeight
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 72
+                    height: 36
+                    radius: 18
+                    color: parent.year === dialog.shownYear ? "#1E88E5" : "transparent"
+                }
+                Label {
+                    anchors.centerIn: parent
+                    text: String(parent.year)
+                    font.pixelSize: 15
+                    color: parent.year === dialog.shownYear ? "white" : "#212121"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        let month = dialog.shownMonth;
+                        if (parent.year === dialog.firstDate.year) month = Math.max(month, dialog.firstDate.month);
+                        if (parent.year === dialog.lastDate.year) month = Math.min(month, dialog.lastDate.month);
+                        dialog.showMonth(parent.year, month);
+                        dialog.choosingYear = false;
+                    }
+                }
+            }
+        }
+
+        DayOfWeekRow {
+            visible: !dialog.choosingYear
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            locale: grid.locale
+            delegate: Label {
+                required property string shortName
+                text: shortName
+                font.pixelSize: 12
+                color: "#757575"
+                horizontalAlignment: Text.AlignHCenter
+            }
+        }
+
+        MonthGrid {
+            id: grid
+            objectName: "datePickerGrid"
+            visible: !dialog.choosingYear
+            Layout.fillWidth: true
+            Layout.preferredHeight: 264
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            locale: Qt.locale("ar_EG")
+            year: dialog.shownYear
+            month: dialog.shownMonth - 1
+            delegate: Item {
+                id: cell
+                required property int year
+                required property int month
+                required property int day
+                required property bool today
+                readonly property var value: ({ year: year, month: month + 1, day: day })
+                readonly property bool inMonth: month === grid.month
+                readonly property bool choosable: inMonth && dialog.inRange(value)
+                readonly property bool isSelected: inMonth && dialog.key(value) === dialog.key(dialog.selected)
+                objectName: "day_" + (month + 1) + "_" + day
+                implicitWidth: 40
+                implicitHeight: 40
+                opacity: inMonth ? 1 : 0
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 36
+                    height: 36
+                    radius: 18
+                    color: cell.isSelected ? "#1E88E5" : "transparent"
+                    border.width: cell.today && !cell.isSelected ? 1 : 0
+                    border.color: "#1E88E5"
+                }
+                Label {
+                    anchors.centerIn: parent
+                    text: String(cell.day)
+                    font.pixelSize: 14
+                    color: cell.isSelected ? "white" : (cell.choosable ? "#212121" : "#BDBDBD")
+                }
+            }
+            onClicked: (date) => {
+                const value = { year: date.getFullYear(), month: date.getMonth() + 1, day: date.getDate() };
+                if (value.month === dialog.shownMonth && dialog.inRange(value))
+                    dialog.selected = value;
+            }
+        }
+    }
+
+    footer: RowLayout {
+        spacing: 8
+        Item { Layout.fillWidth: true }
+        Button {
+            objectName: "datePickerCancel"
+            text: "إلغاء"
+            flat: true
+            font.weight: Font.DemiBold
+            onClicked: dialog.close()
+        }
+        Button {
+            objectName: "datePickerOk"
+            text: "حسنًا"
+            flat: true
+            font.weight: Font.DemiBold
+            onClicked: { dialog.accepted_ = true; dialog.close(); }
+        }
+        Item { implicitWidth: 8 }
+    }
+
+    onClosed: {
+        if (accepted_)
+            picked(selected.year, selected.month, selected.day);
+        else
+            cancelled();
+    }
+}
