@@ -3,8 +3,6 @@
 #include "utils/app_exception.h"
 #include "utils/number_parsing.h"
 
-#include <QRegularExpression>
-
 #include <limits>
 
 using namespace RowRead;
@@ -92,19 +90,6 @@ QString spiritualStateColor(const std::optional<QString> &code)
 }
 } // namespace ConfessionCodes
 
-DateTime parseConfessionDate(const QString &text)
-{
-    // DateTime::parse refuses a local time that does not exist, which is what a
-    // bare date becomes on a day whose clocks jump forward at midnight.
-    static const QRegularExpression bareDate(QStringLiteral(R"(^\d{4}-\d\d-\d\d$)"));
-    if (bareDate.match(text).hasMatch()) {
-        const QDate date = QDate::fromString(text, Qt::ISODate);
-        if (date.isValid())
-            return DateTime::fromQDateTime(date.startOfDay(Qt::LocalTime));
-    }
-    return DateTime::parse(text);
-}
-
 namespace {
 int timePart(const QString &piece, const QString &text)
 {
@@ -130,7 +115,7 @@ Confession Confession::fromJson(const Row &row)
     c.id = optionalInt(row, QStringLiteral("id"));
     c.confessorId = requiredInt(row, QStringLiteral("confessor_id"));
     c.priestId = requiredInt(row, QStringLiteral("priest_id"));
-    c.confessionDate = parseConfessionDate(requiredText(row, QStringLiteral("confession_date")));
+    c.confessionDate = DateTime::parse(requiredText(row, QStringLiteral("confession_date")));
     c.confessionTime = parseTimeOfDay(requiredText(row, QStringLiteral("confession_time")));
     c.duration = optionalInt(row, QStringLiteral("duration"));
     c.status = requiredText(row, QStringLiteral("status"));

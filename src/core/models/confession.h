@@ -61,11 +61,6 @@ QString spiritualStateListLabel(const std::optional<QString> &code);
 QString spiritualStateColor(const std::optional<QString> &code);
 } // namespace ConfessionCodes
 
-// A stored `confession_date` as a day: a bare date is the first moment of that
-// local day (midnight, or the end of the gap when the clocks jump at midnight,
-// as they do in Egypt); a date-time text keeps its time. Throws FormatException.
-DateTime parseConfessionDate(const QString &text);
-
 // One row of `confessions`: one confession of one confessor with one priest.
 class Confession {
     Q_GADGET
