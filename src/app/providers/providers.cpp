@@ -37,6 +37,7 @@ Providers::Providers()
     // -- confessor providers: set-up --
     setUpConfessorProviders();
     // -- confession providers: set-up --
+    setUpConfessionProviders();
     // -- statistics providers: set-up --
 }
 

@@ -50,6 +50,10 @@ public:
     // again, keeping the old one visible meanwhile.
     Q_INVOKABLE void invalidateConfessors();
     // -- confession providers: methods --
+    // QList<Confession>: every confession of the confessor (of any priest), newest
+    // first. Read again whenever one of that confessor's confessions is saved,
+    // edited or deleted.
+    Q_INVOKABLE Provider *confessorConfessionsProvider(qint64 confessorId);
     // -- statistics providers: methods --
 
 private:
@@ -68,5 +72,9 @@ private:
     ProviderFamily<QString> m_searchConfessorsFamily{
         [this](const QString &text) { return makeSearchConfessorsProvider(text); }};
     // -- confession providers: members --
+    void setUpConfessionProviders();
+    Provider *makeConfessorConfessionsProvider(qint64 confessorId);
+    ProviderFamily<qint64> m_confessorConfessionsFamily{
+        [this](const qint64 &id) { return makeConfessorConfessionsProvider(id); }};
     // -- statistics providers: members --
 };

@@ -1,0 +1,181 @@
+// A confessor's confession history as the container caches it: read once, and
+// read again when one of that confessor's confessions is saved, edited or deleted.
+#include "confession_fixture.h"
+#include "models/confession.h"
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "test_support.h"
+
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+enum class Write { Insert, Update, Delete, Move };
+} // namespace
+
+Q_DECLARE_METATYPE(Write)
+
+class TestConfessionProvider : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo");
+        // One file for the whole run: the container keeps its entries by confessor
+        // id for the life of the process, so every case uses new confessors.
+        m_appData = std::make_unique<TempAppData>();
+        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
+        m_priest = m_fx->addPriest("a@x.eg");
+    }
+    void cleanupTestCase()
+    {
+        m_fx.reset();
+        m_appData.reset();
+    }
+
+    void readOnceThenCached()
+    {
+        const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
+        const qint64 first = addRow(confessor, "2025-05-01");
+
+        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        QCOMPARE(history->status(), Provider::Loading);
+        QTRY_COMPARE(history->status(), Provider::Data);
+        QCOMPARE(ids(history), QList<qint64>({first}));
+
+        // Written behind the service's back: no announcement, so no new reading.
+        addRow(confessor, "2025-06-01");
+        QCOMPARE(Providers::instance().confessorConfessionsProvider(confessor), history);
+        QVERIFY(!history->isReading());
+        QTest::qWait(100);
+        QCOMPARE(ids(history), QList<qint64>({first}));
+    }
+
+    void historyFollowsWrites_data()
+    {
+        QTest::addColumn<Write>("write");
+        QTest::addColumn<QStringList>("historyA");
+        QTest::addColumn<QStringList>("historyB");
+
+        // Before: A has a2 (June) and a1 (May); B has b1 (April), and b2 (March)
+        // was written behind the service's back, so it shows only when B is read again.
+        QTest::newRow("saved") << Write::Insert << QStringList{"a3", "a2", "a1"}
+                               << QStringList{"b1"};
+        QTest::newRow("edited") << Write::Update << QStringList{"a1", "a2"} << QStringList{"b1"};
+        QTest::newRow("deleted") << Write::Delete << QStringList{"a1"} << QStringList{"b1"};
+        QTest::newRow("moved to another confessor")
+            << Write::Move << QStringList{"a1"} << QStringList{"a2", "b1", "b2"};
+    }
+
+    void historyFollowsWrites()
+    {
+        QFETCH(Write, write);
+        QFETCH(QStringList, historyA);
+        QFETCH(QStringList, historyB);
+        auto &service = DatabaseService::instance();
+
+        const qint64 a = m_fx->addConfessor(m_priest, "مينا");
+        const qint64 b = m_fx->addConfessor(m_priest, "مارينا");
+        QHash<QString, qint64> id;
+        id["a1"] = addRow(a, "2025-05-01");
+        id["a2"] = addRow(a, "2025-06-01");
+        id["b1"] = addRow(b, "2025-04-01");
+
+        Provider *historyOfA = Providers::instance().confessorConfessionsProvider(a);
+        Provider *historyOfB = Providers::instance().confessorConfessionsProvider(b);
+        QTRY_COMPARE(ids(historyOfA), QList<qint64>({id["a2"], id["a1"]}));
+        QTRY_COMPARE(ids(historyOfB), QList<qint64>({id["b1"]}));
+        id["b2"] = addRow(b, "2025-03-01");
+
+        const auto stored = [&](const QString &name) {
+            return Confession::fromJson(
+                m_fx->db().query("SELECT * FROM confessions WHERE id = ?", {id[name]}).first());
+        };
+        switch (write) {
+        case Write::Insert: {
+            Confession c = stored("a1").copyWith();
+            c.id.reset();
+            c.confessionDate = DateTime::fromLocal(QDate(2025, 7, 1));
+            id["a3"] = await(service.insertConfession(c));
+            break;
+        }
+        case Write::Update: {
+            Confession c = stored("a1");
+            c.confessionDate = DateTime::fromLocal(QDate(2025, 8, 1));
+            QCOMPARE(await(service.updateConfession(c)), 1);
+            break;
+        }
+        case Write::Delete:
+            QCOMPARE(await(service.deleteConfession(id["a2"])), 1);
+            break;
+        case Write::Move: {
+            Confession c = stored("a2");
+            c.confessorId = b;
+            QCOMPARE(await(service.updateConfession(c)), 1);
+            break;
+        }
+        }
+
+        const auto expected = [&](const QStringList &names) {
+            QList<qint64> out;
+            for (const QString &n : names)
+                out.append(id.value(n));
+            return out;
+        };
+        QTRY_COMPARE(ids(historyOfA), expected(historyA));
+        QTRY_COMPARE(ids(historyOfB), expected(historyB));
+        // B is not read again when only A changed.
+        QTest::qWait(100);
+        QCOMPARE(ids(historyOfB), expected(historyB));
+        QCOMPARE(historyOfA->status(), Provider::Data);
+    }
+
+    void unreadableRowPutsTheHistoryInError()
+    {
+        const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
+        addRow(confessor, "2025-05-01", "9.30");
+
+        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        QTRY_COMPARE(history->status(), Provider::Error);
+        QCOMPARE(history->error(), QString("FormatException: Invalid time: 9.30"));
+    }
+
+    void aChangeOfPriestReadsHistoriesAgain()
+    {
+        const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
+        const qint64 first = addRow(confessor, "2025-05-01");
+        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        QTRY_COMPARE(ids(history), QList<qint64>({first}));
+        const qint64 second = addRow(confessor, "2025-06-01");
+
+        const qint64 otherId = m_fx->addPriest("b@x.eg");
+        AuthService::instance().setCurrentPriest(
+            *await(DatabaseService::instance().getPriestById(otherId)));
+
+        QTRY_COMPARE(ids(history), QList<qint64>({second, first}));
+    }
+
+private:
+    qint64 addRow(qint64 confessor, const QString &date, const QString &time = "10:00")
+    {
+        return m_fx->addConfession(confessor, m_priest, date, time, "completed", 30);
+    }
+
+    static QList<qint64> ids(Provider *history)
+    {
+        QList<qint64> out;
+        for (const Confession &c : history->valueAs<QList<Confession>>())
+            out.append(c.id.value_or(-1));
+        return out;
+    }
+
+    std::unique_ptr<TempAppData> m_appData;
+    std::unique_ptr<ConfessionFixture> m_fx;
+    qint64 m_priest = 0;
+};
+
+QTEST_GUILESS_MAIN(TestConfessionProvider)
+#include "tst_confession_provider.moc"
