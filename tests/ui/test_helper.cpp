@@ -9,6 +9,8 @@
 #include "utils/clock.h"
 
 #include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
 
 using namespace TestSupport;
 
@@ -97,4 +99,15 @@ void TestHelper::setNow(const QString &isoText)
         Clock::reset();
     else
         Clock::setNow(DateTime::parse(isoText));
+}
+
+bool TestHelper::isSessionRunning()
+{
+    return AuthService::instance().isSessionRunning();
+}
+
+QString TestHelper::sourceUrl(QObject *item)
+{
+    const QQmlContext *context = item ? qmlContext(item) : nullptr;
+    return context ? context->baseUrl().toString() : QString();
 }

@@ -39,6 +39,11 @@ public:
     // Pins the clock to an ISO date-time text; an empty text releases it.
     Q_INVOKABLE void setNow(const QString &isoText);
 
+    // Whether the 15-minute session of the current priest is running.
+    Q_INVOKABLE bool isSessionRunning();
+    // The QML file an item (a page on the stack) was made from, as text.
+    Q_INVOKABLE QString sourceUrl(QObject *item);
+
 private:
     std::unique_ptr<QTemporaryDir> m_appData;
 };

@@ -10,6 +10,9 @@ Page {
     id: page
     objectName: "splashScreen"
 
+    // How long the name and logo show before the check; tests shorten it.
+    property alias delayMs: screenState.delayMs
+
     SplashScreenState {
         id: screenState
         objectName: "splashState"
