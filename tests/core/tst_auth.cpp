@@ -351,6 +351,30 @@ private slots:
                  idKept ? std::optional<QString>(storedId) : std::nullopt);
     }
 
+    void databaseFailuresReachTheCallerAndKeepTheStoredId()
+    {
+        DatabaseService::setPlatformFallbackEnabled(false); // APPDATA is required, as on Windows
+        appData.reset();                                    // and now unset
+        await(store.setSecureValue("current_priest_id", "5"));
+        const QString noAppData = QStringLiteral("Exception: APPDATA not found");
+        StateRecorder states(auth);
+
+        QCOMPARE(failureOf(auth.registerPriest("القس", "a@b.eg", "0101", "0101", "كنيسة",
+                                               "Strong1pass")),
+                 noAppData);
+        QCOMPARE(failureOf(auth.login("a@b.eg", "Strong1pass")), noAppData);
+        // A start that cannot read the database is not a logout.
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        DatabaseService::setPlatformFallbackEnabled(true);
+
+        QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.error",
+                                               "AuthState.loading", "AuthState.error",
+                                               "AuthState.error"}));
+        QVERIFY(!auth.currentPriest().has_value());
+        QCOMPARE(stored("current_priest_id"), std::optional<QString>("5"));
+        QCOMPARE(stored("master_password"), std::nullopt);
+    }
+
     void setCurrentPriestStartsTheSession()
     {
         const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
