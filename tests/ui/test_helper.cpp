@@ -1,5 +1,7 @@
 #include "test_helper.h"
 
+#include <QJSEngine>
+
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
@@ -9,10 +11,30 @@
 #include "utils/clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QQmlContext>
 #include <QQmlEngine>
 
 using namespace TestSupport;
+
+namespace {
+// Runs `work`; a failure becomes a JavaScript error of the calling test instead
+// of ending the process.
+template <class F>
+auto guarded(QObject *self, F work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const std::exception &e) {
+        if (QJSEngine *engine = qjsEngine(self))
+            engine->throwError(errorText(e));
+        else
+            qCritical().noquote() << errorText(e);
+    }
+    if constexpr (!std::is_void_v<decltype(work())>)
+        return {};
+}
+} // namespace
 
 void TestHelper::prepareProcess()
 {
@@ -23,41 +45,49 @@ void TestHelper::prepareProcess()
 
 void TestHelper::resetAll()
 {
-    Clock::reset();
-    auto &auth = AuthService::instance();
-    if (auth.currentPriest())
-        await(auth.logout());
-    clearSecureStore();
-    DatabaseService::instance().closeForTesting();
-    m_appData = std::make_unique<QTemporaryDir>();
-    qputenv("APPDATA", m_appData->path().toUtf8());
+    return guarded(this, [&] {
+        Clock::reset();
+        auto &auth = AuthService::instance();
+        if (auth.currentPriest())
+            await(auth.logout());
+        clearSecureStore();
+        DatabaseService::instance().closeForTesting();
+        m_appData = std::make_unique<QTemporaryDir>();
+        qputenv("APPDATA", m_appData->path().toUtf8());
+    });
 }
 
 qint64 TestHelper::addPriest(const QString &fullName, const QString &email,
                              const QString &password)
 {
-    Priest p;
-    p.fullName = fullName;
-    p.email = email;
-    p.phone = QStringLiteral("01012345678");
-    p.whatsapp = QStringLiteral("01012345678");
-    p.churchName = QStringLiteral("كنيسة مارمرقس");
-    p.passwordHash = EncryptionService::instance().hashPassword(password);
-    p.createdAt = p.updatedAt = Clock::now();
-    return await(DatabaseService::instance().insertPriest(p));
+    return guarded(this, [&] {
+        Priest p;
+        p.fullName = fullName;
+        p.email = email;
+        p.phone = QStringLiteral("01012345678");
+        p.whatsapp = QStringLiteral("01012345678");
+        p.churchName = QStringLiteral("كنيسة مارمرقس");
+        p.passwordHash = EncryptionService::instance().hashPassword(password);
+        p.createdAt = p.updatedAt = Clock::now();
+        return await(DatabaseService::instance().insertPriest(p));
+    });
 }
 
 void TestHelper::storeCurrentPriestId(const QString &value)
 {
-    await(SecureStorageService::instance().setSecureValue(SecureStorageService::kCurrentPriestId,
-                                                          value));
+    return guarded(this, [&] {
+        await(SecureStorageService::instance().setSecureValue(SecureStorageService::kCurrentPriestId,
+                                                              value));
+    });
 }
 
 QVariant TestHelper::storedCurrentPriestId()
 {
-    const auto v = await(
-        SecureStorageService::instance().getSecureValue(SecureStorageService::kCurrentPriestId));
-    return v ? QVariant(*v) : QVariant();
+    return guarded(this, [&] {
+        const auto v = await(
+            SecureStorageService::instance().getSecureValue(SecureStorageService::kCurrentPriestId));
+        return v ? QVariant(*v) : QVariant();
+    });
 }
 
 bool TestHelper::isLoggedIn()
@@ -72,33 +102,46 @@ qint64 TestHelper::currentPriestId()
 
 void TestHelper::login(const QString &email, const QString &password)
 {
-    await(AuthService::instance().login(email, password));
+    return guarded(this, [&] {
+        await(AuthService::instance().login(email, password));
+    });
+}
+
+bool TestHelper::databaseExists() const
+{
+    return m_appData && QFile::exists(QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db")));
 }
 
 QVariantList TestHelper::query(const QString &sql, const QVariantList &args)
 {
-    const QString path =
-        QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
-    auto db = openDirect(path);
-    QVariantList out;
-    for (const Row &row : db->query(sql, args))
-        out.append(row.toVariantMap());
-    return out;
+    return guarded(this, [&] {
+        const QString path =
+            QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+        auto db = openDirect(path);
+        QVariantList out;
+        for (const Row &row : db->query(sql, args))
+            out.append(row.toVariantMap());
+        return out;
+    });
 }
 
 void TestHelper::execute(const QString &sql, const QVariantList &args)
 {
-    const QString path =
-        QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
-    openDirect(path)->execute(sql, args);
+    return guarded(this, [&] {
+        const QString path =
+            QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+        openDirect(path)->execute(sql, args);
+    });
 }
 
 void TestHelper::setNow(const QString &isoText)
 {
-    if (isoText.isEmpty())
-        Clock::reset();
-    else
-        Clock::setNow(DateTime::parse(isoText));
+    return guarded(this, [&] {
+        if (isoText.isEmpty())
+            Clock::reset();
+        else
+            Clock::setNow(DateTime::parse(isoText));
+    });
 }
 
 bool TestHelper::isSessionRunning()

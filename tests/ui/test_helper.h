@@ -32,6 +32,8 @@ public:
     // Logs a priest in through the service (waits for it).
     Q_INVOKABLE void login(const QString &email, const QString &password);
 
+    // Whether the database file has been created.
+    Q_INVOKABLE bool databaseExists() const;
     // Runs a query on a separate connection to the file; rows as maps.
     Q_INVOKABLE QVariantList query(const QString &sql, const QVariantList &args = {});
     Q_INVOKABLE void execute(const QString &sql, const QVariantList &args = {});

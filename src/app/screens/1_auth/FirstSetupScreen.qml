@@ -54,25 +54,26 @@ Page {
             }
         }
 
-        ListView {
+        // The three pages side by side; only the buttons move between them. In a
+        // right-to-left window the next page comes in from the left.
+        Item {
             id: pages
             objectName: "setupPages"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            orientation: ListView.Horizontal
-            interactive: false
             clip: true
-            snapMode: ListView.SnapOneItem
-            highlightRangeMode: ListView.StrictlyEnforceRange
-            highlightMoveDuration: 300
-            highlightMoveVelocity: -1
-            currentIndex: screenState.step
-            model: 3
-            delegate: Loader {
-                required property int index
-                width: pages.width
-                height: pages.height
-                sourceComponent: [step1, step2, step3][index]
+            readonly property int direction: LayoutMirroring.enabled ? 1 : -1
+            Repeater {
+                model: 3
+                delegate: Loader {
+                    required property int index
+                    x: (screenState.step - index) * pages.width * pages.direction
+                    width: pages.width
+                    height: pages.height
+                    visible: Math.abs(x) < pages.width
+                    sourceComponent: [step1, step2, step3][index]
+                    Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
+                }
             }
         }
 
