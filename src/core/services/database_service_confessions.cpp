@@ -42,12 +42,14 @@ QFuture<int> DatabaseService::updateConfession(const Confession &confession)
     const qint64 confessorId = confession.confessorId;
     return run([values, id, confessorId](SqliteConnection &db) {
         // An edit may move the confession to another confessor: both histories change.
-        const auto before = Row::isNullValue(id) ? std::nullopt : confessorOf(db, id.toLongLong());
+        // (Row ids start at 1, so 0 stands for "no row".)
+        const qint64 before =
+            Row::isNullValue(id) ? 0 : confessorOf(db, id.toLongLong()).value_or(0);
         const int changed = db.update(kConfessions, values, QStringLiteral("id = ?"), {id});
         if (changed > 0) {
             announce(confessorId);
-            if (before && *before != confessorId)
-                announce(*before);
+            if (before != 0 && before != confessorId)
+                announce(before);
         }
         return changed;
     });
