@@ -3,6 +3,7 @@
 #include "utils/app_exception.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -160,6 +161,14 @@ void SqliteConnection::execute(const QString &sql, const QVariantList &args)
 
 Rows SqliteConnection::query(const QString &sql, const QVariantList &args)
 {
+    Rows rows;
+    forEachRow(sql, args, [&rows](const Row &row) { rows.append(row); });
+    return rows;
+}
+
+void SqliteConnection::forEachRow(const QString &sql, const QVariantList &args,
+                                  const std::function<void(const Row &)> &visit)
+{
     sqlite3_stmt *stmt = prepare(sql);
     StatementUse use{stmt};
     bindAll(stmt, args);
@@ -168,17 +177,26 @@ Rows SqliteConnection::query(const QString &sql, const QVariantList &args)
     names.reserve(columns);
     for (int i = 0; i < columns; ++i)
         names.append(QString::fromUtf8(sqlite3_column_name(stmt, i)));
-    Rows rows;
+    // A statement may name a column twice ("SELECT c.*, x.id"): the later value
+    // wins, as Row::insert has it. Otherwise every row shares the one name list.
+    const bool distinct = QSet<QString>(names.cbegin(), names.cend()).size() == names.size();
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        Row row;
-        for (int i = 0; i < columns; ++i)
-            row.insert(names.at(i), columnValue(stmt, i));
-        rows.append(std::move(row));
+        if (distinct) {
+            QList<QVariant> values;
+            values.reserve(columns);
+            for (int i = 0; i < columns; ++i)
+                values.append(columnValue(stmt, i));
+            visit(Row(names, std::move(values)));
+        } else {
+            Row row;
+            for (int i = 0; i < columns; ++i)
+                row.insert(names.at(i), columnValue(stmt, i));
+            visit(row);
+        }
     }
     if (rc != SQLITE_DONE)
         fail(rc);
-    return rows;
 }
 
 QVariant SqliteConnection::scalar(const QString &sql, const QVariantList &args)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -29,6 +31,11 @@ public:
     void execute(const QString &sql, const QVariantList &args = {});
     // Runs a statement and returns every result row.
     Rows query(const QString &sql, const QVariantList &args = {});
+    // Runs a statement and hands each result row to `visit` as it is read, so that
+    // a long result can be converted without holding all its row maps at once.
+    // `visit` must not use this connection.
+    void forEachRow(const QString &sql, const QVariantList &args,
+                    const std::function<void(const Row &)> &visit);
     // First column of the first row, or NULL when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &args = {});
 

@@ -72,48 +72,128 @@ DateTime DateTime::fromMicrosecondsSinceEpoch(qint64 us, bool utc)
     return r;
 }
 
-std::optional<DateTime> DateTime::tryParse(const QString &text)
+namespace {
+// The fields of a date-time text, before they are checked.
+struct DateTimeFields {
+    int year = 0, month = 0, day = 0;
+    int hour = 0, minute = 0, second = 0, micros = 0;
+    bool zone = false;   // any designator: the value is UTC
+    int offsetSecs = 0;  // east of UTC
+    bool badOffset = false;
+};
+
+int digitAt(const QString &text, qsizetype i)
+{
+    const char16_t c = text.at(i).unicode();
+    return c >= u'0' && c <= u'9' ? int(c - u'0') : -1;
+}
+
+int twoDigitsAt(const QString &text, qsizetype i)
+{
+    const int a = digitAt(text, i);
+    const int b = digitAt(text, i + 1);
+    return a < 0 || b < 0 ? -1 : a * 10 + b;
+}
+
+// Micros from a fraction's digits: the first six, padded with zeros.
+int fractionMicros(QStringView digits)
+{
+    int micros = 0;
+    for (qsizetype i = 0; i < 6; ++i)
+        micros = micros * 10 + (i < digits.size() ? digits.at(i).unicode() - u'0' : 0);
+    return micros;
+}
+
+// What the application and SQLite write, "YYYY-MM-DD[T ]HH:MM:SS[.f...][Z]", read
+// without the regular expression: lists read thousands of these at a time.
+bool parseCommonForm(const QString &text, DateTimeFields &f)
+{
+    const qsizetype n = text.size();
+    if (n < 19)
+        return false;
+    const int y1 = twoDigitsAt(text, 0), y2 = twoDigitsAt(text, 2);
+    if (y1 < 0 || y2 < 0 || text.at(4) != u'-' || text.at(7) != u'-' ||
+        (text.at(10) != u'T' && text.at(10) != u' ') || text.at(13) != u':' ||
+        text.at(16) != u':')
+        return false;
+    f.year = y1 * 100 + y2;
+    f.month = twoDigitsAt(text, 5);
+    f.day = twoDigitsAt(text, 8);
+    f.hour = twoDigitsAt(text, 11);
+    f.minute = twoDigitsAt(text, 14);
+    f.second = twoDigitsAt(text, 17);
+    if (f.month < 0 || f.day < 0 || f.hour < 0 || f.minute < 0 || f.second < 0)
+        return false;
+    qsizetype i = 19;
+    if (i < n && (text.at(i) == u'.' || text.at(i) == u',')) {
+        const qsizetype start = ++i;
+        while (i < n && digitAt(text, i) >= 0)
+            ++i;
+        if (i == start)
+            return false;
+        f.micros = fractionMicros(QStringView(text).mid(start, i - start));
+    }
+    if (i < n && (text.at(i) == u'Z' || text.at(i) == u'z')) {
+        f.zone = true;
+        ++i;
+    }
+    return i == n;
+}
+
+bool parseAnyForm(const QString &text, DateTimeFields &f)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[T ](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)"));
     const auto m = re.match(text);
     if (!m.hasMatch())
-        return std::nullopt;
-
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    if (!date.isValid())
-        return std::nullopt;
-
-    int hour = 0, minute = 0, second = 0, micros = 0;
+        return false;
+    f.year = m.captured(1).toInt();
+    f.month = m.captured(2).toInt();
+    f.day = m.captured(3).toInt();
     if (m.hasCaptured(4)) {
-        hour = m.captured(4).toInt();
-        minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
-        second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
-        if (m.hasCaptured(7)) {
-            QString fraction = m.captured(7).left(6);
-            while (fraction.size() < 6)
-                fraction.append(QLatin1Char('0'));
-            micros = fraction.toInt();
-        }
+        f.hour = m.captured(4).toInt();
+        f.minute = m.hasCaptured(5) ? m.captured(5).toInt() : 0;
+        f.second = m.hasCaptured(6) ? m.captured(6).toInt() : 0;
+        if (m.hasCaptured(7))
+            f.micros = fractionMicros(m.capturedView(7));
     }
-    const QTime time(hour, minute, second, micros / 1000);
-    if (!time.isValid())
-        return std::nullopt;
-
-    DateTime r;
-    r.m_micro = micros % 1000;
     if (m.hasCaptured(8)) {
-        // Any zone designator makes the value UTC.
-        QDateTime utc(date, time, Qt::UTC);
+        f.zone = true;
         if (m.hasCaptured(9)) {
             const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
             const int offH = m.captured(10).toInt();
             const int offM = m.hasCaptured(11) ? m.captured(11).toInt() : 0;
-            if (offH > 23 || offM > 59)
-                return std::nullopt;
-            utc = utc.addSecs(-sign * (offH * 3600 + offM * 60));
+            f.badOffset = offH > 23 || offM > 59;
+            f.offsetSecs = sign * (offH * 3600 + offM * 60);
         }
-        r.m_dt = utc;
+    }
+    return true;
+}
+} // namespace
+
+std::optional<DateTime> DateTime::tryParse(const QString &text)
+{
+    DateTimeFields f;
+    if (!parseCommonForm(text, f)) {
+        f = DateTimeFields();
+        if (!parseAnyForm(text, f))
+            return std::nullopt;
+    }
+
+    const QDate date(f.year, f.month, f.day);
+    if (!date.isValid())
+        return std::nullopt;
+    const QTime time(f.hour, f.minute, f.second, f.micros / 1000);
+    if (!time.isValid())
+        return std::nullopt;
+
+    DateTime r;
+    r.m_micro = f.micros % 1000;
+    if (f.zone) {
+        // Any zone designator makes the value UTC.
+        if (f.badOffset)
+            return std::nullopt;
+        r.m_dt = QDateTime(date, time, Qt::UTC).addSecs(-f.offsetSecs);
     } else {
         r.m_dt = localDateTime(date, time);
         if (!r.m_dt.isValid())

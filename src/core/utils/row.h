@@ -14,6 +14,12 @@ class Row {
 public:
     Row() = default;
     Row(std::initializer_list<std::pair<QString, QVariant>> entries);
+    // A row of values for keys known to be distinct, such as the columns of one
+    // statement; the rows of one result then share one key list.
+    Row(QList<QString> distinctKeys, QList<QVariant> values)
+        : m_keys(std::move(distinctKeys)), m_values(std::move(values))
+    {
+    }
 
     // Sets a value; a new key goes to the end, an existing key keeps its place.
     void insert(const QString &key, const QVariant &value);
