@@ -128,6 +128,13 @@ private slots:
         QTest::newRow("joined_date NULL") << "joined_date" << QVariant();
         QTest::newRow("joined_date unparsable") << "joined_date" << QVariant("5/1/2020");
         QTest::newRow("created_at month 13") << "created_at" << QVariant("2024-13-01T09:30:00.000");
+        QTest::newRow("created_at second 60") << "created_at" << QVariant("2024-05-01T09:30:60.000");
+        QTest::newRow("created_at fraction without digits")
+            << "created_at" << QVariant("2024-05-01T09:30:00.");
+        QTest::newRow("created_at letter in the fraction")
+            << "created_at" << QVariant("2024-05-01T09:30:00.12a");
+        QTest::newRow("created_at Arabic-Indic digits")
+            << "created_at" << QVariant(QStringLiteral("٢٠٢٤-٠٥-٠١T09:30:00.000"));
         QTest::newRow("updated_at missing") << "updated_at" << kMissing;
         QTest::newRow("birth_date unparsable") << "birth_date" << QVariant("yesterday");
         QTest::newRow("birth_date empty text") << "birth_date" << QVariant("");
@@ -201,6 +208,12 @@ private slots:
         QTest::newRow("whole second") << "2025-03-01T14:05:09" << "2025-03-01T14:05:09.000";
         QTest::newRow("SQLite's CURRENT_TIMESTAMP, local")
             << "2025-03-01 14:05:09" << "2025-03-01T14:05:09.000";
+        QTest::newRow("comma before the fraction") << "2025-03-01T14:05:09,5"
+                                                   << "2025-03-01T14:05:09.500";
+        QTest::newRow("digits past six dropped") << "2025-03-01T14:05:09.1234567"
+                                                 << "2025-03-01T14:05:09.123456";
+        QTest::newRow("date only, local midnight") << "2025-03-01" << "2025-03-01T00:00:00.000";
+        QTest::newRow("lower-case z") << "2025-03-01T14:05:09.123z" << "2025-03-01T14:05:09.123Z";
         QTest::newRow("UTC stays UTC") << "2025-03-01T14:05:09.123Z" << "2025-03-01T14:05:09.123Z";
     }
 

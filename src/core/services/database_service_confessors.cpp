@@ -6,14 +6,16 @@
 
 namespace {
 const QString kConfessors = QStringLiteral("confessors");
-const QString kByName = QStringLiteral("full_name ASC");
 
-QList<Confessor> toConfessors(const Rows &rows)
+// Each row becomes a record as soon as it is read: a register of thousands is
+// never held twice, as row maps and as records.
+QList<Confessor> readConfessors(SqliteConnection &db, const QString &where,
+                                const QVariantList &args)
 {
     QList<Confessor> out;
-    out.reserve(rows.size());
-    for (const Row &row : rows)
-        out.append(Confessor::fromJson(row));
+    db.forEachRow(QStringLiteral("SELECT * FROM confessors WHERE ") + where +
+                      QStringLiteral(" ORDER BY full_name ASC"),
+                  args, [&out](const Row &row) { out.append(Confessor::fromJson(row)); });
     return out;
 }
 
@@ -27,8 +29,7 @@ void announceChange()
 QFuture<QList<Confessor>> DatabaseService::getConfessorsByPriestId(qint64 priestId)
 {
     return run([priestId](SqliteConnection &db) {
-        return toConfessors(
-            db.queryTable(kConfessors, QStringLiteral("priest_id = ?"), {priestId}, kByName));
+        return readConfessors(db, QStringLiteral("priest_id = ?"), {priestId});
     });
 }
 
@@ -83,8 +84,7 @@ QFuture<QList<Confessor>> DatabaseService::searchConfessors(qint64 priestId, con
     // The text goes into the pattern as typed: its "%" and "_" act as wild cards.
     const QString pattern = QLatin1Char('%') + query + QLatin1Char('%');
     return run([priestId, pattern](SqliteConnection &db) {
-        return toConfessors(db.queryTable(kConfessors,
-                                          QStringLiteral("priest_id = ? AND full_name LIKE ?"),
-                                          {priestId, pattern}, kByName));
+        return readConfessors(db, QStringLiteral("priest_id = ? AND full_name LIKE ?"),
+                              {priestId, pattern});
     });
 }

@@ -1,0 +1,218 @@
+// Reading the register of a priest with 10,000 confessors (beside another
+// priest's rows): the whole list by name, records built, and name searches.
+// Each call is one round trip to the database worker, as a screen makes it.
+#include "models/confessor.h"
+#include "models/priest.h"
+#include "services/database_service.h"
+#include "utils/date_time.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QSemaphore>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+constexpr int kConfessors = 10000;
+constexpr int kOtherPriestConfessors = 2000;
+
+struct Register {
+    QTemporaryDir appData;
+    qint64 priestId = 0;
+};
+
+Register *g_register = nullptr;
+
+// Waits for the worker without running the task on this thread: QFuture's own
+// wait may take a task that has not started yet and run it here, which is not
+// what the application does (it never blocks; continuations run on completion).
+template <class T>
+T resultOf(QFuture<T> future)
+{
+    QSemaphore done;
+    future.then([&done](const QFuture<T> &) { done.release(); });
+    done.acquire();
+    return future.result();
+}
+
+Priest makePriest(const QString &email)
+{
+    Priest p;
+    p.fullName = QStringLiteral("القس ") + email;
+    p.email = email;
+    p.phone = QStringLiteral("01000000000");
+    p.whatsapp = QStringLiteral("01000000000");
+    p.churchName = QStringLiteral("كنيسة العذراء");
+    p.passwordHash = QString(64, QLatin1Char('0'));
+    p.createdAt = p.updatedAt = DateTime::fromLocal(QDate(2024, 1, 1), QTime(8, 0));
+    return p;
+}
+
+// Distinct three-part names (40 x 25 x 10 = 10,000), every field filled the way
+// the form and the import fill it.
+Confessor makeConfessor(qint64 priestId, int i)
+{
+    static const QStringList first = QStringLiteral(
+        "مينا بيشوي كيرلس مارك أبانوب بولا يوسف مرقس جرجس بطرس أنطونيوس شنودة "
+        "مايكل ديفيد فادي رامي هاني عماد سامح ماجد مريم مارينا كريستين ساره "
+        "ماريان إيريني دميانة فيرونيكا يوستينا مارثا نرمين هبة رانيا سالي "
+        "جاكلين نادين ليديا تريزا أغابي فيبي").split(QLatin1Char(' '));
+    static const QStringList second = QStringLiteral(
+        "عادل نبيل سمير فايز رمزي وجيه صبحي منير لطفي شوقي عزت فوزي رؤوف "
+        "ناجي حليم كمال جميل رفعت مجدي ممدوح وديع زكي عياد رزق حنا").split(QLatin1Char(' '));
+    static const QStringList third = QStringLiteral(
+        "إسكندر ميخائيل عبدالمسيح تادرس غالي بشارة سعد جاد الله مكاري").split(QLatin1Char(' '));
+
+    Confessor c;
+    c.priestId = priestId;
+    c.fullName = first.at(i % 40) + QLatin1Char(' ') + second.at((i / 40) % 25) +
+                 QLatin1Char(' ') + third.at((i / 1000) % 10);
+    c.age = 15 + i % 60;
+    c.phone1 = QStringLiteral("010%1").arg(10000000 + i);
+    if (i % 3 == 0)
+        c.phone2 = QStringLiteral("011%1").arg(10000000 + i);
+    c.whatsapp = c.phone1;
+    c.address = QStringLiteral("%1 شارع شبرا").arg(i % 200);
+    c.city = QStringLiteral("شبرا");
+    c.governorate = QStringLiteral("القاهرة");
+    static const QStringList statuses{"single", "married", "divorced", "widowed"};
+    c.maritalStatus = statuses.at(i % 4);
+    c.wifeName = c.maritalStatus == QLatin1String("married") ? QStringLiteral("مريم")
+                                                             : QString();
+    c.numberOfChildren = i % 5;
+    c.occupation = QStringLiteral("مهندس");
+    c.workplace = QStringLiteral("شركة");
+    c.isDeacon = i % 7 == 0;
+    c.joinedDate = DateTime::fromLocal(QDate(2015, 1, 1).addDays(i % 3000));
+    if (i % 2 == 0)
+        c.lastConfessionDate =
+            DateTime::fromLocal(QDate(2025, 1, 1).addDays(i % 150), QTime(18, 30), 123456);
+    if (i % 4 != 3)
+        c.birthDate = DateTime::fromLocal(QDate(1960, 1, 1).addDays(i % 18000));
+    c.createdAt = DateTime::fromLocal(QDate(2024, 1, 1), QTime(10, 0), 250000 + i);
+    c.updatedAt = c.createdAt;
+    return c;
+}
+
+void fill(DatabaseService &db, qint64 priestId, int count, int offset)
+{
+    QList<Row> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.append(makeConfessor(priestId, offset + i).toJson());
+    // One transaction, straight on the worker: set-up, not the code measured.
+    db.run([rows](SqliteConnection &conn) {
+          conn.execute(QStringLiteral("BEGIN"));
+          for (const Row &row : rows)
+              conn.insert(QStringLiteral("confessors"), row);
+          conn.execute(QStringLiteral("COMMIT"));
+      }).waitForFinished();
+}
+
+void setUp()
+{
+    g_register = new Register;
+    qputenv("APPDATA", g_register->appData.path().toUtf8());
+    auto &db = DatabaseService::instance();
+    g_register->priestId = db.insertPriest(makePriest("a@example.com")).result();
+    const qint64 other = db.insertPriest(makePriest("b@example.com")).result();
+    fill(db, other, kOtherPriestConfessors / 2, 0);
+    fill(db, g_register->priestId, kConfessors, 0);
+    fill(db, other, kOtherPriestConfessors / 2, kConfessors);
+    if (resultOf(db.getConfessorsByPriestId(g_register->priestId)).size() != kConfessors)
+        std::abort();
+}
+
+void BM_getConfessorsByPriestId(benchmark::State &state)
+{
+    auto &db = DatabaseService::instance();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const QList<Confessor> list = resultOf(db.getConfessorsByPriestId(g_register->priestId));
+        count = list.size();
+        benchmark::DoNotOptimize(list.constData());
+    }
+    state.counters["confessors"] = double(count);
+}
+
+// A search as typed in the list: one call for one text.
+void searchBenchmark(benchmark::State &state, const QString &query)
+{
+    auto &db = DatabaseService::instance();
+    qsizetype count = 0;
+    for (auto _ : state) {
+        const QList<Confessor> found = resultOf(db.searchConfessors(g_register->priestId, query));
+        count = found.size();
+        benchmark::DoNotOptimize(found.constData());
+    }
+    state.counters["found"] = double(count);
+}
+
+void BM_searchConfessors_name(benchmark::State &state)
+{
+    searchBenchmark(state, QStringLiteral("مينا عادل")); // a first and second name
+}
+
+void BM_searchConfessors_firstName(benchmark::State &state)
+{
+    searchBenchmark(state, QStringLiteral("كيرلس")); // one name in forty
+}
+
+void BM_searchConfessors_oneLetter(benchmark::State &state)
+{
+    searchBenchmark(state, QStringLiteral("ف")); // the first keystroke
+}
+
+void BM_searchConfessors_noMatch(benchmark::State &state)
+{
+    searchBenchmark(state, QStringLiteral("xyz"));
+}
+} // namespace
+
+BENCHMARK(BM_getConfessorsByPriestId)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_searchConfessors_name)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_searchConfessors_firstName)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_searchConfessors_oneLetter)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_searchConfessors_noMatch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setUp();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DatabaseService::instance().closeForTesting();
+    delete g_register;
+    return 0;
+}
