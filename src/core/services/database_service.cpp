@@ -271,5 +271,12 @@ void DatabaseService::openProcedure()
 
 void DatabaseService::closeForTesting()
 {
-    QtConcurrent::run(&m_pool, [this] { m_connection.close(); }).waitForFinished();
+    auto done = std::make_shared<QPromise<void>>();
+    QFuture<void> finished = done->future();
+    done->start();
+    m_pool.start([this, done] {
+        m_connection.close();
+        done->finish();
+    });
+    finished.waitForFinished();
 }

@@ -5,10 +5,11 @@
 #include "utils/row.h"
 
 #include <QFuture>
+#include <QPromise>
 #include <QThreadPool>
 #include <QVariantMap>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -34,12 +35,29 @@ public:
     QFuture<void> database();
 
     // Runs `work(connection)` on the worker once the connection is open.
+    //
+    // Not QtConcurrent::run: a QFuture from it lets a blocking wait run the task
+    // on the waiting thread, beside the worker, on the same connection. A promise
+    // gives nothing to take over, so every statement stays on the worker.
     template <class F>
     auto run(F work) -> QFuture<std::invoke_result_t<F, SqliteConnection &>>
     {
-        return QtConcurrent::run(&m_pool, [this, work = std::move(work)]() mutable {
-            return work(openedConnection());
+        using Result = std::invoke_result_t<F, SqliteConnection &>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        m_pool.start([this, promise, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    work(openedConnection());
+                else
+                    promise->addResult(work(openedConnection()));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
         });
+        return future;
     }
 
     // ---- priests --------------------------------------------------------
