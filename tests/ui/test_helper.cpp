@@ -2,7 +2,10 @@
 
 #include <QJSEngine>
 
+#include "confessor_fixture.h"
+#include "models/confessor.h"
 #include "models/priest.h"
+#include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
@@ -70,6 +73,29 @@ qint64 TestHelper::addPriest(const QString &fullName, const QString &email,
         p.passwordHash = EncryptionService::instance().hashPassword(password);
         p.createdAt = p.updatedAt = Clock::now();
         return await(DatabaseService::instance().insertPriest(p));
+    });
+}
+
+qint64 TestHelper::addConfessor(const QVariantMap &columns)
+{
+    return guarded(this, [&] {
+        const qint64 priestId = AuthService::instance().currentPriestId().value_or(0);
+        Row row = sampleConfessor(priestId, QStringLiteral("معترف")).toJson();
+        for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+            // JavaScript numbers may arrive as doubles and flags as booleans; the
+            // row holds integers.
+            QVariant v = it.value();
+            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Bool)
+                v = qint64(v.toDouble());
+            else if (v.isNull())
+                v = QVariant();
+            row.insert(it.key(), v);
+        }
+        const qint64 id =
+            await(DatabaseService::instance().insertConfessor(Confessor::fromJson(row)));
+        // As after a save in the form: the register is read again.
+        Providers::instance().invalidateConfessors();
+        return id;
     });
 }
 

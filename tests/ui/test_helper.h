@@ -24,6 +24,10 @@ public:
     // Registers a priest directly in the database; returns the new id.
     Q_INVOKABLE qint64 addPriest(const QString &fullName, const QString &email,
                                  const QString &password);
+    // Adds a confessor of the logged-in priest: every required column filled with
+    // a plain value, then `columns` (by column name) laid over it; the register's
+    // list is read again, as after a save in the form. Returns the id.
+    Q_INVOKABLE qint64 addConfessor(const QVariantMap &columns);
     // Writes `current_priest_id` to the secure store.
     Q_INVOKABLE void storeCurrentPriestId(const QString &value);
     Q_INVOKABLE QVariant storedCurrentPriestId();

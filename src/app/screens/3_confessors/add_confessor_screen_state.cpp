@@ -1,0 +1,253 @@
+#include "add_confessor_screen_state.h"
+
+#include "models/marital_status.h"
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/app_exception.h"
+#include "utils/clock.h"
+#include "utils/number_parsing.h"
+#include "utils/validators.h"
+
+namespace {
+QVariantMap dayOf(int year, int month, int day)
+{
+    return {{QStringLiteral("year"), year},
+            {QStringLiteral("month"), month},
+            {QStringLiteral("day"), day}};
+}
+
+QVariantMap dayOf(const DateTime &t)
+{
+    return dayOf(t.year(), t.month(), t.day());
+}
+
+// A nullable column takes the text as typed, NULL when nothing was typed.
+std::optional<QString> asTypedOrNull(const QString &text)
+{
+    return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+} // namespace
+
+AddConfessorScreenState::AddConfessorScreenState(QObject *parent)
+    : ScreenState(parent), m_maritalStatus(MaritalStatus::kSingle), m_joinedDate(Clock::now())
+{}
+
+QVariant AddConfessorScreenState::confessor() const
+{
+    return m_edited ? QVariant::fromValue(*m_edited) : QVariant();
+}
+
+void AddConfessorScreenState::setConfessor(const QVariant &value)
+{
+    if (!value.canConvert<Confessor>()) {
+        if (!m_edited)
+            return;
+        m_edited.reset();
+        emit confessorChanged();
+        return;
+    }
+    const Confessor c = value.value<Confessor>();
+    m_edited = c;
+    m_fullName = c.fullName;
+    m_age = QString::number(c.age);
+    m_phone1 = c.phone1;
+    m_phone2 = c.phone2.value_or(QString());
+    m_phone3 = c.phone3.value_or(QString());
+    m_whatsapp = c.whatsapp;
+    m_address = c.address;
+    m_city = c.city.value_or(QString());
+    m_governorate = c.governorate.value_or(QString());
+    m_occupation = c.occupation;
+    m_workplace = c.workplace.value_or(QString());
+    m_workAddress = c.workAddress.value_or(QString());
+    m_notes = c.additionalNotes.value_or(QString());
+    m_wifeName = c.wifeName.value_or(QString());
+    m_maritalStatus = c.maritalStatus;
+    m_numberOfChildren = c.numberOfChildren;
+    m_isDeacon = c.isDeacon;
+    m_joinedDate = c.joinedDate;
+    m_birthDate = c.birthDate;
+    emit confessorChanged();
+    emit fieldsChanged();
+}
+
+QString AddConfessorScreenState::title() const
+{
+    return editing() ? QStringLiteral("تعديل المعترف") : QStringLiteral("إضافة معترف جديد");
+}
+
+QString AddConfessorScreenState::saveText() const
+{
+    return editing() ? QStringLiteral("تحديث") : QStringLiteral("حفظ");
+}
+
+void AddConfessorScreenState::setMaritalStatus(const QString &code)
+{
+    if (code.isEmpty() || code == m_maritalStatus)
+        return;
+    m_maritalStatus = code;
+    emit fieldsChanged();
+}
+
+QString AddConfessorScreenState::maritalStatusLabel() const
+{
+    return MaritalStatus::label(m_maritalStatus);
+}
+
+bool AddConfessorScreenState::showsWifeName() const
+{
+    return m_maritalStatus == MaritalStatus::kMarried;
+}
+
+QVariantList AddConfessorScreenState::maritalStatusOptions() const
+{
+    QVariantList options;
+    for (const QString &code : MaritalStatus::codes())
+        options.append(QVariantMap{{QStringLiteral("value"), code},
+                                   {QStringLiteral("text"), MaritalStatus::label(code)}});
+    return options;
+}
+
+void AddConfessorScreenState::setChildrenText(const QString &text)
+{
+    m_numberOfChildren = parseInteger(text).value_or(0);
+    // Always announced: the field must show the number even when it did not change
+    // ("0" typed over with a letter still reads 0).
+    emit fieldsChanged();
+}
+
+QVariantMap AddConfessorScreenState::birthDatePickerOptions() const
+{
+    return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
+            {QStringLiteral("initialDate"), m_birthDate ? dayOf(*m_birthDate) : dayOf(2000, 1, 1)},
+            {QStringLiteral("lastDate"), dayOf(Clock::now())}};
+}
+
+QVariantMap AddConfessorScreenState::joinedDatePickerOptions() const
+{
+    return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
+            {QStringLiteral("initialDate"), dayOf(m_joinedDate)},
+            {QStringLiteral("lastDate"), dayOf(Clock::now())}};
+}
+
+void AddConfessorScreenState::setBirthDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return;
+    m_birthDate = DateTime::fromLocal(date);
+    m_age = QString::number(Clock::now().year() - year);
+    emit fieldsChanged();
+}
+
+void AddConfessorScreenState::setJoinedDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return;
+    m_joinedDate = DateTime::fromLocal(date);
+    emit fieldsChanged();
+}
+
+void AddConfessorScreenState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void AddConfessorScreenState::showError(const QString &text)
+{
+    emit message(text, kFailure, kDefaultMessageMs);
+}
+
+QString AddConfessorScreenState::firstProblem() const
+{
+    if (m_fullName.trimmed().isEmpty())
+        return QStringLiteral("الاسم مطلوب");
+    if (m_age.isEmpty())
+        return QStringLiteral("السن مطلوب");
+    if (const auto m = Validators::validateAge(m_age))
+        return *m;
+    if (const auto m = Validators::validatePhoneNumber(m_phone1))
+        return *m;
+    return {};
+}
+
+Confessor AddConfessorScreenState::buildRecord(qint64 priestId) const
+{
+    const DateTime now = Clock::now();
+    Confessor c;
+    c.id = m_edited ? m_edited->id : std::nullopt;
+    c.priestId = priestId;
+    c.fullName = m_fullName.trimmed();
+    c.age = parseInteger(m_age).value_or(0); // checked before: always a number here
+    c.phone1 = m_phone1.trimmed();
+    c.phone2 = asTypedOrNull(m_phone2);
+    c.phone3 = asTypedOrNull(m_phone3);
+    c.whatsapp = m_whatsapp.trimmed();
+    c.address = m_address.trimmed();
+    c.city = asTypedOrNull(m_city);
+    c.governorate = asTypedOrNull(m_governorate);
+    c.maritalStatus = m_maritalStatus;
+    c.numberOfChildren = m_numberOfChildren;
+    c.occupation = m_occupation.trimmed();
+    c.workplace = asTypedOrNull(m_workplace);
+    c.workAddress = asTypedOrNull(m_workAddress);
+    c.isDeacon = m_isDeacon;
+    c.joinedDate = m_joinedDate;
+    c.lastConfessionDate = m_edited ? m_edited->lastConfessionDate : std::nullopt;
+    c.additionalNotes = asTypedOrNull(m_notes);
+    c.createdAt = m_edited ? m_edited->createdAt : now;
+    c.updatedAt = now;
+    // Kept whatever the marital status: a name typed and then hidden is stored.
+    c.wifeName = m_wifeName.trimmed();
+    c.birthDate = m_birthDate;
+    return c;
+}
+
+void AddConfessorScreenState::saveConfessor()
+{
+    if (m_busy)
+        return;
+    if (const QString problem = firstProblem(); !problem.isEmpty()) {
+        showError(problem);
+        return;
+    }
+    setBusy(true);
+
+    const auto priestId = AuthService::instance().currentPriestId();
+    if (!priestId) {
+        showError(QStringLiteral("خطأ في المصادقة"));
+        setBusy(false);
+        return;
+    }
+
+    const Confessor record = buildRecord(*priestId);
+    auto &db = DatabaseService::instance();
+    const bool adding = !editing();
+    QFuture<void> saved = adding ? db.insertConfessor(record).then([](qint64) {})
+                                 : db.updateConfessor(record).then([](int) {});
+    // The register changed even if the form was closed meanwhile: the list must
+    // show it, so the re-reading does not wait for this screen.
+    saved.then(&Providers::instance(), [] { Providers::instance().invalidateConfessors(); })
+        .then(this,
+              [this, adding] {
+                  emit message(adding ? QStringLiteral("تم إضافة المعترف بنجاح")
+                                      : QStringLiteral("تم تحديث بيانات المعترف بنجاح"),
+                               kSuccess, kDefaultMessageMs);
+                  setBusy(false);
+                  emit closeRequested(true);
+              })
+        .onFailed(this, [this] {
+            showError(QStringLiteral("خطأ: ") + errorText(std::current_exception()));
+            setBusy(false);
+        });
+}
+
+void AddConfessorScreenState::cancel()
+{
+    emit closeRequested(QVariant());
+}

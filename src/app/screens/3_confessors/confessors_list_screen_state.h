@@ -1,0 +1,64 @@
+#pragma once
+
+#include "confessor_list_model.h"
+#include "screens/common/screen_state.h"
+
+#include <QPointer>
+
+class Provider;
+
+// The register's main screen: the logged-in priest's confessors, or those whose
+// name contains the search text, as cards; edit, delete and add from there.
+//
+// The shown list follows one provider: the whole register while the search text
+// is empty, else the search of that exact text. While a provider reads again the
+// list of its latest completed reading stays shown.
+class ConfessorsListScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
+    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString error READ error NOTIFY statusChanged)
+    Q_PROPERTY(Provider *source READ source NOTIFY sourceChanged)
+
+public:
+    enum ListStatus { Loading, Error, Empty, Ready };
+    Q_ENUM(ListStatus)
+
+    explicit ConfessorsListScreenState(QObject *parent = nullptr);
+
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString &text);
+    ConfessorListModel *confessors() { return &m_model; }
+    ListStatus status() const { return m_status; }
+    QString error() const { return m_error; }
+    Provider *source() const { return m_source; }
+
+    // The card's confessor (a Confessor) for the form, or null.
+    Q_INVOKABLE QVariant confessorAt(int row) const;
+
+    // The delete dialog for a confessor: { title, message, yesText, noText, yesColor }.
+    Q_INVOKABLE QVariantMap deleteDialogOptions(const QString &fullName) const;
+    // After "حذف نهائي": deletes the confessor with everything attached to it.
+    Q_INVOKABLE void deleteConfessor(qint64 id, const QString &fullName);
+
+    // The add or edit form closed with `result`: true means it saved.
+    Q_INVOKABLE void formClosed(const QVariant &result);
+
+signals:
+    void searchQueryChanged();
+    void statusChanged();
+    void sourceChanged();
+
+private:
+    void watchSource();
+    void follow();
+
+    QString m_searchQuery;
+    ConfessorListModel m_model;
+    QPointer<Provider> m_source;
+    ListStatus m_status = Loading;
+    QString m_error;
+};

@@ -1,0 +1,809 @@
+// The confessor form and the confessors list without a window: the form's checks,
+// the exact row it stores, editing, the busy guard; the list's sources, cards,
+// deletes and how a new reading is applied to the shown cards.
+// Logout touches the secure store: run inside the private keyring.
+#include "confession_fixture.h"
+#include "confessor_fixture.h"
+#include "models/confessor.h"
+#include "providers/providers.h"
+#include "screens/3_confessors/add_confessor_screen_state.h"
+#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/3_confessors/confessors_list_screen_state.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/secure_storage_service.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+struct Message {
+    QString text;
+    QColor color;
+    int ms;
+};
+
+Message lastMessage(const QSignalSpy &spy)
+{
+    const auto args = spy.last();
+    return {args.at(0).toString(), args.at(1).value<QColor>(), args.at(2).toInt()};
+}
+
+DateTime at(int y, int mo, int d, int h = 0, int mi = 0)
+{
+    return DateTime::fromLocal(QDate(y, mo, d), QTime(h, mi));
+}
+
+void fillValid(AddConfessorScreenState &s)
+{
+    s.setProperty("fullName", QStringLiteral("مينا يوسف"));
+    s.setProperty("age", QStringLiteral("30"));
+    s.setProperty("phone1", QStringLiteral("01012345678"));
+}
+
+QStringList namesOf(const ConfessorListModel *model)
+{
+    QStringList names;
+    for (int row = 0; row < model->rowCount(); ++row)
+        names.append(model->data(model->index(row), ConfessorListModel::FullNameRole).toString());
+    return names;
+}
+
+// The list's reading has completed (and no new one is under way).
+bool settled(const ConfessorsListScreenState &s)
+{
+    return QTest::qWaitFor(
+        [&s] {
+            return s.status() != ConfessorsListScreenState::Loading && s.source() &&
+                   !s.source()->isReading();
+        },
+        15000);
+}
+
+Confessor withId(Confessor c, qint64 id)
+{
+    c.id = id;
+    return c;
+}
+} // namespace
+
+class TestConfessorScreens : public QObject {
+    Q_OBJECT
+
+    DatabaseService &db = DatabaseService::instance();
+    std::unique_ptr<TempAppData> m_appData;
+    Priest m_priest;
+
+    std::unique_ptr<SqliteConnection> direct() { return openDirect(m_appData->databasePath()); }
+
+    Rows storedConfessors()
+    {
+        if (!QFile::exists(m_appData->databasePath()))
+            return {};
+        return direct()->query(QStringLiteral("SELECT * FROM confessors ORDER BY id"));
+    }
+
+    qint64 add(const Confessor &c) { return await(db.insertConfessor(c)); }
+
+private slots:
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo");
+        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraConfessorScreensTest"));
+    }
+
+    void init()
+    {
+        m_appData = std::make_unique<TempAppData>();
+        m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
+        m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
+        AuthService::instance().setCurrentPriest(m_priest);
+    }
+
+    void cleanup()
+    {
+        Clock::reset();
+        if (AuthService::instance().currentPriest())
+            await(AuthService::instance().logout());
+        clearSecureStore();
+        m_appData.reset();
+    }
+
+    // ---- the form --------------------------------------------------------
+
+    void formChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("problem");
+        const QString range = QStringLiteral("السن يجب أن يكون بين 1 و 120");
+        QTest::newRow("nothing typed: the name first") << "" << "" << "" << "الاسم مطلوب";
+        QTest::newRow("a name of spaces") << "   " << "30" << "01012345678" << "الاسم مطلوب";
+        QTest::newRow("no age") << "مينا" << "" << "" << "السن مطلوب";
+        QTest::newRow("an age of spaces is not empty") << "مينا" << " " << "" << range;
+        QTest::newRow("age abc") << "مينا" << "abc" << "01012345678" << range;
+        QTest::newRow("age 0") << "مينا" << "0" << "01012345678" << range;
+        QTest::newRow("age 121") << "مينا" << "121" << "01012345678" << range;
+        QTest::newRow("age 30.5") << "مينا" << "30.5" << "01012345678" << range;
+        QTest::newRow("age before phone") << "مينا" << "abc" << "" << range;
+        QTest::newRow("no phone") << "مينا" << "30" << "" << "رقم الهاتف مطلوب";
+        QTest::newRow("ten digits from 01") << "مينا" << "30" << "0101234567"
+                                            << "رقم الهاتف يجب أن يكون 11 رقم";
+        QTest::newRow("a letter in the phone") << "مينا" << "30" << "0101234567a"
+                                               << "رقم الهاتف غير صحيح";
+        QTest::newRow("age with spaces, 120") << "مينا" << " 120 " << "01012345678" << "";
+        QTest::newRow("age 1, ten digits elsewhere") << "مينا" << "1" << "0223456789" << "";
+    }
+
+    void formChecksInOrder()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, age);
+        QFETCH(QString, phone);
+        QFETCH(QString, problem);
+        AddConfessorScreenState s;
+        s.setProperty("fullName", name);
+        s.setProperty("age", age);
+        s.setProperty("phone1", phone);
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+
+        s.saveConfessor();
+
+        if (problem.isEmpty()) {
+            QVERIFY(s.busy());
+            QVERIFY(closes.wait(10000));
+            QCOMPARE(storedConfessors().size(), 1);
+            return;
+        }
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text, problem);
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QCOMPARE(lastMessage(messages).ms, 4000);
+        QVERIFY(!s.busy());
+        QTest::qWait(50);
+        QCOMPARE(closes.count(), 0);
+        QCOMPARE(storedConfessors().size(), 0);
+    }
+
+    void storedRecordOfANewConfessor_data()
+    {
+        QTest::addColumn<QVariantMap>("typed");
+        QTest::addColumn<QVariantMap>("expected"); // column -> value; invalid = NULL
+
+        const QVariant null;
+        QTest::newRow("only the checked fields")
+            << QVariantMap{{"fullName", "  مينا يوسف  "},
+                           {"age", " 30 "},
+                           {"phone1", " 01012345678 "}}
+            << QVariantMap{{"full_name", "مينا يوسف"},
+                           {"age", 30},
+                           {"phone1", "01012345678"},
+                           {"phone2", null},
+                           {"phone3", null},
+                           {"whatsapp", ""},
+                           {"address", ""},
+                           {"city", null},
+                           {"governorate", null},
+                           {"marital_status", "single"},
+                           {"number_of_children", 0},
+                           {"occupation", ""},
+                           {"workplace", null},
+                           {"work_address", null},
+                           {"is_deacon", 0},
+                           {"joined_date", "2025-03-10T18:45:12.250"},
+                           {"last_confession_date", null},
+                           {"additional_notes", null},
+                           {"wife_name", ""},
+                           {"birth_date", null},
+                           {"created_at", "2025-03-10T18:45:12.250"},
+                           {"updated_at", "2025-03-10T18:45:12.250"}};
+        QTest::newRow("everything typed with spaces")
+            << QVariantMap{{"fullName", "بطرس"},
+                           {"age", "41"},
+                           {"phone1", "01112345678"},
+                           {"phone2", " 0122 "},
+                           {"phone3", "0155"},
+                           {"whatsapp", " 01112345678 "},
+                           {"address", " شبرا "},
+                           {"city", " القاهرة "},
+                           {"governorate", "القاهرة"},
+                           {"maritalStatus", "married"},
+                           {"wifeName", "  مريم  "},
+                           {"childrenText", "3"},
+                           {"occupation", " طبيب "},
+                           {"workplace", " مستشفى "},
+                           {"workAddress", "وسط البلد "},
+                           {"isDeacon", true},
+                           {"notes", " سطر\nسطر "}}
+            << QVariantMap{{"full_name", "بطرس"},
+                           {"age", 41},
+                           {"phone1", "01112345678"},
+                           {"phone2", " 0122 "},
+                           {"phone3", "0155"},
+                           {"whatsapp", "01112345678"},
+                           {"address", "شبرا"},
+                           {"city", " القاهرة "},
+                           {"governorate", "القاهرة"},
+                           {"marital_status", "married"},
+                           {"number_of_children", 3},
+                           {"occupation", "طبيب"},
+                           {"workplace", " مستشفى "},
+                           {"work_address", "وسط البلد "},
+                           {"is_deacon", 1},
+                           {"additional_notes", " سطر\nسطر "},
+                           {"wife_name", "مريم"}};
+    }
+
+    void storedRecordOfANewConfessor()
+    {
+        QFETCH(QVariantMap, typed);
+        QFETCH(QVariantMap, expected);
+        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 10), QTime(18, 45, 12, 250)));
+        Providers &providers = Providers::instance();
+        Provider *all = providers.confessorsProvider();
+        QTRY_VERIFY(all->status() == Provider::Data && !all->isReading());
+
+        AddConfessorScreenState s;
+        QCOMPARE(s.title(), QStringLiteral("إضافة معترف جديد"));
+        QCOMPARE(s.saveText(), QStringLiteral("حفظ"));
+        for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+            QVERIFY2(s.setProperty(it.key().toUtf8(), it.value()), qPrintable(it.key()));
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+
+        s.saveConfessor();
+        QVERIFY(closes.wait(10000));
+
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(closes.last().at(0), QVariant(true));
+        QCOMPARE(lastMessage(messages).text, QStringLiteral("تم إضافة المعترف بنجاح"));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
+        QCOMPARE(lastMessage(messages).ms, 4000);
+        QVERIFY(!s.busy());
+
+        const Rows rows = storedConfessors();
+        QCOMPARE(rows.size(), 1);
+        const Row &row = rows.first();
+        QVERIFY(!row.isNull("id"));
+        QCOMPARE(row.value("priest_id").toLongLong(), *m_priest.id);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const QVariant stored = row.value(it.key());
+            if (!it.value().isValid()) {
+                QVERIFY2(Row::isNullValue(stored), qPrintable(it.key() + " is not NULL"));
+            } else if (it.value().typeId() == QMetaType::Int) {
+                QCOMPARE(stored.typeId(), QMetaType::LongLong); // an integer, not a text
+                QCOMPARE(stored.toLongLong(), it.value().toLongLong());
+            } else {
+                QVERIFY2(stored.typeId() == QMetaType::QString, qPrintable(it.key()));
+                QCOMPARE(stored.toString(), it.value().toString());
+            }
+        }
+
+        // The list reads the register again and shows the new confessor.
+        QTRY_VERIFY(!all->isReading());
+        QCOMPARE(all->valueAs<QList<Confessor>>().size(), 1);
+    }
+
+    void birthDateSetsTheAgeFromTheYearsAlone_data()
+    {
+        QTest::addColumn<DateTime>("now");
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("before the birthday") << at(2025, 1, 1, 9) << QDate(1990, 3, 7) << "35";
+        QTest::newRow("after the birthday") << at(2025, 12, 31, 23) << QDate(1990, 3, 7) << "35";
+        QTest::newRow("born late in the year") << at(2025, 1, 1) << QDate(1990, 12, 31) << "35";
+        QTest::newRow("born this year") << at(2025, 6, 1) << QDate(2025, 2, 1) << "0";
+    }
+
+    void birthDateSetsTheAgeFromTheYearsAlone()
+    {
+        QFETCH(DateTime, now);
+        QFETCH(QDate, birth);
+        QFETCH(QString, age);
+        Clock::setNow(now);
+        AddConfessorScreenState s;
+        s.setProperty("age", QStringLiteral("70"));
+
+        const QVariantMap options = s.birthDatePickerOptions();
+        const QVariantMap first{{"year", 1950}, {"month", 1}, {"day", 1}};
+        QCOMPARE(options.value("firstDate").toMap(), first);
+        QCOMPARE(options.value("initialDate").toMap(),
+                 (QVariantMap{{"year", 2000}, {"month", 1}, {"day", 1}}));
+        QCOMPARE(options.value("lastDate").toMap(),
+                 (QVariantMap{{"year", now.year()}, {"month", now.month()}, {"day", now.day()}}));
+        QVERIFY(!s.hasBirthDate());
+
+        s.setBirthDate(birth.year(), birth.month(), birth.day());
+
+        QCOMPARE(s.property("age").toString(), age);
+        QCOMPARE(s.birthDateText(), birth.toString(Qt::ISODate));
+        QCOMPARE(*s.birthDate(), DateTime::fromLocal(birth)); // local midnight
+        QCOMPARE(s.birthDatePickerOptions().value("initialDate").toMap(),
+                 (QVariantMap{{"year", birth.year()}, {"month", birth.month()}, {"day", birth.day()}}));
+    }
+
+    void joinedDateStartsNowAndTakesThePickedDay()
+    {
+        Clock::setNow(at(2025, 3, 10, 18, 45));
+        AddConfessorScreenState s;
+        QCOMPARE(s.joinedDate(), at(2025, 3, 10, 18, 45));
+        QCOMPARE(s.joinedDateText(), QStringLiteral("2025-03-10"));
+        const QVariantMap today{{"year", 2025}, {"month", 3}, {"day", 10}};
+        QCOMPARE(s.joinedDatePickerOptions().value("initialDate").toMap(), today);
+        QCOMPARE(s.joinedDatePickerOptions().value("lastDate").toMap(), today);
+        QCOMPARE(s.joinedDatePickerOptions().value("firstDate").toMap(),
+                 (QVariantMap{{"year", 1950}, {"month", 1}, {"day", 1}}));
+
+        s.setJoinedDate(2010, 5, 1);
+        QCOMPARE(s.joinedDate(), at(2010, 5, 1));
+        QCOMPARE(s.joinedDateText(), QStringLiteral("2010-05-01"));
+        QCOMPARE(s.buildRecord(1).toJson().value("joined_date").toString(),
+                 QStringLiteral("2010-05-01T00:00:00.000"));
+    }
+
+    void childrenFieldAlwaysShowsItsNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("number");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("3") << "3" << qint64(3) << "3";
+        QTest::newRow("a letter") << "a" << qint64(0) << "0";
+        QTest::newRow("a letter after a digit") << "3a" << qint64(0) << "0";
+        QTest::newRow("leading zero") << "03" << qint64(3) << "3";
+        QTest::newRow("spaces around") << " 7 " << qint64(7) << "7";
+        QTest::newRow("hexadecimal") << "0x10" << qint64(16) << "16";
+        QTest::newRow("a fraction") << "2.5" << qint64(0) << "0";
+        QTest::newRow("emptied") << "" << qint64(0) << "0";
+    }
+
+    void childrenFieldAlwaysShowsItsNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, number);
+        QFETCH(QString, shown);
+        AddConfessorScreenState s;
+        s.setChildrenText(QStringLiteral("5"));
+        QSignalSpy changes(&s, &AddConfessorScreenState::fieldsChanged);
+        s.setChildrenText(typed);
+        QCOMPARE(s.numberOfChildren(), number);
+        QCOMPARE(s.childrenText(), shown);
+        // Announced even when the number stays, so the field drops what was typed.
+        QCOMPARE(changes.count(), 1);
+        s.setChildrenText(typed);
+        QCOMPARE(changes.count(), 2);
+        QCOMPARE(s.buildRecord(1).numberOfChildren, number);
+    }
+
+    void maritalStatusAndTheHiddenWifeName()
+    {
+        AddConfessorScreenState s;
+        QCOMPARE(s.maritalStatus(), QStringLiteral("single"));
+        QVERIFY(!s.showsWifeName());
+        const QVariantList options = s.maritalStatusOptions();
+        QStringList offered;
+        for (const QVariant &o : options)
+            offered.append(o.toMap().value("value").toString() + "=" + o.toMap().value("text").toString());
+        QCOMPARE(offered, (QStringList{"single=أعزب", "married=متزوج", "divorced=مطلق", "widowed=أرمل"}));
+
+        s.setMaritalStatus(QStringLiteral("married"));
+        QVERIFY(s.showsWifeName());
+        s.setProperty("wifeName", QStringLiteral(" سارة "));
+        s.setMaritalStatus(QString()); // an empty choice is ignored
+        QCOMPARE(s.maritalStatus(), QStringLiteral("married"));
+        s.setMaritalStatus(QStringLiteral("single"));
+        QVERIFY(!s.showsWifeName());
+
+        fillValid(s);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+        s.saveConfessor();
+        QVERIFY(closes.wait(10000));
+        const Rows rows = storedConfessors();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("marital_status").toString(), QStringLiteral("single"));
+        QCOMPARE(rows[0].value("wife_name").toString(), QStringLiteral("سارة"));
+    }
+
+    void editKeepsIdentityAndHistory()
+    {
+        Confessor original = sampleConfessor(*m_priest.id, QStringLiteral("مينا"));
+        original.lastConfessionDate = DateTime::parse(QStringLiteral("2025-02-01T17:30:00.123456"));
+        original.phone2 = QStringLiteral("0122");
+        original.birthDate = at(1990, 3, 7);
+        original.maritalStatus = QStringLiteral("widowed");
+        original.numberOfChildren = 2;
+        original.isDeacon = true;
+        const qint64 id = add(original);
+        const Confessor read = *await(db.getConfessorById(id));
+
+        Clock::setNow(at(2025, 3, 10, 18, 45));
+        AddConfessorScreenState s;
+        s.setConfessor(QVariant::fromValue(read));
+        QVERIFY(s.editing());
+        QCOMPARE(s.title(), QStringLiteral("تعديل المعترف"));
+        QCOMPARE(s.saveText(), QStringLiteral("تحديث"));
+        QCOMPARE(s.property("fullName").toString(), QStringLiteral("مينا"));
+        QCOMPARE(s.property("age").toString(), QStringLiteral("30"));
+        QCOMPARE(s.property("phone2").toString(), QStringLiteral("0122"));
+        QCOMPARE(s.property("phone3").toString(), QString()); // NULL shows empty
+        QCOMPARE(s.maritalStatus(), QStringLiteral("widowed"));
+        QCOMPARE(s.childrenText(), QStringLiteral("2"));
+        QVERIFY(s.property("isDeacon").toBool());
+        QCOMPARE(s.birthDateText(), QStringLiteral("1990-03-07"));
+        QCOMPARE(s.joinedDateText(), QStringLiteral("2020-01-01"));
+
+        s.setProperty("fullName", QStringLiteral(" مينا جرجس "));
+        s.setProperty("phone2", QString());
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+        s.saveConfessor();
+        QVERIFY(closes.wait(10000));
+        QCOMPARE(closes.last().at(0), QVariant(true));
+        QCOMPARE(lastMessage(messages).text, QStringLiteral("تم تحديث بيانات المعترف بنجاح"));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
+
+        const Rows rows = storedConfessors();
+        QCOMPARE(rows.size(), 1);
+        const Row &row = rows.first();
+        QCOMPARE(row.value("id").toLongLong(), id);
+        QCOMPARE(row.value("full_name").toString(), QStringLiteral("مينا جرجس"));
+        QVERIFY(row.isNull("phone2"));
+        QCOMPARE(row.value("created_at").toString(), QStringLiteral("2024-05-01T09:30:00.000"));
+        QCOMPARE(row.value("last_confession_date").toString(),
+                 QStringLiteral("2025-02-01T17:30:00.123456"));
+        QCOMPARE(row.value("updated_at").toString(), QStringLiteral("2025-03-10T18:45:00.000"));
+        QCOMPARE(row.value("birth_date").toString(), QStringLiteral("1990-03-07T00:00:00.000"));
+        QCOMPARE(row.value("marital_status").toString(), QStringLiteral("widowed"));
+        QCOMPARE(row.value("is_deacon").toLongLong(), 1);
+        QCOMPARE(row.value("joined_date").toString(), QStringLiteral("2020-01-01T10:00:00.000"));
+    }
+
+    void noLoggedInPriestStoresNothing()
+    {
+        await(AuthService::instance().logout());
+        AddConfessorScreenState s;
+        fillValid(s);
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+        QSignalSpy busy(&s, &AddConfessorScreenState::busyChanged);
+
+        s.saveConfessor();
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text, QStringLiteral("خطأ في المصادقة"));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QCOMPARE(busy.count(), 2); // set, then cleared
+        QVERIFY(!s.busy());
+        QTest::qWait(100);
+        QCOMPARE(closes.count(), 0);
+        QCOMPARE(storedConfessors().size(), 0);
+    }
+
+    void aSecondSaveWhileBusyStartsNothing()
+    {
+        AddConfessorScreenState s;
+        fillValid(s);
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+
+        s.saveConfessor();
+        QVERIFY(s.busy());
+        s.saveConfessor();
+        s.saveConfessor();
+        QVERIFY(closes.wait(10000));
+        QTest::qWait(200);
+
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(storedConfessors().size(), 1);
+    }
+
+    void aDatabaseErrorKeepsTheFormOpen()
+    {
+        await(db.database());
+        direct()->execute(QStringLiteral(
+            "CREATE TRIGGER refuse BEFORE INSERT ON confessors BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        AddConfessorScreenState s;
+        fillValid(s);
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+
+        s.saveConfessor();
+        QTRY_VERIFY(!s.busy());
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text, QStringLiteral("خطأ: refused"));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QCOMPARE(closes.count(), 0);
+        QCOMPARE(s.property("fullName").toString(), QStringLiteral("مينا يوسف"));
+    }
+
+    void cancelClosesWithoutAResult()
+    {
+        AddConfessorScreenState s;
+        fillValid(s);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+        s.cancel();
+        QCOMPARE(closes.count(), 1);
+        QVERIFY(!closes.last().at(0).isValid());
+        QTest::qWait(50);
+        QCOMPARE(storedConfessors().size(), 0);
+    }
+
+    // ---- the list ----------------------------------------------------------
+
+    void listSourceFollowsTheSearchText_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+        const QStringList all{"بطرس مينا", "مريم", "مينا", "يوسف"};
+        QTest::newRow("empty: the whole register") << "" << all;
+        QTest::newRow("a name part") << "مينا" << QStringList{"بطرس مينا", "مينا"};
+        QTest::newRow("not trimmed") << " مينا" << QStringList{"بطرس مينا"};
+        QTest::newRow("a wild card matches all") << "%" << all;
+        QTest::newRow("one letter anywhere") << "ر" << QStringList{"بطرس مينا", "مريم"};
+        QTest::newRow("no match: the empty view") << "xyz" << QStringList{};
+    }
+
+    void listSourceFollowsTheSearchText()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        for (const char *name : {"مينا", "يوسف", "بطرس مينا", "مريم"})
+            add(sampleConfessor(*m_priest.id, QString::fromUtf8(name)));
+        Priest other = samplePriestRecord(QStringLiteral("other@example.com"));
+        add(sampleConfessor(await(db.insertPriest(other)), QStringLiteral("مينا الآخر")));
+        Providers::instance().invalidateConfessors(); // added behind the screens' back
+
+        ConfessorsListScreenState s;
+        QVERIFY(settled(s));
+        QCOMPARE(s.status(), ConfessorsListScreenState::Ready);
+
+        s.setSearchQuery(search);
+        QVERIFY(settled(s));
+        QCOMPARE(namesOf(s.confessors()), names);
+        QCOMPARE(s.status(), names.isEmpty() ? ConfessorsListScreenState::Empty
+                                             : ConfessorsListScreenState::Ready);
+        QCOMPARE(s.source(), search.isEmpty() ? Providers::instance().confessorsProvider()
+                                              : Providers::instance().searchConfessorsProvider(search));
+
+        // Clearing the field shows the whole register again.
+        s.setSearchQuery(QString());
+        QVERIFY(settled(s));
+        QCOMPARE(namesOf(s.confessors()).size(), 4);
+    }
+
+    void emptyRegisterAndCards()
+    {
+        {
+            ConfessorsListScreenState s;
+            QVERIFY(settled(s));
+            QCOMPARE(s.status(), ConfessorsListScreenState::Empty);
+            QCOMPARE(s.confessors()->count(), 0);
+        }
+        Confessor deacon = sampleConfessor(*m_priest.id, QStringLiteral("أنطونيوس"));
+        deacon.isDeacon = true;
+        deacon.age = 35;
+        deacon.maritalStatus = QStringLiteral("widowed");
+        deacon.phone1 = QStringLiteral("01234567890");
+        Confessor other = sampleConfessor(*m_priest.id, QStringLiteral("ملاك"));
+        other.maritalStatus = QStringLiteral("خاطب"); // a status outside the table
+        add(deacon);
+        add(other);
+        Providers::instance().invalidateConfessors();
+
+        ConfessorsListScreenState s;
+        QVERIFY(settled(s));
+        const ConfessorListModel *m = s.confessors();
+        QCOMPARE(m->count(), 2);
+        auto role = [m](int row, int role) { return m->data(m->index(row), role); };
+        QCOMPARE(role(0, ConfessorListModel::FullNameRole).toString(), QStringLiteral("أنطونيوس"));
+        QCOMPARE(role(0, ConfessorListModel::InitialRole).toString(), QStringLiteral("أ"));
+        QCOMPARE(role(0, ConfessorListModel::AgeTextRole).toString(), QStringLiteral("35 سنة"));
+        QCOMPARE(role(0, ConfessorListModel::Phone1Role).toString(), QStringLiteral("01234567890"));
+        QCOMPARE(role(0, ConfessorListModel::MaritalStatusLabelRole).toString(), QStringLiteral("أرمل"));
+        QVERIFY(role(0, ConfessorListModel::IsDeaconRole).toBool());
+        QVERIFY(!role(1, ConfessorListModel::IsDeaconRole).toBool());
+        QCOMPARE(role(1, ConfessorListModel::MaritalStatusLabelRole).toString(), QStringLiteral("خاطب"));
+
+        // The form gets the card's whole record.
+        const Confessor handed = s.confessorAt(0).value<Confessor>();
+        QCOMPARE(handed.idOrZero(), role(0, ConfessorListModel::IdRole).toLongLong());
+        QCOMPARE(handed.joinedDate, deacon.joinedDate);
+        QVERIFY(!s.confessorAt(2).isValid());
+    }
+
+    void initialIsOneWholeCharacter()
+    {
+        QCOMPARE(ConfessorListModel::initialOf(QStringLiteral("مينا")), QStringLiteral("م"));
+        QCOMPARE(ConfessorListModel::initialOf(QStringLiteral("𝐌ina")), QStringLiteral("𝐌"));
+        QCOMPARE(ConfessorListModel::initialOf(QString()), QString());
+    }
+
+    void deleteOutcomes_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("alreadyGone");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("deleted") << false << false << "✅ تم حذف بطرس مينا بنجاح";
+        QTest::newRow("already gone: nothing to report") << false << true
+                                                         << "✅ تم حذف بطرس مينا بنجاح";
+        QTest::newRow("refused by the database") << true << false << "❌ خطأ: refused";
+    }
+
+    void deleteOutcomes()
+    {
+        QFETCH(bool, refuse);
+        QFETCH(bool, alreadyGone);
+        QFETCH(QString, message);
+        ConfessionFixture fixture(*m_appData);
+        const qint64 boutros = add(sampleConfessor(*m_priest.id, QStringLiteral("بطرس مينا")));
+        add(sampleConfessor(*m_priest.id, QStringLiteral("مينا")));
+        fixture.addConfession(boutros, *m_priest.id, "2025-01-05", "10:00", "completed");
+        fixture.addConfession(boutros, *m_priest.id, "2025-02-05", "10:00", "pending");
+        if (refuse)
+            fixture.db().execute(QStringLiteral(
+                "CREATE TRIGGER refuse BEFORE DELETE ON confessors BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        if (alreadyGone)
+            fixture.db().execute(QStringLiteral("DELETE FROM confessors WHERE id = ?"), {boutros});
+        Providers::instance().invalidateConfessors();
+
+        ConfessorsListScreenState s;
+        s.setSearchQuery(QStringLiteral("مينا")); // a search on show
+        QVERIFY(settled(s));
+        const QStringList before = namesOf(s.confessors());
+        QSignalSpy messages(&s, &ScreenState::message);
+
+        s.deleteConfessor(boutros, QStringLiteral("بطرس مينا"));
+        QVERIFY(messages.wait(10000));
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text, message);
+        QCOMPARE(lastMessage(messages).color,
+                 refuse ? ScreenState::kFailure : ScreenState::kSuccess);
+        QCOMPARE(lastMessage(messages).ms, 4000);
+        const qint64 left = fixture.db()
+                                .scalar(QStringLiteral("SELECT count(*) FROM confessors WHERE id = ?"),
+                                        {boutros})
+                                .toLongLong();
+        const qint64 confessions =
+            fixture.db()
+                .scalar(QStringLiteral("SELECT count(*) FROM confessions WHERE confessor_id = ?"),
+                        {boutros})
+                .toLongLong();
+        if (refuse) {
+            QCOMPARE(left, 1);
+            QCOMPARE(confessions, 2);
+            QTest::qWait(100);
+            QCOMPARE(namesOf(s.confessors()), before);
+        } else {
+            QCOMPARE(left, 0);
+            QCOMPARE(confessions, 0);
+            // The search on show reads the register again without the deleted one.
+            QTRY_COMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("مينا")});
+            s.setSearchQuery(QString());
+            QVERIFY(settled(s));
+            QCOMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("مينا")});
+        }
+    }
+
+    void formResultDecidesTheReReading_data()
+    {
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("saved") << QVariant(true) << true;
+        QTest::newRow("cancelled") << QVariant() << false;
+        QTest::newRow("false") << QVariant(false) << false;
+        QTest::newRow("a truthy text is not true") << QVariant(QStringLiteral("true")) << false;
+    }
+
+    void formResultDecidesTheReReading()
+    {
+        QFETCH(QVariant, result);
+        QFETCH(bool, reads);
+        ConfessorsListScreenState s;
+        QVERIFY(settled(s));
+        s.formClosed(result);
+        QCOMPARE(s.source()->isReading(), reads);
+        QVERIFY(settled(s));
+    }
+
+    // ---- applying a new reading to the shown cards ------------------------
+
+    void readingsAreAppliedInPlace_data()
+    {
+        QTest::addColumn<QList<int>>("before");
+        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<QList<int>>("renamed"); // ids whose shown name changes
+        QTest::addColumn<int>("removes");
+        QTest::addColumn<int>("inserts");
+        QTest::addColumn<int>("moves");
+        QTest::addColumn<int>("changes");
+        QTest::addColumn<int>("resets");
+        QTest::newRow("same list") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QList<int>{}
+                                   << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("one deleted in the middle")
+            << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 4} << QList<int>{} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("a run deleted at once")
+            << QList<int>{1, 2, 3, 4, 5} << QList<int>{1, 5} << QList<int>{} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("deleted at both ends")
+            << QList<int>{1, 2, 3, 4} << QList<int>{2, 3} << QList<int>{} << 2 << 0 << 0 << 0 << 0;
+        QTest::newRow("one added") << QList<int>{1, 3} << QList<int>{1, 2, 3} << QList<int>{}
+                                   << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("an import adds a run")
+            << QList<int>{1, 9} << QList<int>{1, 2, 3, 4, 9} << QList<int>{} << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("from nothing") << QList<int>{} << QList<int>{4, 5} << QList<int>{}
+                                      << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("to nothing") << QList<int>{4, 5} << QList<int>{} << QList<int>{}
+                                    << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("renamed in place") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3}
+                                          << QList<int>{2} << 0 << 0 << 0 << 1 << 0;
+        QTest::newRow("renamed and moved") << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 4, 2}
+                                           << QList<int>{2} << 0 << 0 << 2 << 1 << 0;
+        QTest::newRow("added, deleted and moved")
+            << QList<int>{1, 2, 3, 4} << QList<int>{4, 1, 5, 3} << QList<int>{} << 1 << 1 << 1 << 0 << 0;
+        QList<int> many, reversed;
+        for (int i = 1; i <= 200; ++i) {
+            many.append(i);
+            reversed.prepend(i);
+        }
+        QTest::newRow("a whole new order starts over")
+            << many << reversed << QList<int>{} << 0 << 0 << 0 << 0 << 1;
+    }
+
+    void readingsAreAppliedInPlace()
+    {
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        QFETCH(QList<int>, renamed);
+        QFETCH(int, removes);
+        QFETCH(int, inserts);
+        QFETCH(int, moves);
+        QFETCH(int, changes);
+        QFETCH(int, resets);
+        auto reading = [](const QList<int> &ids, const QList<int> &renamedIds) {
+            QList<Confessor> list;
+            for (int id : ids) {
+                const QString name = QStringLiteral("c%1").arg(id) +
+                                     (renamedIds.contains(id) ? QStringLiteral("'") : QString());
+                list.append(withId(sampleConfessor(1, name), id));
+            }
+            return list;
+        };
+        ConfessorListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setItems(reading(before, {}));
+
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy counted(&model, &ConfessorListModel::countChanged);
+
+        model.setItems(reading(after, renamed));
+
+        QStringList expected;
+        for (const Confessor &c : reading(after, renamed))
+            expected.append(c.fullName);
+        QCOMPARE(namesOf(&model), expected);
+        for (int row = 0; row < after.size(); ++row)
+            QCOMPARE(model.data(model.index(row), ConfessorListModel::IdRole).toLongLong(),
+                     qint64(after[row]));
+        QCOMPARE(removed.count(), removes);
+        QCOMPARE(inserted.count(), inserts);
+        QCOMPARE(moved.count(), moves);
+        QCOMPARE(changed.count(), changes);
+        QCOMPARE(reset.count(), resets);
+        QCOMPARE(counted.count(), before.size() == after.size() ? 0 : 1);
+    }
+};
+
+QTEST_MAIN(TestConfessorScreens)
+#include "tst_confessor_screens.moc"
