@@ -225,6 +225,10 @@ void DatabaseService::openProcedure()
     db.open(path);
     try {
         db.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        // Lists are read in name order through an index, which visits the table's
+        // pages out of order: with SQLite's default 2 MB cache a register of
+        // thousands reads each page from the file several times per list.
+        db.execute(QStringLiteral("PRAGMA cache_size = -32768"));
         db.execute(QStringLiteral("BEGIN IMMEDIATE"));
         try {
             const int version = db.userVersion();

@@ -19,10 +19,24 @@ void Row::insert(const QString &key, const QVariant &value)
     }
 }
 
-QVariant Row::value(const QString &key) const
+const QVariant &Row::valueRef(const QString &key) const
 {
-    const qsizetype i = m_keys.indexOf(key);
-    return i >= 0 ? m_values.at(i) : QVariant();
+    static const QVariant null;
+    // Records read a row key after key, mostly in the row's own order, and a list
+    // reads thousands of rows: start at the place after this thread's last find,
+    // so that each key costs one comparison instead of a scan from the start.
+    thread_local qsizetype next = 0;
+    const qsizetype n = m_keys.size();
+    qsizetype i = next < n ? next : 0;
+    for (qsizetype tried = 0; tried < n; ++tried) {
+        if (m_keys.at(i) == key) {
+            next = i + 1;
+            return m_values.at(i);
+        }
+        if (++i == n)
+            i = 0;
+    }
+    return null;
 }
 
 void Row::remove(const QString &key)
@@ -69,7 +83,7 @@ bool isInteger(const QVariant &v)
 namespace RowRead {
 qint64 requiredInt(const Row &row, const QString &key)
 {
-    const QVariant v = row.value(key);
+    const QVariant &v = row.valueRef(key);
     if (Row::isNullValue(v) || !isInteger(v))
         typeError(key, "an integer", v);
     return v.toLongLong();
@@ -77,7 +91,7 @@ qint64 requiredInt(const Row &row, const QString &key)
 
 std::optional<qint64> optionalInt(const Row &row, const QString &key)
 {
-    const QVariant v = row.value(key);
+    const QVariant &v = row.valueRef(key);
     if (Row::isNullValue(v))
         return std::nullopt;
     if (!isInteger(v))
@@ -87,7 +101,7 @@ std::optional<qint64> optionalInt(const Row &row, const QString &key)
 
 QString requiredText(const Row &row, const QString &key)
 {
-    const QVariant v = row.value(key);
+    const QVariant &v = row.valueRef(key);
     if (Row::isNullValue(v) || v.typeId() != QMetaType::QString)
         typeError(key, "a text", v);
     return v.toString();
@@ -95,7 +109,7 @@ QString requiredText(const Row &row, const QString &key)
 
 std::optional<QString> optionalText(const Row &row, const QString &key)
 {
-    const QVariant v = row.value(key);
+    const QVariant &v = row.valueRef(key);
     if (Row::isNullValue(v))
         return std::nullopt;
     if (v.typeId() != QMetaType::QString)

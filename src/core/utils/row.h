@@ -25,7 +25,9 @@ public:
     void insert(const QString &key, const QVariant &value);
     bool contains(const QString &key) const { return m_keys.contains(key); }
     // The value, or NULL (an invalid QVariant) when the key is missing.
-    QVariant value(const QString &key) const;
+    QVariant value(const QString &key) const { return valueRef(key); }
+    // The same without a copy, for readers of many rows.
+    const QVariant &valueRef(const QString &key) const;
     bool isNull(const QString &key) const { return isNullValue(value(key)); }
     void remove(const QString &key);
 
