@@ -51,6 +51,7 @@ QVariant dateOrNull(const std::optional<DateTime> &d)
 
 Confessor Confessor::fromJson(const Row &row)
 {
+    // Read in the table's column order, which is the order of the row's keys.
     Confessor c;
     c.id = optionalInt(row, QStringLiteral("id"));
     c.priestId = requiredInt(row, QStringLiteral("priest_id"));
@@ -64,16 +65,16 @@ Confessor Confessor::fromJson(const Row &row)
     c.city = optionalText(row, QStringLiteral("city"));
     c.governorate = optionalText(row, QStringLiteral("governorate"));
     c.maritalStatus = requiredText(row, QStringLiteral("marital_status"));
+    c.wifeName = optionalText(row, QStringLiteral("wife_name"));
+    c.birthDate = optionalDate(row, QStringLiteral("birth_date"));
     c.numberOfChildren = requiredInt(row, QStringLiteral("number_of_children"));
     c.occupation = requiredText(row, QStringLiteral("occupation"));
     c.workplace = optionalText(row, QStringLiteral("workplace"));
     c.workAddress = optionalText(row, QStringLiteral("work_address"));
-    c.isDeacon = deaconFlag(row.value(QStringLiteral("is_deacon")));
+    c.isDeacon = deaconFlag(row.valueRef(QStringLiteral("is_deacon")));
     c.joinedDate = requiredDate(row, QStringLiteral("joined_date"));
     c.lastConfessionDate = optionalDate(row, QStringLiteral("last_confession_date"));
     c.additionalNotes = optionalText(row, QStringLiteral("additional_notes"));
-    c.wifeName = optionalText(row, QStringLiteral("wife_name"));
-    c.birthDate = optionalDate(row, QStringLiteral("birth_date"));
     c.createdAt = requiredDate(row, QStringLiteral("created_at"));
     c.updatedAt = requiredDate(row, QStringLiteral("updated_at"));
     return c;

@@ -111,4 +111,7 @@ private:
     QDateTime updatedAtTime() const { return updatedAt.toQDateTime(); }
 };
 
+// Its members (implicitly shared texts and date-times) may be moved in memory,
+// which lets a list of thousands grow without copying each record.
+Q_DECLARE_TYPEINFO(Confessor, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Confessor)
