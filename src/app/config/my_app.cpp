@@ -1,5 +1,6 @@
 #include "my_app.h"
 
+#include "utils/clock.h"
 #include "utils/log.h"
 
 #include <QDirIterator>
@@ -16,6 +17,7 @@ namespace MyApp {
 
 void prepare()
 {
+    Clock::cacheSystemTimeZone();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Always the light theme, whatever the system prefers.
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");

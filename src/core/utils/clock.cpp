@@ -1,5 +1,6 @@
 #include "clock.h"
 
+#include <QFile>
 #include <QMutex>
 
 #include <chrono>
@@ -45,6 +46,14 @@ void Clock::reset()
 {
     QMutexLocker lock(&g_mutex);
     g_pinned = DateTime();
+}
+
+void Clock::cacheSystemTimeZone()
+{
+#if defined(Q_OS_LINUX)
+    if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 bool Clock::isPinned()

@@ -16,4 +16,10 @@ public:
     // Back to the system clock.
     static void reset();
     static bool isPinned();
+
+    // Once, at start-up, before any thread runs: lets the C library keep the
+    // system's time zone instead of looking it up again for every local time
+    // (on Linux an unset TZ costs a file check per conversion, about twenty times
+    // the conversion itself). Does nothing where TZ is set or not used.
+    static void cacheSystemTimeZone();
 };
