@@ -229,8 +229,18 @@ Page {
                     // A stored status outside the table is shown as it is.
                     displayText: currentIndex >= 0 ? currentText : screenState.maritalStatusLabel
                     font.pixelSize: 15
+                    leftPadding: 16
+                    rightPadding: 16
                     Accessible.name: "الحالة"
                     onActivated: screenState.maritalStatus = currentValue
+                    // The same box as the text fields around it.
+                    background: Rectangle {
+                        implicitHeight: 48
+                        radius: 8
+                        color: maritalBox.activeFocus || maritalBox.popup.visible ? "#E3F2FD" : "#FAFAFA"
+                        border.width: maritalBox.activeFocus ? 2 : 1
+                        border.color: maritalBox.activeFocus ? "#1E88E5" : "#E0E0E0"
+                    }
                 }
             }
 

@@ -297,7 +297,8 @@ Page {
                         Label {
                             objectName: "confessorName"
                             Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
+                            // Room for the last letter's tail, so a name that fits is never cut.
+                            Layout.maximumWidth: Math.ceil(implicitWidth) + 4
                             text: cardRoot.fullName
                             elide: Text.ElideRight
                             maximumLineCount: 1

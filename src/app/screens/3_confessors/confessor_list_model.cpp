@@ -109,6 +109,11 @@ void ConfessorListModel::setItems(const QList<Confessor> &items)
 
 void ConfessorListModel::applyReading(const QList<Confessor> &items)
 {
+    // The usual case: the same confessors in the same order, a few changed.
+    if (sameIds(m_items, items)) {
+        takeRecords(items);
+        return;
+    }
 
     // Rows are matched by id; without unique ids there is nothing to match.
     QSet<qint64> incoming;
@@ -152,23 +157,20 @@ void ConfessorListModel::applyReading(const QList<Confessor> &items)
     for (const Confessor &c : std::as_const(m_items))
         shown.insert(*c.id);
 
+    // Row by row, the shown list becomes the reading's order.
     for (int i = 0; i < items.size(); ++i) {
         const qint64 id = *items.at(i).id;
-        if (i < m_items.size() && *m_items.at(i).id == id) {
-            const bool changed = showsDifferently(m_items.at(i), items.at(i));
-            m_items[i] = items.at(i); // the newest record, shown or not
-            if (changed)
-                emit dataChanged(index(i), index(i));
+        if (i < m_items.size() && *m_items.at(i).id == id)
             continue;
-        }
         if (!shown.contains(id)) {
             // A run of new rows goes in at once.
             int end = i + 1;
             while (end < items.size() && !shown.contains(*items.at(end).id))
                 ++end;
             beginInsertRows({}, i, end - 1);
+            m_items.insert(i, end - i, Confessor());
             for (int k = i; k < end; ++k)
-                m_items.insert(k, items.at(k));
+                m_items[k] = items.at(k);
             endInsertRows();
             i = end - 1;
             continue;
@@ -179,9 +181,30 @@ void ConfessorListModel::applyReading(const QList<Confessor> &items)
         beginMoveRows({}, from, from, {}, i);
         m_items.move(from, i);
         endMoveRows();
-        const bool changed = showsDifferently(m_items.at(i), items.at(i));
-        m_items[i] = items.at(i);
-        if (changed)
-            emit dataChanged(index(i), index(i));
     }
+
+    takeRecords(items);
+}
+
+bool ConfessorListModel::sameIds(const QList<Confessor> &a, const QList<Confessor> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (!a.at(i).id || a.at(i).id != b.at(i).id)
+            return false;
+    return true;
+}
+
+void ConfessorListModel::takeRecords(const QList<Confessor> &items)
+{
+    // Same rows in the same order: keep the newest records, redraw the cards
+    // whose shown values changed.
+    QList<int> changed;
+    for (int i = 0; i < items.size(); ++i)
+        if (showsDifferently(m_items.at(i), items.at(i)))
+            changed.append(i);
+    m_items = items;
+    for (int row : std::as_const(changed))
+        emit dataChanged(index(row), index(row));
 }

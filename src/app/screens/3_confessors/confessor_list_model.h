@@ -48,6 +48,8 @@ private:
     void applyReading(const QList<Confessor> &items);
     bool needsManyMoves(const QList<Confessor> &items, const QSet<qint64> &incoming) const;
     void resetTo(const QList<Confessor> &items);
+    void takeRecords(const QList<Confessor> &items);
+    static bool sameIds(const QList<Confessor> &a, const QList<Confessor> &b);
 
     QList<Confessor> m_items;
 };
