@@ -29,6 +29,15 @@ QtObject {
     function field(name, text) { find(screen(), name).text = text; }
     function click(name) { find(screen(), name).activated(); }
     function state(name) { return find(screen(), name); }
+    // A non-visual object of the screen (a screen state, a menu), by name.
+    function resource(name) {
+        const holders = [screen(), screen().contentItem];
+        for (let h = 0; h < holders.length; ++h)
+            for (let i = 0; i < holders[h].resources.length; ++i)
+                if (holders[h].resources[i].objectName === name)
+                    return holders[h].resources[i];
+        return null;
+    }
 
     readonly property var scenarios: [
         { name: "01-splash", delay: 1400, run: function() {} },
@@ -77,6 +86,74 @@ QtObject {
         { name: "12-unknown-route", delay: 900, run: function() {
             Dialogs.current.close();
             Navigator.pushNamedAndRemoveAll("/nowhere");
+        } },
+        { name: "20-confessors-empty", delay: 1200, run: function() {
+            TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
+            TestHelper.login("father.youhanna@example.com", "Secret#2025");
+            Navigator.pushAndRemoveAll("qrc:/Qelvora/ConfessorsListScreen.qml");
+        } },
+        { name: "21-confessors-list", delay: 1200, run: function() {
+            const people = [
+                { full_name: "مينا يوسف عبد المسيح", age: 34, phone1: "01012345678", marital_status: "married", wife_name: "مريم" },
+                { full_name: "أنطونيوس جرجس", age: 27, phone1: "01198765432", is_deacon: 1 },
+                { full_name: "بطرس حنا", age: 71, phone1: "01233344455", marital_status: "widowed" },
+                { full_name: "عبد المسيح بولس إبراهيم جرجس ميخائيل عبد الملاك القمص تادرس السرياني الأنبا بيشوي", age: 45, phone1: "01544433322", marital_status: "divorced", is_deacon: 1 },
+                { full_name: "كيرلس عادل", age: 19, phone1: "01066677788", is_deacon: 1 },
+                { full_name: "ماركو سمير", age: 23, phone1: "01099988877", marital_status: "خاطب" },
+                { full_name: "يوحنا فايز", age: 52, phone1: "0223456789", marital_status: "married" },
+                { full_name: "فادي نبيل", age: 38, phone1: "01277788899", marital_status: "married", is_deacon: 1 },
+                { full_name: "شنودة رمسيس", age: 64, phone1: "01155566677", marital_status: "widowed" },
+                { full_name: "ابانوب مجدي", age: 30, phone1: "01011122233" },
+                { full_name: "رامي وديع", age: 41, phone1: "01288899900", marital_status: "divorced" },
+                { full_name: "جورج ماهر", age: 8, phone1: "01000011122" }
+            ];
+            for (let i = 0; i < people.length; ++i)
+                TestHelper.addConfessor(people[i]);
+        } },
+        { name: "22-confessors-search", delay: 900, run: function() {
+            field("confessorsSearch", "جرجس");
+        } },
+        { name: "23-confessors-search-empty", delay: 900, run: function() {
+            field("confessorsSearch", "لا أحد");
+        } },
+        { name: "24-confessor-menu", delay: 700, run: function() {
+            field("confessorsSearch", "");
+            const card = find(screen(), "confessorCard");
+            find(card, "confessorMenuButton").activated();
+        } },
+        { name: "25-confessor-delete-dialog", delay: 700, run: function() {
+            resource("confessorMenu").close();
+            const first = resource("confessorsListState").confessorAt(0);
+            screen().confirmDelete(first.id, first.fullName);
+        } },
+        { name: "26-confessor-form-add", delay: 1000, run: function() {
+            Dialogs.current.close();
+            MessageBar.hide();
+            Navigator.push("qrc:/Qelvora/AddConfessorScreen.qml", {});
+        } },
+        { name: "27-confessor-form-married", delay: 900, run: function() {
+            field("confessorFullName", "مينا يوسف");
+            field("confessorAge", "34");
+            resource("addConfessorState").maritalStatus = "married";
+            field("confessorWifeName", "مريم");
+            field("confessorChildren", "2");
+            find(screen(), "confessorFormScroller").contentItem.contentY = 560;
+        } },
+        { name: "28-confessor-form-bottom", delay: 700, run: function() {
+            resource("addConfessorState").isDeacon = true;
+            field("confessorNotes", "يحتاج متابعة أسبوعية\nويرغب في خدمة مدارس الأحد");
+            const flick = find(screen(), "confessorFormScroller").contentItem;
+            flick.contentY = flick.contentHeight - flick.height;
+        } },
+        { name: "29-confessor-form-error", delay: 600, run: function() {
+            field("confessorPhone1", "0101");
+            click("confessorSave");
+        } },
+        { name: "30-confessor-form-edit", delay: 1000, run: function() {
+            Navigator.pop();
+            MessageBar.hide();
+            Navigator.push("qrc:/Qelvora/AddConfessorScreen.qml",
+                           { confessor: resource("confessorsListState").confessorAt(3) });
         } }
     ]
 
