@@ -360,6 +360,27 @@ private slots:
                  success ? std::optional<qint64>(id) : std::optional<qint64>());
     }
 
+    void aScreenClosedDuringItsWorkIsLeftAlone()
+    {
+        // The login is still running when the screen goes away: nothing may reach
+        // the dead screen, and nothing may crash.
+        auto *s = new LoginScreenState;
+        s->setProperty("email", "nobody@church.org");
+        s->setProperty("password", "Abcdef1!");
+        s->handleLogin();
+        delete s;
+        QTRY_COMPARE(AuthService::instance().state(), AuthService::AuthState::error);
+
+        auto *wizard = new FirstSetupScreenState;
+        fillStep1(*wizard);
+        wizard->setProperty("churchName", "كنيسة");
+        wizard->setProperty("password", "Abcdef1!");
+        wizard->setProperty("confirmation", "Abcdef1!");
+        wizard->completeSetup();
+        delete wizard;
+        QTRY_COMPARE(AuthService::instance().state(), AuthService::AuthState::authenticated);
+    }
+
     void newUserOpensTheWizardOnTop()
     {
         LoginScreenState s;

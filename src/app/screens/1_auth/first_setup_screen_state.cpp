@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/app_exception.h"
+#include "utils/futures.h"
 #include "utils/validators.h"
 
 void FirstSetupScreenState::setStep(int step)
@@ -93,9 +94,9 @@ void FirstSetupScreenState::completeSetup()
         return;
     }
     setBusy(true);
-    AuthService::instance()
-        .registerPriest(m_fullName.trimmed(), m_email.trimmed(), m_phone.trimmed(),
-                        m_whatsapp.trimmed(), m_churchName.trimmed(), m_password)
+    guard(AuthService::instance().registerPriest(m_fullName.trimmed(), m_email.trimmed(),
+                                                 m_phone.trimmed(), m_whatsapp.trimmed(),
+                                                 m_churchName.trimmed(), m_password))
         .then(this,
               [this] {
                   setBusy(false);

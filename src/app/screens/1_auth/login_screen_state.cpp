@@ -2,6 +2,7 @@
 
 #include "services/auth_service.h"
 #include "utils/app_exception.h"
+#include "utils/futures.h"
 #include "utils/validators.h"
 
 void LoginScreenState::setBusy(bool busy)
@@ -35,8 +36,7 @@ void LoginScreenState::handleLogin()
         return;
     }
     setBusy(true);
-    AuthService::instance()
-        .login(m_email.trimmed(), m_password)
+    guard(AuthService::instance().login(m_email.trimmed(), m_password))
         .then(this,
               [this] {
                   setBusy(false);

@@ -18,7 +18,7 @@ void SplashScreenState::checkAuthStatus()
     QTimer::singleShot(m_delayMs, this, [this] {
         auto &auth = AuthService::instance();
         auto &store = SecureStorageService::instance();
-        auth.initialize()
+        guard(auth.initialize())
             .then(this, [&store] { return store.getCurrentPriestId(); })
             .unwrap()
             .then(this,
@@ -27,8 +27,7 @@ void SplashScreenState::checkAuthStatus()
                           goTo(QStringLiteral("/setup"));
                           return readyFuture();
                       }
-                      return DatabaseService::instance()
-                          .getPriestById(*id)
+                      return guard(DatabaseService::instance().getPriestById(*id))
                           .then(this,
                                 [this, &auth, &store](const std::optional<Priest> &priest)
                                     -> QFuture<void> {
@@ -37,10 +36,12 @@ void SplashScreenState::checkAuthStatus()
                                         goTo(QStringLiteral("/dashboard"));
                                         return readyFuture();
                                     }
-                                    return store.logout().then(
-                                        this, [this] { goTo(QStringLiteral("/setup")); });
+                                    return guard(store.logout())
+                                        .then(this, [this] { goTo(QStringLiteral("/setup")); })
+                                        .future();
                                 })
-                          .unwrap();
+                          .unwrap()
+                          .future();
                   })
             .unwrap()
             .onFailed(this, [this] { goTo(QStringLiteral("/setup")); });

@@ -5,6 +5,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
+#include "utils/futures.h"
 #include "utils/clock.h"
 #include "utils/number_parsing.h"
 #include "utils/validators.h"
@@ -232,7 +233,7 @@ void AddConfessorScreenState::saveConfessor()
                                  : db.updateConfessor(record).then([](int) {});
     // The register changed even if the form was closed meanwhile: the list must
     // show it, so the re-reading does not wait for this screen.
-    saved.then(&Providers::instance(), [] { Providers::instance().invalidateConfessors(); })
+    guard(saved.then(&Providers::instance(), [] { Providers::instance().invalidateConfessors(); }))
         .then(this,
               [this, adding] {
                   emit message(adding ? QStringLiteral("تم إضافة المعترف بنجاح")

@@ -4,6 +4,7 @@
 #include "services/data_changes.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
+#include "utils/futures.h"
 
 #include <QJSEngine>
 
@@ -94,10 +95,9 @@ QVariantMap ConfessorsListScreenState::deleteDialogOptions(const QString &fullNa
 void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullName)
 {
     // The confessions, spiritual notes and spiritual law go with the row.
-    DatabaseService::instance()
-        .deleteConfessor(id)
-        // The register changed whether or not this screen is still shown.
-        .then(&Providers::instance(), [](int) { Providers::instance().invalidateConfessors(); })
+    // The register changed whether or not this screen is still shown.
+    guard(DatabaseService::instance().deleteConfessor(id).then(
+              &Providers::instance(), [](int) { Providers::instance().invalidateConfessors(); }))
         .then(this,
               [this, fullName] {
                   emit message(QStringLiteral("✅ تم حذف ") + fullName + QStringLiteral(" بنجاح"),
