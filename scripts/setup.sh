@@ -18,7 +18,7 @@ PACKAGES=(
     qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-shapes
     qml6-module-qt5compat-graphicaleffects qml6-module-qttest
     # Qt's own Arabic texts, fonts, rendering
-    qt6-translations-l10n fonts-noto-core fonts-material-design-icons-iconfont
+    qt6-translations-l10n fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
     libgl1-mesa-dri
     # secure store (Secret Service) and its private session for tests and Xvfb runs
     libsecret-1-0 gnome-keyring dbus dbus-daemon
