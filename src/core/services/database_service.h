@@ -100,6 +100,10 @@ public:
     // ---- statistics -----------------------------------------------------
     // A new stream of dashboard snapshots; the caller owns it.
     StatisticsStream *watchDashboardStatistics();
+    // One pass of the stream: the priest's counts and today's first four bookings
+    // at `now` (without a priest: nobody's rows, so zeros and an empty list).
+    QFuture<QVariantMap> readDashboardStatistics(std::optional<qint64> priestId,
+                                                 const DateTime &now);
 
     // ---- set-up ---------------------------------------------------------
     // Opens and closes an in-memory database: the error text when SQLite cannot.

@@ -1,0 +1,446 @@
+// The dashboard's figures: what one pass counts and lists for the logged-in
+// priest at a pinned moment, and how the stream of passes starts, pauses, follows
+// the priest, stops and fails.
+// Logout touches the secure store: run inside the private keyring.
+#include "confession_fixture.h"
+#include "models/priest.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/secure_storage_service.h"
+#include "services/statistics_stream.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+using namespace TestSupport;
+
+namespace {
+const QStringList kCountKeys{"confessors",         "confessions",
+                             "pending_confessions", "missed_confessions",
+                             "today_bookings",      "difficult_spiritual_state",
+                             "no_confession_yet",   "followup_needed"};
+
+// The statements the service's connection runs, with the thread that ran them.
+struct StatementLog {
+    QMutex mutex;
+    QStringList sql;
+    QList<QThread *> threads;
+
+    qsizetype size()
+    {
+        QMutexLocker lock(&mutex);
+        return sql.size();
+    }
+    void clear()
+    {
+        QMutexLocker lock(&mutex);
+        sql.clear();
+        threads.clear();
+    }
+};
+
+int traceStatement(unsigned, void *context, void *statement, void *)
+{
+    auto *log = static_cast<StatementLog *>(context);
+    QMutexLocker lock(&log->mutex);
+    log->sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+    log->threads.append(QThread::currentThread());
+    return 0;
+}
+
+// Records every statement of the service's open connection into `log`.
+void traceService(StatementLog *log)
+{
+    await(DatabaseService::instance().run([log](SqliteConnection &db) {
+        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, traceStatement, log);
+    }));
+}
+
+QVariantMap snapshotOf(QSignalSpy &spy, int index)
+{
+    return spy.at(index).at(0).toMap();
+}
+
+// The counts of a snapshot, by key, as the test tables write them.
+QVariantMap countsOf(const QVariantMap &snapshot)
+{
+    QVariantMap out;
+    for (const QString &key : kCountKeys)
+        out.insert(key, snapshot.value(key));
+    return out;
+}
+
+QVariantMap counts(std::initializer_list<qint64> values)
+{
+    QVariantMap out;
+    auto v = values.begin();
+    for (const QString &key : kCountKeys)
+        out.insert(key, QVariant::fromValue<qint64>(*v++));
+    return out;
+}
+
+// What an upcoming row must be, exactly.
+QVariantMap upcomingRow(qint64 id, const QString &status, const QString &date,
+                        const QString &time, const QString &name)
+{
+    return {{"id", QVariant::fromValue<qint64>(id)},
+            {"status", status},
+            {"confession_date", date},
+            {"confession_time", time},
+            {"full_name", name}};
+}
+} // namespace
+
+class TestStatistics : public QObject {
+    Q_OBJECT
+
+    DatabaseService &service = DatabaseService::instance();
+    std::unique_ptr<TempAppData> m_appData;
+    std::unique_ptr<ConfessionFixture> m_fixture;
+    qint64 m_a = 0;
+    qint64 m_b = 0;
+    StatementLog m_log; // the statements of the service's connection in this test
+
+    SqliteConnection &db() { return m_fixture->db(); }
+
+    void logInAs(qint64 priestId)
+    {
+        const auto priest = await(service.getPriestById(priestId));
+        QVERIFY(priest);
+        AuthService::instance().setCurrentPriest(*priest);
+    }
+
+    QVariantMap pass(std::optional<qint64> priestId)
+    {
+        return await(service.readDashboardStatistics(priestId, Clock::now()));
+    }
+
+    qint64 addConfessor(qint64 priestId, const QString &name, const QVariant &lastConfession)
+    {
+        const qint64 id = m_fixture->addConfessor(priestId, name);
+        db().execute("UPDATE confessors SET last_confession_date = ? WHERE id = ?",
+                     {lastConfession, id});
+        return id;
+    }
+
+    qint64 addConfession(qint64 confessorId, qint64 priestId, const QString &date,
+                         const QString &time, const QString &status,
+                         const QVariant &state = QVariant())
+    {
+        const qint64 id =
+            m_fixture->addConfession(confessorId, priestId, date, time, status);
+        db().execute("UPDATE confessions SET spiritual_state = ? WHERE id = ?", {state, id});
+        return id;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo"); // UTC+2 in March
+        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraStatisticsTest"));
+        clearSecureStore();
+    }
+
+    void init()
+    {
+        // Friday 7 March 2025, 10:00 in Cairo (08:00 UTC).
+        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        m_appData = std::make_unique<TempAppData>();
+        m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
+        m_a = m_fixture->addPriest("a@example.com");
+        m_b = m_fixture->addPriest("b@example.com");
+        m_log.clear();
+        traceService(&m_log);
+    }
+
+    void cleanup()
+    {
+        if (AuthService::instance().currentPriest())
+            await(AuthService::instance().logout());
+        m_fixture.reset();
+        m_appData.reset();
+        Clock::reset();
+    }
+
+    void cleanupTestCase() { clearSecureStore(); }
+
+    void emptyRegisterGivesZerosAndNoRows()
+    {
+        const QVariantMap s = pass(m_a);
+        QCOMPARE(s.keys(), (QStringList{"confessions", "confessors", "difficult_spiritual_state",
+                                        "followup_needed", "missed_confessions",
+                                        "no_confession_yet", "pending_confessions",
+                                        "today_bookings", "upcoming_confessions"}));
+        QCOMPARE(countsOf(s), counts({0, 0, 0, 0, 0, 0, 0, 0}));
+        for (const QString &key : kCountKeys)
+            QCOMPARE(s.value(key).typeId(), QMetaType::LongLong);
+        QCOMPARE(s.value("upcoming_confessions").typeId(), QMetaType::QVariantList);
+        QVERIFY(s.value("upcoming_confessions").toList().isEmpty());
+    }
+
+    void countsOnlyThePriestsRows_data()
+    {
+        QTest::addColumn<QString>("priest");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<QStringList>("upcomingNames");
+        // confessors, confessions, pending, missed, today, difficult, never, follow-up
+        QTest::newRow("priest A") << "A" << counts({3, 5, 2, 1, 2, 2, 1, 1})
+                                  << QStringList{"ج", "أ"};
+        QTest::newRow("priest B") << "B" << counts({2, 3, 1, 2, 1, 1, 1, 1})
+                                  << QStringList{"د"};
+        QTest::newRow("nobody logged in") << "" << counts({0, 0, 0, 0, 0, 0, 0, 0})
+                                          << QStringList{};
+    }
+
+    void countsOnlyThePriestsRows()
+    {
+        QFETCH(QString, priest);
+        QFETCH(QVariantMap, expected);
+        QFETCH(QStringList, upcomingNames);
+
+        const QString today = "2025-03-07";
+        // A: never confessed, confessed long ago, confessed recently.
+        const qint64 a1 = addConfessor(m_a, "أ", QVariant());
+        const qint64 a2 = addConfessor(m_a, "ب", "2024-01-01T10:00:00.000");
+        const qint64 a3 = addConfessor(m_a, "ج", "2025-03-01T10:00:00.000");
+        addConfession(a2, m_a, "2024-01-01", "10:00", "completed", "good");
+        addConfession(a2, m_a, "2024-06-01", "10:00", "missed", "difficult");
+        addConfession(a3, m_a, "2025-03-01", "10:00", "completed", "difficult");
+        addConfession(a3, m_a, today, "09:00", "pending");
+        addConfession(a1, m_a, today, "10:00", "pending", "medium");
+        // B, in the same file.
+        const qint64 b1 = addConfessor(m_b, "د", QVariant());
+        const qint64 b2 = addConfessor(m_b, "ه", "2023-05-05T08:00:00.000");
+        addConfession(b1, m_b, today, "08:00", "missed", "difficult");
+        addConfession(b2, m_b, "2023-05-05", "08:00", "missed");
+        addConfession(b2, m_b, "2025-04-01", "08:00", "pending");
+
+        const std::optional<qint64> id = priest == "A"   ? std::optional(m_a)
+                                         : priest == "B" ? std::optional(m_b)
+                                                         : std::nullopt;
+        const QVariantMap s = pass(id);
+        QCOMPARE(countsOf(s), expected);
+        QStringList names;
+        for (const QVariant &row : s.value("upcoming_confessions").toList())
+            names.append(row.toMap().value("full_name").toString());
+        QCOMPARE(names, upcomingNames);
+    }
+
+    // "Today" is the local date, here already the 8th while UTC is still the 7th.
+    void todaysFirstFourBookingsOfAnyStatus()
+    {
+        Clock::setNow(DateTime::parse("2025-03-08T00:30:00"));
+        const QString today = "2025-03-08";
+        QList<qint64> people;
+        for (const char *name : {"مينا", "مرقس", "يوسف", "بطرس", "بولس", "أنطون"})
+            people.append(addConfessor(m_a, name, QVariant()));
+        addConfession(people[0], m_a, today, "16:30", "pending");
+        const qint64 second = addConfession(people[1], m_a, today, "08:15", "completed");
+        const qint64 fourth = addConfession(people[2], m_a, today, "11:45", "pending");
+        const qint64 first = addConfession(people[3], m_a, today, "08:00", "pending");
+        addConfession(people[4], m_a, today, "12:00", "pending");
+        const qint64 third = addConfession(people[5], m_a, today, "09:00", "missed");
+        // Not today, or not the priest's.
+        addConfession(people[0], m_a, "2025-03-07", "07:00", "pending");
+        addConfession(people[0], m_a, "2025-03-09", "06:00", "pending");
+        const qint64 other = addConfessor(m_b, "غريب", QVariant());
+        addConfession(other, m_b, today, "07:30", "pending");
+
+        const QVariantMap s = pass(m_a);
+        QCOMPARE(s.value("today_bookings"), QVariant::fromValue<qint64>(6));
+        const QVariantList rows = s.value("upcoming_confessions").toList();
+        QCOMPARE(rows,
+                 (QVariantList{upcomingRow(first, "pending", today, "08:00", "بطرس"),
+                               upcomingRow(second, "completed", today, "08:15", "مرقس"),
+                               upcomingRow(third, "missed", today, "09:00", "أنطون"),
+                               upcomingRow(fourth, "pending", today, "11:45", "يوسف")}));
+        QCOMPARE(rows.first().toMap().value("id").typeId(), QMetaType::LongLong);
+    }
+
+    // The current moment is UTC and the stored local text is read without a zone
+    // shift: at 02:00 in Cairo the moment is 00:00 UTC on the 7th, exactly 60
+    // days after 2025-01-06 00:00.
+    void followupAfterMoreThanSixtyDays_data()
+    {
+        QTest::addColumn<QVariant>("lastConfession");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("exactly 60 days") << QVariant("2025-01-06T00:00:00.000") << false;
+        QTest::newRow("date only, exactly 60 days") << QVariant("2025-01-06") << false;
+        QTest::newRow("one second less") << QVariant("2025-01-06T00:00:01.000") << false;
+        QTest::newRow("one second more") << QVariant("2025-01-05T23:59:59.000") << true;
+        QTest::newRow("four hours more") << QVariant("2025-01-05T20:00:00.000") << true;
+        QTest::newRow("60 days and an hour in local time, less in SQLite's")
+            << QVariant("2025-01-06T01:00:00.000") << false;
+        QTest::newRow("last week") << QVariant("2025-02-28T18:00:00.000") << false;
+        QTest::newRow("years ago") << QVariant("2019-03-07T10:00:00.000") << true;
+        QTest::newRow("never") << QVariant() << false;
+    }
+
+    void followupAfterMoreThanSixtyDays()
+    {
+        QFETCH(QVariant, lastConfession);
+        QFETCH(bool, counted);
+        Clock::setNow(DateTime::parse("2025-03-07T02:00:00"));
+        addConfessor(m_a, "مينا", lastConfession);
+        // Another priest's long-absent confessor never counts.
+        addConfessor(m_b, "يوسف", "2019-01-01T00:00:00.000");
+
+        const QVariantMap s = pass(m_a);
+        QCOMPARE(s.value("followup_needed").toLongLong(), counted ? 1 : 0);
+        QCOMPARE(s.value("no_confession_yet").toLongLong(), lastConfession.isNull() ? 1 : 0);
+    }
+
+    void confessionWithoutItsConfessorCountsButIsNotListed()
+    {
+        const qint64 gone = addConfessor(m_a, "مينا", QVariant());
+        const qint64 kept = addConfessor(m_a, "مرقس", QVariant());
+        addConfession(gone, m_a, "2025-03-07", "08:00", "pending", "difficult");
+        const qint64 listed = addConfession(kept, m_a, "2025-03-07", "09:00", "missed");
+        db().execute("PRAGMA foreign_keys = OFF");
+        db().execute("DELETE FROM confessors WHERE id = ?", {gone});
+
+        const QVariantMap s = pass(m_a);
+        QCOMPARE(countsOf(s), counts({1, 2, 1, 1, 2, 1, 1, 0}));
+        QCOMPARE(s.value("upcoming_confessions").toList(),
+                 QVariantList{upcomingRow(listed, "missed", "2025-03-07", "09:00", "مرقس")});
+    }
+
+    // Every query of a pass finds its rows through an index (no table scan), on
+    // the worker thread.
+    void queriesSearchIndexesOnTheWorker()
+    {
+        pass(m_a);
+
+        const QStringList statements = m_log.sql;
+        QCOMPARE(statements.size(), 9);
+        for (int i = 0; i < statements.size(); ++i) {
+            QVERIFY(m_log.threads.at(i) != QThread::currentThread());
+            // Unbound (NULL) values: the plan does not depend on them.
+            const QVariantList values(statements.at(i).count('?'));
+            const Rows plan = db().query("EXPLAIN QUERY PLAN " + statements.at(i), values);
+            QVERIFY(!plan.isEmpty());
+            for (const Row &step : plan) {
+                const QString detail = step.value("detail").toString();
+                QVERIFY2(detail.startsWith("SEARCH ") &&
+                             (detail.contains(" INDEX ") || detail.contains("PRIMARY KEY")),
+                         qPrintable(statements.at(i) + " => " + detail));
+            }
+        }
+    }
+
+    // The stream reads who is logged in at the start of every pass, delivers the
+    // first snapshot at once and the next after a pause of a second.
+    void streamFollowsTheRegisterAndThePriestEverySecond()
+    {
+        const qint64 mina = addConfessor(m_a, "مينا", QVariant());
+        addConfessor(m_b, "يوسف", QVariant());
+        addConfessor(m_b, "بطرس", QVariant());
+        logInAs(m_a);
+
+        QElapsedTimer clock;
+        clock.start();
+        StatisticsStream stream;
+        QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
+        QSignalSpy failures(&stream, &StatisticsStream::failed);
+
+        QVERIFY(snapshots.wait(2000));
+        const qint64 firstAt = clock.elapsed();
+        QVERIFY2(firstAt < StatisticsStream::kPauseMs * 4 / 5, qPrintable(QString::number(firstAt)));
+        QCOMPARE(snapshotOf(snapshots, 0).value("confessors").toLongLong(), 1);
+
+        // Written behind the service's back: the next pass sees it.
+        addConfession(mina, m_a, "2025-03-07", "11:00", "pending");
+        QVERIFY(snapshots.wait(3000));
+        const qint64 pause = clock.elapsed() - firstAt;
+        QVERIFY2(pause >= StatisticsStream::kPauseMs - 60, qPrintable(QString::number(pause)));
+        QCOMPARE(snapshotOf(snapshots, 1).value("today_bookings").toLongLong(), 1);
+
+        logInAs(m_b);
+        QVERIFY(snapshots.wait(3000));
+        QCOMPARE(countsOf(snapshotOf(snapshots, 2)), counts({2, 0, 0, 0, 0, 0, 2, 0}));
+
+        await(AuthService::instance().logout());
+        QVERIFY(snapshots.wait(3000));
+        QCOMPARE(countsOf(snapshotOf(snapshots, 3)), counts({0, 0, 0, 0, 0, 0, 0, 0}));
+        QVERIFY(snapshotOf(snapshots, 3).value("upcoming_confessions").toList().isEmpty());
+        QCOMPARE(failures.count(), 0);
+        QVERIFY(stream.isActive());
+    }
+
+    void afterCancellingNothingArrives_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("while the first pass runs") << "first pass";
+        QTest::newRow("during the pause") << "pause";
+        QTest::newRow("from the snapshot's receiver") << "receiver";
+        QTest::newRow("by destruction while a pass runs") << "destruction";
+    }
+
+    void afterCancellingNothingArrives()
+    {
+        QFETCH(QString, when);
+        logInAs(m_a);
+        m_log.clear();
+        auto stream = std::make_unique<StatisticsStream>();
+        QSignalSpy snapshots(stream.get(), &StatisticsStream::snapshot);
+        QSignalSpy failures(stream.get(), &StatisticsStream::failed);
+        int expectedSnapshots = 0;
+        if (when == "first pass") {
+            stream->cancel();
+        } else if (when == "pause") {
+            QVERIFY(snapshots.wait(2000));
+            stream->cancel();
+            expectedSnapshots = 1;
+        } else if (when == "receiver") {
+            StatisticsStream *s = stream.get();
+            connect(s, &StatisticsStream::snapshot, s, [s] { s->cancel(); });
+            QVERIFY(snapshots.wait(2000));
+            expectedSnapshots = 1;
+        } else {
+            stream.reset();
+        }
+
+        // A pass under way may finish on the worker; none follows it.
+        QTest::qWait(300);
+        const qsizetype statements = m_log.size();
+        QVERIFY(statements <= 9 * (expectedSnapshots + 1));
+        QTest::qWait(StatisticsStream::kPauseMs * 2);
+        QCOMPARE(m_log.size(), statements);
+        QCOMPARE(snapshots.count(), expectedSnapshots);
+        QCOMPARE(failures.count(), 0);
+        if (stream)
+            QVERIFY(!stream->isActive());
+    }
+
+    void anErrorEndsTheStream()
+    {
+        logInAs(m_a);
+        StatisticsStream stream;
+        QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
+        QSignalSpy failures(&stream, &StatisticsStream::failed);
+        QVERIFY(snapshots.wait(2000));
+
+        // A missing table is an error, not a zero.
+        db().execute("ALTER TABLE confessions RENAME TO confessions_elsewhere");
+        QVERIFY(failures.wait(3000));
+        QCOMPARE(failures.first().at(0).toString(), QStringLiteral("no such table: confessions"));
+        QVERIFY(!stream.isActive());
+
+        db().execute("ALTER TABLE confessions_elsewhere RENAME TO confessions");
+        const qsizetype statements = m_log.size();
+        QTest::qWait(StatisticsStream::kPauseMs * 2);
+        QCOMPARE(m_log.size(), statements);
+        QCOMPARE(snapshots.count(), 1);
+        QCOMPARE(failures.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStatistics)
+#include "tst_statistics.moc"
