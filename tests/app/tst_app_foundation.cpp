@@ -98,7 +98,6 @@ private slots:
         QTest::addColumn<QString>("screen"); // the screen of the name; empty: none
 
         QTest::newRow("splash") << "/" << "SplashScreen.qml";
-        // These screens come in their own time; until then their names have no page.
         QTest::newRow("login") << "/login" << "LoginScreen.qml";
         QTest::newRow("setup") << "/setup" << "FirstSetupScreen.qml";
         QTest::newRow("dashboard") << "/dashboard" << "DashboardScreen.qml";
@@ -116,9 +115,9 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, screen);
-        const bool hasScreen = !screen.isEmpty() && QFile::exists(":/Qelvora/" + screen);
-        if (name == "/")
-            QVERIFY(hasScreen);
+        const bool hasScreen = !screen.isEmpty();
+        if (hasScreen)
+            QVERIFY(QFile::exists(":/Qelvora/" + screen));
 
         const AppRoutes::Route route = AppRoutes::generateRoute(name);
         if (hasScreen) {

@@ -38,6 +38,40 @@ QtObject {
                     return holders[h].resources[i];
         return null;
     }
+    function resize(w, h) {
+        const window = Navigator.stack.Window.window;
+        window.width = w;
+        window.height = h;
+    }
+    // A priest with a small register, a few of its confessions today.
+    function seedDashboard() {
+        TestHelper.setNow("");
+        TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
+        TestHelper.login("father.youhanna@example.com", "Secret#2025");
+        const priest = TestHelper.currentPriestId();
+        const today = new Date();
+        const two = (n) => (n < 10 ? "0" : "") + n;
+        const day = today.getFullYear() + "-" + two(today.getMonth() + 1) + "-" + two(today.getDate());
+        const names = ["مينا عادل", "مرقس سمير", "يوسف نبيل", "بطرس فايز", "بولس رأفت", "أنطونيوس جرجس", "كيرلس مجدي"];
+        const last = [null, "2024-01-10T10:00:00.000", null, day + "T09:00:00.000", "2023-11-02T10:00:00.000", null, day + "T08:00:00.000"];
+        for (let i = 0; i < names.length; ++i) {
+            TestHelper.execute(
+                "INSERT INTO confessors (priest_id, full_name, age, phone1, whatsapp, address, "
+                + "marital_status, occupation, joined_date, last_confession_date) "
+                + "VALUES (?, ?, 30, '01012345678', '01012345678', 'شبرا', 'single', 'مهندس', "
+                + "'2020-01-01T00:00:00.000', ?)", [priest, names[i], last[i]]);
+        }
+        const ids = TestHelper.query("SELECT id FROM confessors ORDER BY id").map(r => r.id);
+        const rows = [[0, day, "10:30", "pending", null], [1, day, "09:15", "completed", "difficult"],
+                      [2, day, "11:00", "pending", null], [3, day, "09:00", "completed", "good"],
+                      [6, day, "08:00", "completed", "medium"], [4, "2024-01-10", "10:00", "missed", "difficult"],
+                      [5, "2024-02-01", "10:00", "missed", null]];
+        for (const r of rows)
+            TestHelper.execute(
+                "INSERT INTO confessions (confessor_id, priest_id, confession_date, confession_time, "
+                + "status, spiritual_state) VALUES (?, ?, ?, ?, ?, ?)",
+                [ids[r[0]], priest, r[1], r[2], r[3], r[4]]);
+    }
 
     readonly property var scenarios: [
         { name: "01-splash", delay: 1400, run: function() {} },
@@ -86,6 +120,29 @@ QtObject {
         { name: "12-unknown-route", delay: 900, run: function() {
             Dialogs.current.close();
             Navigator.pushNamedAndRemoveAll("/nowhere");
+        } },
+        { name: "13-dashboard", delay: 2500, run: function() {
+            driver.seedDashboard();
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+        } },
+        { name: "14-dashboard-1024x700", delay: 1200, run: function() { driver.resize(1024, 700); } },
+        { name: "15-dashboard-1024x700-bottom", delay: 600, run: function() {
+            const flick = find(screen(), "dashboardBody").contentItem;
+            flick.contentY = flick.contentHeight - flick.height;
+        } },
+        { name: "16-dashboard-1920x1080", delay: 1200, run: function() { driver.resize(1920, 1080); } },
+        { name: "17-dashboard-logout", delay: 700, run: function() {
+            driver.resize(1280, 800);
+            find(screen(), "dashboardLogout").activated();
+        } },
+        { name: "18-dashboard-error", delay: 1800, run: function() {
+            Dialogs.current.close();
+            TestHelper.execute("ALTER TABLE confessions RENAME TO confessions_elsewhere");
+        } },
+        { name: "19-login-after-dashboard", delay: 1200, run: function() {
+            // The next scenarios start from an empty register, nobody logged in.
+            TestHelper.resetAll();
+            Navigator.pushNamedAndRemoveAll("/login");
         } },
         { name: "20-confessors-empty", delay: 1200, run: function() {
             TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");

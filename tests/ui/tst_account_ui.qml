@@ -131,7 +131,7 @@ Item {
             open("/setup");
             fillWizard("Marcos");
             press("setupNext");
-            tryVerify(() => Navigator.currentItem && Navigator.currentItem.routeName === "/dashboard", 10000);
+            tryVerify(() => Navigator.currentItem && Navigator.currentItem.objectName === "dashboardScreen", 10000);
             compare(Navigator.depth, 1);
             verify(!Navigator.pop());
             compare(MessageBar.text, "✅ تم التسجيل بنجاح!");
@@ -189,7 +189,7 @@ Item {
 
             find("loginPassword").text = "Abcdef1!";
             press("loginButton");
-            tryVerify(() => Navigator.currentItem && Navigator.currentItem.routeName === "/dashboard", 10000);
+            tryVerify(() => Navigator.currentItem && Navigator.currentItem.objectName === "dashboardScreen", 10000);
             compare(Navigator.depth, 1);
             compare(MessageBar.text, "✅ تم تسجيل الدخول بنجاح!");
             compare(MessageBar.durationMs, 4000);

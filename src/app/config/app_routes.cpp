@@ -7,6 +7,7 @@ AppRoutes::Route AppRoutes::generateRoute(const QString &name)
         {QStringLiteral("/"), QStringLiteral("SplashScreen.qml")},
         {QStringLiteral("/login"), QStringLiteral("LoginScreen.qml")},
         {QStringLiteral("/setup"), QStringLiteral("FirstSetupScreen.qml")},
+        {QStringLiteral("/dashboard"), QStringLiteral("DashboardScreen.qml")},
     };
     for (const auto &[routeName, file] : table) {
         if (name == routeName)

@@ -39,6 +39,7 @@ Providers::Providers()
     // -- confession providers: set-up --
     setUpConfessionProviders();
     // -- statistics providers: set-up --
+    setUpStatisticsProviders();
 }
 
 Provider *Providers::authServiceProvider()

@@ -21,6 +21,7 @@ class Providers : public QObject {
     Q_PROPERTY(Provider *confessorsProvider READ confessorsProvider CONSTANT)
     // -- confession providers: properties --
     // -- statistics providers: properties --
+    Q_PROPERTY(Provider *statisticsProvider READ statisticsProvider CONSTANT)
 
 public:
     static Providers &instance();
@@ -55,6 +56,10 @@ public:
     // edited or deleted.
     Q_INVOKABLE Provider *confessorConfessionsProvider(qint64 confessorId);
     // -- statistics providers: methods --
+    // QVariantMap: the latest dashboard snapshot, renewed about once a second
+    // from the first watch on. An error ends the stream until refresh(), which
+    // also starts a new one.
+    Provider *statisticsProvider();
 
 private:
     Providers();
@@ -77,4 +82,6 @@ private:
     ProviderFamily<qint64> m_confessorConfessionsFamily{
         [this](const qint64 &id) { return makeConfessorConfessionsProvider(id); }};
     // -- statistics providers: members --
+    void setUpStatisticsProviders();
+    Provider *m_statistics = nullptr;
 };

@@ -8,6 +8,7 @@ QtObject {
         "arrow_back": 0xe5c4,
         "arrow_forward": 0xe5c8,
         "arrow_forward_ios": 0xe5e1,
+        "auto_stories": 0xe666,
         "business": 0xe0af,
         "cake": 0xe7e9,
         "calendar_today": 0xe935,
@@ -20,9 +21,12 @@ QtObject {
         "email": 0xe0be,
         "error_outline": 0xe001,
         "event": 0xe878,
+        "event_busy": 0xe615,
+        "event_note": 0xe616,
         "family_restroom": 0xf1a2,
         "favorite": 0xe87d,
         "group": 0xe7ef,
+        "hourglass_empty": 0xe88b,
         "info": 0xe88e,
         "info_outline": 0xe88f,
         "lightbulb": 0xe0f0,
@@ -36,6 +40,8 @@ QtObject {
         "message": 0xe0c9,
         "more_vert": 0xe5d4,
         "notes": 0xe26c,
+        "notifications_active": 0xe7f7,
+        "pending_actions": 0xf1bb,
         "people": 0xe7fb,
         "person": 0xe7fd,
         "person_add": 0xe7fe,
@@ -48,6 +54,8 @@ QtObject {
         "upload": 0xf09b,
         "visibility": 0xe8f4,
         "visibility_off": 0xe8f5,
+        "volunteer_activism": 0xea70,
+        "warning": 0xe002,
         "work": 0xe8f9
     })
 

@@ -1,0 +1,54 @@
+// The dashboard's live figures as a provider: a stream of snapshots whose latest
+// one is the value.
+#include "providers.h"
+
+#include "services/database_service.h"
+#include "services/statistics_stream.h"
+
+#include <QPointer>
+
+namespace {
+// Watching starts a stream; refreshing cancels it and starts a new one. Loading
+// until the first snapshot, then each snapshot in turn; the stream's error is
+// the provider's until it is refreshed.
+class StatisticsStreamProvider : public Provider {
+public:
+    using Provider::Provider;
+    ~StatisticsStreamProvider() override { stopReading(); }
+
+protected:
+    void startReading(quint64 generation) override
+    {
+        m_stream = DatabaseService::instance().watchDashboardStatistics();
+        m_stream->setParent(this);
+        connect(m_stream, &StatisticsStream::snapshot, this,
+                [this, generation](const QVariantMap &figures) { deliver(generation, figures); });
+        connect(m_stream, &StatisticsStream::failed, this,
+                [this, generation](const QString &error) { fail(generation, error); });
+    }
+
+    void stopReading() override
+    {
+        if (!m_stream)
+            return;
+        m_stream->cancel();
+        // It may be emitting right now (a receiver refreshing the provider).
+        m_stream->deleteLater();
+        m_stream = nullptr;
+    }
+
+private:
+    QPointer<StatisticsStream> m_stream;
+};
+} // namespace
+
+void Providers::setUpStatisticsProviders()
+{
+    m_statistics = new StatisticsStreamProvider(this);
+}
+
+Provider *Providers::statisticsProvider()
+{
+    m_statistics->ensureStarted();
+    return m_statistics;
+}

@@ -1,0 +1,593 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Qelvora
+
+// The main screen: the greeting, the live figures, today's schedule, the
+// spiritual overview, the way to every working area, and logout.
+Page {
+    id: page
+    objectName: "dashboardScreen"
+
+    readonly property Provider stats: Providers.statisticsProvider
+    readonly property var figures: stats.value || ({})
+
+    function figure(key) { return screenState.figure(page.figures, key); }
+    // A colour (as text or value) with another opacity.
+    function tint(c, alpha) {
+        const v = Qt.darker(c, 1.0);
+        return Qt.rgba(v.r, v.g, v.b, alpha);
+    }
+
+    // A white card with a soft shadow, a stronger one while `raised`.
+    component CardBackground: Rectangle {
+        id: card
+        property bool raised: false
+        radius: 18
+        color: "white"
+        border.color: "transparent"
+        layer.enabled: true
+        layer.effect: DropShadow {
+            transparentBorder: true
+            verticalOffset: card.raised ? 8 : 3
+            radius: card.raised ? 20 : 12
+            samples: 41
+            color: Qt.rgba(0, 0, 0, card.raised ? 0.16 : 0.08)
+        }
+    }
+
+    function confirmLogout() {
+        Dialogs.confirm({
+            title: "تسجيل الخروج",
+            message: "هل أنت متأكد من رغبتك في تسجيل الخروج؟",
+            noText: "إلغاء",
+            yesText: "تسجيل الخروج",
+            yesColor: Theme.red
+        }, function(yes) {
+            if (yes && screenState)
+                screenState.logout();
+        });
+    }
+
+    DashboardScreenState {
+        id: screenState
+        objectName: "dashboardState"
+        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
+        onNavigate: (route, mode) => Navigator.go(route, mode)
+        onOpenScreen: (url, properties) => Navigator.push(url, properties)
+    }
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    header: AppBar {
+        title: "لوحة التحكم"
+        IconButton {
+            objectName: "dashboardLogout"
+            iconName: "logout"
+            iconColor: "white"
+            accessibleName: "تسجيل الخروج"
+            tooltip: "تسجيل الخروج"
+            onActivated: page.confirmLogout()
+        }
+    }
+
+    // While the first snapshot is awaited.
+    BusyIndicator {
+        objectName: "dashboardLoading"
+        anchors.centerIn: parent
+        visible: page.stats.status === Provider.Loading
+        running: visible
+    }
+
+    Label {
+        objectName: "dashboardError"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        visible: page.stats.status === Provider.Error
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: Theme.red
+        font.pixelSize: 16
+        text: "خطأ: " + page.stats.error
+    }
+
+    ScrollView {
+        id: scroller
+        objectName: "dashboardBody"
+        anchors.fill: parent
+        visible: page.stats.status === Provider.Data
+        contentWidth: availableWidth
+        contentHeight: body.implicitHeight + 48
+        clip: true
+
+        ColumnLayout {
+            id: body
+            width: Math.min(scroller.availableWidth - 48, 1480)
+            x: (scroller.availableWidth - width) / 2
+            y: 24
+            spacing: 24
+
+            // ---- welcome banner -------------------------------------------
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: banner.implicitHeight + 48
+
+                DiagonalGradient {
+                    anchors.fill: parent
+                    radius: 20
+                    startColor: "#42A5F5"
+                    endColor: "#1565C0"
+                }
+
+                RowLayout {
+                    id: banner
+                    anchors.fill: parent
+                    anchors.margins: 24
+                    spacing: 24
+
+                    Rectangle {
+                        implicitWidth: 104
+                        implicitHeight: 104
+                        radius: width / 2
+                        color: Qt.rgba(1, 1, 1, 0.95)
+                        Image {
+                            objectName: "dashboardLogo"
+                            anchors.centerIn: parent
+                            width: 76
+                            height: 76
+                            source: "qrc:/assets/images/Logo-removebg-preview.png"
+                            sourceSize: Qt.size(152, 152)
+                            fillMode: Image.PreserveAspectFit
+                            mipmap: true
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Label {
+                            text: "مرحباً بك 👋"
+                            color: Qt.rgba(1, 1, 1, 0.85)
+                            font.pixelSize: 17
+                        }
+                        Label {
+                            objectName: "dashboardPriestName"
+                            Layout.fillWidth: true
+                            text: screenState.priestName
+                            color: "white"
+                            font.pixelSize: 28
+                            font.bold: true
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Label {
+                            objectName: "dashboardChurch"
+                            Layout.fillWidth: true
+                            text: screenState.churchName
+                            color: Qt.rgba(1, 1, 1, 0.85)
+                            font.pixelSize: 16
+                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Rectangle {
+                            Layout.topMargin: 6
+                            implicitWidth: dateRow.implicitWidth + 28
+                            implicitHeight: 34
+                            radius: 17
+                            color: Qt.rgba(1, 1, 1, 0.2)
+                            border.color: Qt.rgba(1, 1, 1, 0.3)
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: dateText.text
+                            RowLayout {
+                                id: dateRow
+                                anchors.centerIn: parent
+                                spacing: 8
+                                Icon { name: "calendar_today"; size: 18; color: "white" }
+                                Label {
+                                    id: dateText
+                                    objectName: "dashboardDate"
+                                    text: screenState.todayText
+                                    color: "white"
+                                    font.pixelSize: 15
+                                    font.weight: Font.DemiBold
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- the four counts ------------------------------------------
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 16
+                Repeater {
+                    model: [
+                        { name: "statConfessors", label: "المعترفين", icon: "people",
+                          color: "#2196F3", key: "confessors" },
+                        { name: "statConfessions", label: "الاعترافات", icon: "event_note",
+                          color: "#4CAF50", key: "confessions" },
+                        { name: "statPending", label: "قيد الانتظار", icon: "pending_actions",
+                          color: "#FF9800", key: "pending_confessions" },
+                        { name: "statMissed", label: "لم يحضر", icon: "event_busy",
+                          color: "#F44336", key: "missed_confessions" }
+                    ]
+                    delegate: Item {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: statContent.implicitHeight + 40
+
+                        CardBackground { anchors.fill: parent }
+
+                        RowLayout {
+                            id: statContent
+                            anchors.fill: parent
+                            anchors.margins: 20
+                            spacing: 14
+                            Rectangle {
+                                implicitWidth: 52
+                                implicitHeight: 52
+                                radius: 14
+                                color: page.tint(modelData.color, 0.12)
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: modelData.icon
+                                    size: 28
+                                    color: modelData.color
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: 2
+                                Label {
+                                    objectName: modelData.name
+                                    text: page.figure(modelData.key)
+                                    color: "#212121"
+                                    font.pixelSize: 28
+                                    font.bold: true
+                                }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: modelData.label
+                                    color: Theme.grey
+                                    font.pixelSize: 14
+                                    elide: Text.ElideRight
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // ---- spiritual overview beside today's schedule ---------------
+            Item {
+                id: middle
+                Layout.fillWidth: true
+                readonly property real sideWidth: Math.min(Math.round((width - 16) * 0.42), 700)
+                implicitHeight: Math.max(overview.implicitHeight + 48, side.implicitHeight)
+
+                Item {
+                    id: overviewCard
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    anchors.left: parent.left
+                    width: parent.width - middle.sideWidth - 16
+
+                    CardBackground { anchors.fill: parent }
+
+                    ColumnLayout {
+                        id: overview
+                        anchors.fill: parent
+                        anchors.margins: 24
+                        spacing: 16
+
+                        RowLayout {
+                            spacing: 12
+                            Rectangle {
+                                implicitWidth: 44
+                                implicitHeight: 44
+                                radius: 12
+                                color: page.tint("#673AB7", 0.12)
+                                Icon { anchors.centerIn: parent; name: "favorite"; size: 24; color: "#673AB7" }
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                Label {
+                                    text: "المتابعة الروحية"
+                                    color: "#212121"
+                                    font.pixelSize: 19
+                                    font.bold: true
+                                }
+                                Label {
+                                    text: "ملخص سريع للحالة الروحية"
+                                    color: Theme.grey
+                                    font.pixelSize: 13
+                                }
+                            }
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            spacing: 12
+                            Repeater {
+                                model: [
+                                    { name: "overviewDifficult", label: "حالة صعبة", icon: "warning",
+                                      color: "#F44336", key: "difficult_spiritual_state" },
+                                    { name: "overviewNoConfession", label: "لم يعترف بعد",
+                                      icon: "hourglass_empty", color: "#FF9800", key: "no_confession_yet" },
+                                    { name: "overviewFollowup", label: "يحتاج افتقاد",
+                                      icon: "notifications_active", color: "#673AB7", key: "followup_needed" }
+                                ]
+                                delegate: Rectangle {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    Layout.preferredWidth: 1
+                                    implicitHeight: smallCard.implicitHeight + 28
+                                    radius: 14
+                                    color: page.tint(modelData.color, 0.07)
+                                    border.color: page.tint(modelData.color, 0.25)
+                                    ColumnLayout {
+                                        id: smallCard
+                                        anchors.fill: parent
+                                        anchors.margins: 14
+                                        spacing: 4
+                                        Icon {
+                                            Layout.alignment: Qt.AlignHCenter
+                                            name: modelData.icon
+                                            size: 26
+                                            color: modelData.color
+                                        }
+                                        Label {
+                                            objectName: modelData.name
+                                            Layout.alignment: Qt.AlignHCenter
+                                            text: page.figure(modelData.key)
+                                            color: modelData.color
+                                            font.pixelSize: 26
+                                            font.bold: true
+                                        }
+                                        Label {
+                                            Layout.fillWidth: true
+                                            text: modelData.label
+                                            color: "#424242"
+                                            font.pixelSize: 13
+                                            horizontalAlignment: Text.AlignHCenter
+                                            elide: Text.ElideRight
+                                        }
+                                    }
+                                }
+                            }
+                        }
+
+                        Rectangle {
+                            Layout.fillWidth: true
+                            implicitHeight: hint.implicitHeight + 24
+                            radius: 12
+                            color: "#FFF8E1"
+                            border.color: "#FFE082"
+                            RowLayout {
+                                id: hint
+                                anchors.fill: parent
+                                anchors.margins: 12
+                                spacing: 10
+                                Icon { name: "lightbulb"; size: 22; color: "#FFA000" }
+                                Label {
+                                    Layout.fillWidth: true
+                                    text: "تابع الحالات المتأخرة باستمرار للحفاظ على المتابعة الروحية الفعالة."
+                                    color: "#5D4037"
+                                    font.pixelSize: 13
+                                    wrapMode: Text.Wrap
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                            }
+                        }
+
+                        Item { Layout.fillHeight: true }
+                    }
+                }
+
+                ColumnLayout {
+                    id: side
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    width: middle.sideWidth
+                    spacing: 16
+
+                    AbstractButton {
+                        id: schedule
+                        objectName: "scheduleCard"
+                        Layout.fillWidth: true
+                        implicitHeight: scheduleContent.implicitHeight + 40
+                        text: "اعترافات اليوم"
+                        hoverEnabled: true
+                        onClicked: screenState.open("dailyTable")
+                        Accessible.onPressAction: screenState.open("dailyTable")
+
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                        background: DiagonalGradient {
+                            radius: 18
+                            startColor: schedule.hovered ? "#5C6BC0" : "#3F51B5"
+                            endColor: "#2196F3"
+                        }
+
+                        contentItem: Item {
+                            RowLayout {
+                                id: scheduleContent
+                                anchors.fill: parent
+                                anchors.margins: 20
+                                spacing: 16
+                                Rectangle {
+                                    implicitWidth: 56
+                                    implicitHeight: 56
+                                    radius: 16
+                                    color: Qt.rgba(1, 1, 1, 0.2)
+                                    Icon { anchors.centerIn: parent; name: "table_chart"; size: 30; color: "white" }
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 4
+                                    Label {
+                                        text: schedule.text
+                                        color: "white"
+                                        font.pixelSize: 19
+                                        font.bold: true
+                                    }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        text: "جدول الاعترافات اليومية"
+                                        color: Qt.rgba(1, 1, 1, 0.85)
+                                        font.pixelSize: 13
+                                        elide: Text.ElideRight
+                                        horizontalAlignment: Text.AlignLeft
+                                    }
+                                    Rectangle {
+                                        Layout.topMargin: 6
+                                        implicitWidth: chipRow.implicitWidth + 24
+                                        implicitHeight: 30
+                                        radius: 15
+                                        color: Qt.rgba(1, 1, 1, 0.22)
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: chipText.text
+                                        RowLayout {
+                                            id: chipRow
+                                            anchors.centerIn: parent
+                                            spacing: 6
+                                            Icon { name: "calendar_today"; size: 16; color: "white" }
+                                            Label {
+                                                id: chipText
+                                                objectName: "scheduleChip"
+                                                text: page.figure("today_bookings") + " اعتراف"
+                                                color: "white"
+                                                font.pixelSize: 14
+                                                font.weight: Font.DemiBold
+                                            }
+                                        }
+                                    }
+                                }
+                                // "Forward" points left in a right-to-left layout.
+                                Icon { name: "arrow_back"; size: 26; color: "white" }
+                            }
+                        }
+                    }
+
+                    Item {
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: 700
+                        implicitHeight: 200
+                        Image {
+                            id: picture
+                            objectName: "dashboardPicture"
+                            anchors.fill: parent
+                            source: "qrc:/assets/images/dashboard_screen_Icon.png"
+                            sourceSize.width: 1400
+                            fillMode: Image.PreserveAspectCrop
+                            mipmap: true
+                            visible: false
+                        }
+                        Rectangle {
+                            id: pictureMask
+                            anchors.fill: parent
+                            radius: 18
+                            visible: false
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: picture
+                            maskSource: pictureMask
+                        }
+                    }
+                }
+            }
+
+            // ---- main services ----------------------------------------------
+            Label {
+                Layout.topMargin: 4
+                text: "الخدمات الرئيسية"
+                color: "#212121"
+                font.pixelSize: 22
+                font.bold: true
+            }
+
+            Flow {
+                id: menu
+                Layout.fillWidth: true
+                spacing: 16
+                // One row of six on a wide window, else two rows of three.
+                readonly property int columns: (width - 5 * spacing) / 6 >= 200 ? 6 : 3
+                readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
+                readonly property int rows: Math.ceil(6 / columns)
+                readonly property real cardHeight: 156
+                Layout.preferredHeight: rows * cardHeight + (rows - 1) * spacing
+
+                Repeater {
+                    model: [
+                        { card: "confessors", title: "المعترفين", icon: "people", color: "#2196F3" },
+                        { card: "confessions", title: "الاعترافات", icon: "event_note", color: "#4CAF50" },
+                        { card: "followup", title: "الافتقاد", icon: "volunteer_activism", color: "#FF9800" },
+                        { card: "settings", title: "الإعدادات", icon: "settings", color: "#9C27B0" },
+                        { card: "birthdays", title: "أعياد الميلاد", icon: "cake", color: "#E91E63" },
+                        { card: "spiritualLaw", title: "القانون الروحي", icon: "auto_stories", color: "#009688" }
+                    ]
+                    delegate: AbstractButton {
+                        id: menuCard
+                        required property var modelData
+                        objectName: "menuCard_" + modelData.card
+                        width: menu.cardWidth
+                        height: menu.cardHeight
+                        text: modelData.title
+                        hoverEnabled: true
+                        onClicked: screenState.open(modelData.card)
+                        Accessible.onPressAction: screenState.open(modelData.card)
+
+                        HoverHandler { cursorShape: Qt.PointingHandCursor }
+
+                        background: CardBackground {
+                            raised: menuCard.hovered
+                            border.color: menuCard.hovered ? page.tint(menuCard.modelData.color, 0.5) : "transparent"
+                        }
+
+                        contentItem: ColumnLayout {
+                            spacing: 8
+                            Item { Layout.fillHeight: true }
+                            Rectangle {
+                                Layout.alignment: Qt.AlignHCenter
+                                implicitWidth: 56
+                                implicitHeight: 56
+                                radius: 16
+                                color: page.tint(menuCard.modelData.color, 0.12)
+                                Icon {
+                                    anchors.centerIn: parent
+                                    name: menuCard.modelData.icon
+                                    size: 30
+                                    color: menuCard.modelData.color
+                                }
+                            }
+                            Label {
+                                Layout.fillWidth: true
+                                text: menuCard.modelData.title
+                                color: "#212121"
+                                font.pixelSize: 17
+                                font.bold: true
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                            }
+                            Label {
+                                objectName: "menuSubtitle_" + menuCard.modelData.card
+                                Layout.fillWidth: true
+                                text: "إدارة " + menuCard.modelData.title
+                                color: Theme.grey
+                                font.pixelSize: 13
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                            }
+                            Item { Layout.fillHeight: true }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,269 @@
+// The live figures as the screens read them (the statistics provider) and the
+// dashboard's state without a window: the greeting, the figures' texts, where
+// each card leads, the refresh after opening and logout.
+// Logout touches the secure store: run inside the private keyring.
+#include "confession_fixture.h"
+#include "models/confessor.h"
+#include "models/priest.h"
+#include "providers/providers.h"
+#include "screens/2_dashboard/dashboard_screen_state.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/secure_storage_service.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(QelvoraPlugin)
+
+using namespace TestSupport;
+
+namespace {
+qint64 figure(const Provider *p, const char *key)
+{
+    return p->value().toMap().value(QString::fromLatin1(key)).toLongLong();
+}
+
+QStringList confessorNames(const Provider *p)
+{
+    QStringList names;
+    for (const Confessor &c : p->valueAs<QList<Confessor>>())
+        names.append(c.fullName);
+    return names;
+}
+} // namespace
+
+class TestDashboard : public QObject {
+    Q_OBJECT
+
+    DatabaseService &service = DatabaseService::instance();
+    Provider *statistics() { return Providers::instance().statisticsProvider(); }
+    std::unique_ptr<TempAppData> m_appData;
+    std::unique_ptr<ConfessionFixture> m_fixture;
+    qint64 m_priest = 0;
+
+    void logIn()
+    {
+        const auto priest = await(service.getPriestById(m_priest));
+        QVERIFY(priest);
+        AuthService::instance().setCurrentPriest(*priest);
+    }
+
+    void addBookingToday(const QString &name, const QString &time)
+    {
+        const qint64 c = m_fixture->addConfessor(m_priest, name);
+        m_fixture->addConfession(c, m_priest, Clock::now().dateText(), time, "pending");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo");
+        // Between two tests APPDATA is unset while the stream keeps running: its
+        // passes must fail rather than open a file in the real home.
+        DatabaseService::setPlatformFallbackEnabled(false);
+        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraDashboardTest"));
+        clearSecureStore();
+    }
+
+    void init()
+    {
+        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        m_appData = std::make_unique<TempAppData>();
+        m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
+        m_priest = m_fixture->addPriest("a@example.com");
+        logIn();
+    }
+
+    void cleanup()
+    {
+        if (AuthService::instance().currentPriest())
+            await(AuthService::instance().logout());
+        m_fixture.reset();
+        m_appData.reset();
+        Clock::reset();
+    }
+
+    void cleanupTestCase() { clearSecureStore(); }
+
+    // Runs first: nothing else has watched the provider yet.
+    void providerLoadsThenFollowsTheStream()
+    {
+        addBookingToday("مينا", "09:00");
+        Provider *p = statistics();
+        QCOMPARE(p->status(), Provider::Loading);
+        QTRY_COMPARE(p->status(), Provider::Data);
+        QCOMPARE(p->value().typeId(), QMetaType::QVariantMap);
+        QCOMPARE(figure(p, "today_bookings"), 1);
+
+        // Later snapshots replace the value without going back to loading.
+        QList<Provider::Status> seen;
+        connect(p, &Provider::changed, this, [&seen, p] { seen.append(p->status()); });
+        addBookingToday("مرقس", "10:00");
+        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+        QVERIFY(!seen.isEmpty());
+        QVERIFY(!seen.contains(Provider::Loading));
+        disconnect(p, &Provider::changed, this, nullptr);
+    }
+
+    void providerStaysInErrorUntilRefreshed()
+    {
+        Provider *p = statistics();
+        QTRY_COMPARE(p->status(), Provider::Data);
+
+        m_fixture->db().execute("ALTER TABLE confessors RENAME TO confessors_elsewhere");
+        QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Error, 3000);
+        QCOMPARE(p->error(), QStringLiteral("no such table: confessors"));
+
+        // The stream has ended: mending the file changes nothing by itself.
+        m_fixture->db().execute("ALTER TABLE confessors_elsewhere RENAME TO confessors");
+        QTest::qWait(2500);
+        QCOMPARE(p->status(), Provider::Error);
+
+        // A refresh starts a new stream.
+        addBookingToday("مينا", "09:00");
+        p->refresh();
+        QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Data, 3000);
+        QCOMPARE(figure(p, "today_bookings"), 1);
+        QCOMPARE(p->error(), QString());
+        // ... which keeps delivering.
+        addBookingToday("مرقس", "10:00");
+        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+    }
+
+    void greetingShowsThePriestAndToday_data()
+    {
+        QTest::addColumn<QString>("now");
+        QTest::addColumn<QString>("today");
+        QTest::newRow("single-digit month and day") << "2025-03-07T10:00:00" << "2025-3-7";
+        QTest::newRow("two-digit month and day") << "2024-12-25T23:59:00" << "2024-12-25";
+        QTest::newRow("tenth month, first day") << "2024-10-01T00:00:00" << "2024-10-1";
+    }
+
+    void greetingShowsThePriestAndToday()
+    {
+        QFETCH(QString, now);
+        QFETCH(QString, today);
+        Clock::setNow(DateTime::parse(now));
+        DashboardScreenState s;
+        QCOMPARE(s.todayText(), today);
+        QCOMPARE(s.priestName(), QStringLiteral("القس a@example.com"));
+        QCOMPARE(s.churchName(), QStringLiteral("كنيسة العذراء"));
+
+        QSignalSpy changed(&s, &DashboardScreenState::priestChanged);
+        await(AuthService::instance().logout());
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(s.priestName(), QString());
+        QCOMPARE(s.churchName(), QString());
+    }
+
+    void figuresArePlainDecimalText_data()
+    {
+        QTest::addColumn<QVariantMap>("snapshot");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << QVariantMap{} << "0";
+        QTest::newRow("zero") << QVariantMap{{"n", QVariant::fromValue<qint64>(0)}} << "0";
+        QTest::newRow("large, no grouping")
+            << QVariantMap{{"n", QVariant::fromValue<qint64>(1234567)}} << "1234567";
+        QTest::newRow("as QML hands it back") << QVariantMap{{"n", 42.0}} << "42";
+    }
+
+    void figuresArePlainDecimalText()
+    {
+        QFETCH(QVariantMap, snapshot);
+        QFETCH(QString, text);
+        QCOMPARE(DashboardScreenState::figure(snapshot, "n"), text);
+    }
+
+    void cardsOpenTheirScreenOrTheMissingPage_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("today's schedule") << "dailyTable" << "DailyConfessionsTableScreen";
+        QTest::newRow("confessors") << "confessors" << "ConfessorsListScreen";
+        QTest::newRow("confessions") << "confessions" << "ConfessionsTodayScreen";
+        QTest::newRow("follow-up") << "followup" << "FollowupScreen";
+        QTest::newRow("settings") << "settings" << "SettingsScreen";
+        QTest::newRow("birthdays") << "birthdays" << "BirthdaysScreen";
+        QTest::newRow("spiritual law") << "spiritualLaw" << "SpiritualLawScreen";
+    }
+
+    void cardsOpenTheirScreenOrTheMissingPage()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, screen);
+        QVERIFY(DashboardScreenState::cards().contains(card));
+        const QString file = screen + ".qml";
+        const QVariantMap d = DashboardScreenState::destination(card);
+        if (QFile::exists(":/Qelvora/" + file)) {
+            QCOMPARE(d.value("url").toUrl(), QUrl("qrc:/Qelvora/" + file));
+            QCOMPARE(d.value("properties").toMap(), QVariantMap());
+        } else {
+            // Until the screen is built: the "no such page" page under its name.
+            QCOMPARE(d.value("url").toUrl(), QUrl("qrc:/Qelvora/UnknownRoutePage.qml"));
+            QCOMPARE(d.value("properties").toMap(), QVariantMap({{"routeName", screen}}));
+        }
+
+        DashboardScreenState s;
+        QSignalSpy opened(&s, &DashboardScreenState::openScreen);
+        s.open(card);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().at(0).toUrl(), d.value("url").toUrl());
+        QCOMPARE(opened.first().at(1).toMap(), d.value("properties").toMap());
+    }
+
+    // 500 ms after opening, the register and the figures are read afresh.
+    void openingRefreshesTheRegisterAfterHalfASecond()
+    {
+        Provider *confessors = Providers::instance().confessorsProvider();
+        Providers::instance().invalidateConfessors();
+        QTRY_VERIFY(confessors->status() == Provider::Data && !confessors->isReading());
+        m_fixture->addConfessor(m_priest, "مينا"); // behind the provider's back
+
+        auto s = std::make_unique<DashboardScreenState>();
+        QTest::qWait(DashboardScreenState::kRefreshDelayMs - 150);
+        QCOMPARE(confessorNames(confessors), QStringList());
+        QTRY_COMPARE_WITH_TIMEOUT(confessorNames(confessors), QStringList{"مينا"}, 2000);
+
+        // A screen closed before the delay reads nothing.
+        m_fixture->addConfessor(m_priest, "مرقس");
+        s = std::make_unique<DashboardScreenState>();
+        s.reset();
+        QTest::qWait(DashboardScreenState::kRefreshDelayMs + 300);
+        QCOMPARE(confessorNames(confessors), QStringList{"مينا"});
+    }
+
+    void logoutEndsTheSessionThenGoesToLoginAlone_data()
+    {
+        QTest::addColumn<bool>("closedFirst");
+        QTest::newRow("screen still shown") << false;
+        QTest::newRow("screen closed while logging out") << true;
+    }
+
+    void logoutEndsTheSessionThenGoesToLoginAlone()
+    {
+        QFETCH(bool, closedFirst);
+        auto s = std::make_unique<DashboardScreenState>();
+        QSignalSpy navigations(s.get(), &ScreenState::navigate);
+        s->logout();
+        if (closedFirst) {
+            s.reset();
+            QTRY_VERIFY(!AuthService::instance().currentPriest());
+            QTest::qWait(100); // nothing is left to resume
+            return;
+        }
+        QVERIFY(navigations.wait(10000));
+        QVERIFY(!AuthService::instance().currentPriest());
+        QCOMPARE(navigations.size(), 1);
+        QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
+        QCOMPARE(navigations.first().at(1).value<ScreenState::NavigationMode>(),
+                 ScreenState::ReplaceAll);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDashboard)
+#include "tst_dashboard.moc"
