@@ -1,0 +1,89 @@
+// One pass of the dashboard's figures (nine queries in one round trip to the
+// database worker, as the live stream makes it every second) over a full register:
+// 2,000 confessors and 100,000 confessions of the priest and as many of another
+// priest in the same file. Measured with the indexes the file is opened with,
+// and with them dropped, to show what they are worth.
+//   bench_statistics --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "services/database_service.h"
+#include "statistics_register.h"
+#include "utils/clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+namespace {
+QTemporaryDir *g_appData = nullptr;
+qint64 g_priest = 0;
+
+void setUp()
+{
+    g_appData = new QTemporaryDir;
+    qputenv("APPDATA", g_appData->path().toUtf8());
+    Clock::setNow(DateTime::parse(QStringLiteral("2025-03-07T10:00:00")));
+    g_priest = StatisticsRegister::fill(Clock::now());
+}
+
+// User and system time of the whole process (the worker included), in ms.
+double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Drops every index of the file, or opens it again, which makes them anew.
+void useIndexes(bool on)
+{
+    auto &db = DatabaseService::instance();
+    if (on) {
+        db.closeForTesting();
+        db.database().waitForFinished();
+        return;
+    }
+    db.run([](SqliteConnection &conn) {
+          const Rows indexes = conn.query(QStringLiteral(
+              "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+          for (const Row &index : indexes)
+              conn.execute(QStringLiteral("DROP INDEX ") + index.value(QStringLiteral("name")).toString());
+      }).waitForFinished();
+}
+
+void BM_statisticsPass(benchmark::State &state)
+{
+    const bool indexes = state.range(0) != 0;
+    useIndexes(indexes);
+    state.SetLabel(indexes ? "with indexes" : "without indexes");
+    auto &db = DatabaseService::instance();
+    const DateTime now = Clock::now();
+    const double cpuBefore = processCpuMs();
+    for (auto _ : state) {
+        const QVariantMap s = db.readDashboardStatistics(g_priest, now).result();
+        benchmark::DoNotOptimize(s.constBegin());
+    }
+    // On a shared machine the wall time also holds the waits for a core.
+    state.counters["process_cpu_ms"] =
+        benchmark::Counter((processCpuMs() - cpuBefore) / double(state.iterations()));
+    useIndexes(true);
+}
+} // namespace
+
+BENCHMARK(BM_statisticsPass)->ArgName("indexes")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    setUp();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DatabaseService::instance().closeForTesting();
+    delete g_appData;
+    return 0;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+// A full register for measuring the dashboard: two priests in one file, each with
+// 2,000 confessors and 100,000 confessions over the last 2,500 days (40 a day,
+// today included), statuses and spiritual states in turn, one confessor in ten
+// never confessed and the others last seen up to 120 days ago.
+
+#include "services/database_service.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+
+#include <QString>
+
+#include <cstdlib>
+
+namespace StatisticsRegister {
+
+constexpr int kConfessors = 2000;
+constexpr int kConfessions = 100000;
+constexpr int kPerDay = 40;
+
+inline qint64 addPriest(SqliteConnection &conn, const QString &email)
+{
+    return conn.insert(QStringLiteral("priests"),
+                       Row{{QStringLiteral("full_name"), QStringLiteral("القس ") + email},
+                           {QStringLiteral("email"), email},
+                           {QStringLiteral("phone"), QStringLiteral("01000000000")},
+                           {QStringLiteral("whatsapp"), QStringLiteral("01000000000")},
+                           {QStringLiteral("church_name"), QStringLiteral("كنيسة العذراء")},
+                           {QStringLiteral("password_hash"), QString(64, QLatin1Char('0'))}});
+}
+
+inline void addRegister(SqliteConnection &conn, qint64 priestId, const DateTime &today)
+{
+    static const QStringList statuses{QStringLiteral("completed"), QStringLiteral("missed"),
+                                      QStringLiteral("pending")};
+    static const QVariantList states{QStringLiteral("good"), QStringLiteral("medium"),
+                                     QStringLiteral("difficult"), QVariant()};
+    QList<qint64> confessors;
+    for (int i = 0; i < kConfessors; ++i) {
+        const QVariant last =
+            i % 10 == 0 ? QVariant()
+                        : QVariant(today.addDays(-(i % 120)).startOfDay().addSecs(10 * 3600)
+                                       .toIso8601());
+        confessors.append(conn.insert(
+            QStringLiteral("confessors"),
+            Row{{QStringLiteral("priest_id"), priestId},
+                {QStringLiteral("full_name"), QStringLiteral("معترف %1").arg(i)},
+                {QStringLiteral("age"), 20 + i % 50},
+                {QStringLiteral("phone1"), QStringLiteral("010%1").arg(10000000 + i)},
+                {QStringLiteral("whatsapp"), QStringLiteral("010%1").arg(10000000 + i)},
+                {QStringLiteral("address"), QStringLiteral("شبرا")},
+                {QStringLiteral("marital_status"), QStringLiteral("single")},
+                {QStringLiteral("occupation"), QStringLiteral("مهندس")},
+                {QStringLiteral("joined_date"), QStringLiteral("2015-01-01T00:00:00.000")},
+                {QStringLiteral("last_confession_date"), last}}));
+    }
+    const int days = kConfessions / kPerDay;
+    for (int i = 0; i < kConfessions; ++i) {
+        const int slot = i % kPerDay;
+        conn.insert(QStringLiteral("confessions"),
+                    Row{{QStringLiteral("confessor_id"), confessors.at(i % kConfessors)},
+                        {QStringLiteral("priest_id"), priestId},
+                        {QStringLiteral("confession_date"),
+                         today.addDays(-(days - 1 - i / kPerDay)).dateText()},
+                        {QStringLiteral("confession_time"),
+                         twoDigits(8 + slot / 4) + QLatin1Char(':') + twoDigits(slot % 4 * 15)},
+                        {QStringLiteral("duration"), 15},
+                        {QStringLiteral("status"), statuses.at(i % 3)},
+                        {QStringLiteral("spiritual_state"), states.at(i % 4)},
+                        {QStringLiteral("created_at"), QStringLiteral("2024-01-01T10:00:00.000")}});
+    }
+}
+
+// Fills the service's file (APPDATA must point to an empty folder) in one
+// transaction on the worker; returns the id of the priest to log in.
+inline qint64 fill(const DateTime &today)
+{
+    qint64 priest = 0;
+    DatabaseService::instance()
+        .run([&priest, today](SqliteConnection &conn) {
+            conn.execute(QStringLiteral("BEGIN"));
+            priest = addPriest(conn, QStringLiteral("a@example.com"));
+            const qint64 other = addPriest(conn, QStringLiteral("b@example.com"));
+            addRegister(conn, other, today);
+            addRegister(conn, priest, today);
+            conn.execute(QStringLiteral("COMMIT"));
+        })
+        .waitForFinished();
+
+    // The register is what the measurements say it is.
+    const QVariantMap s =
+        DatabaseService::instance().readDashboardStatistics(priest, today).result();
+    if (s.value(QStringLiteral("confessors")).toLongLong() != kConfessors ||
+        s.value(QStringLiteral("confessions")).toLongLong() != kConfessions ||
+        s.value(QStringLiteral("today_bookings")).toLongLong() != kPerDay ||
+        s.value(QStringLiteral("upcoming_confessions")).toList().size() != 4)
+        std::abort();
+    return priest;
+}
+
+} // namespace StatisticsRegister
