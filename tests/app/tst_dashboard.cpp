@@ -135,6 +135,29 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
     }
 
+    void anotherPriestNeverSeesTheFormerFigures()
+    {
+        addBookingToday("مينا", "09:00");
+        Provider *p = statistics();
+        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 1, 3000);
+
+        const qint64 other = m_fixture->addPriest("b@example.com");
+        const auto priest = await(service.getPriestById(other));
+        QList<qint64> bookingsSeen;
+        connect(p, &Provider::changed, this, [&bookingsSeen, p] {
+            if (p->status() == Provider::Data)
+                bookingsSeen.append(figure(p, "today_bookings"));
+        });
+        AuthService::instance().setCurrentPriest(*priest);
+        // At once: nothing of the former priest is left to show.
+        QCOMPARE(p->status(), Provider::Loading);
+        QVERIFY(p->value().isNull());
+        QTRY_COMPARE(p->status(), Provider::Data);
+        QCOMPARE(figure(p, "today_bookings"), 0);
+        QVERIFY(!bookingsSeen.contains(1));
+        disconnect(p, &Provider::changed, this, nullptr);
+    }
+
     void greetingShowsThePriestAndToday_data()
     {
         QTest::addColumn<QString>("now");

@@ -2,6 +2,7 @@
 // one is the value.
 #include "providers.h"
 
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/statistics_stream.h"
 
@@ -45,6 +46,10 @@ private:
 void Providers::setUpStatisticsProviders()
 {
     m_statistics = new StatisticsStreamProvider(this);
+    // Another priest's figures (and the names of his confessors in today's list)
+    // must not stay on screen while the new priest's first pass runs.
+    connect(&AuthService::instance(), &AuthService::currentPriestChanged, m_statistics,
+            [this] { m_statistics->reset(); });
 }
 
 Provider *Providers::statisticsProvider()
