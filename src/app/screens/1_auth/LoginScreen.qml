@@ -22,12 +22,12 @@ Page {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
-        contentHeight: Math.max(availableHeight, content.implicitHeight + 64)
+        contentHeight: content.implicitHeight + 64
         clip: true
 
         Item {
             width: scroller.availableWidth
-            height: scroller.contentHeight
+            height: Math.max(scroller.availableHeight, scroller.contentHeight)
 
             ColumnLayout {
                 id: content
