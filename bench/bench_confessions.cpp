@@ -8,6 +8,8 @@
 #include "services/database_service.h"
 #include "utils/date_time.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -171,14 +173,5 @@ BENCHMARK(BM_getConfessionsForDate)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DatabaseService::instance().closeForTesting();
-    delete g_register;
-    return 0;
+    return benchmarkMain(argc, argv, setUp, [] { delete g_register; });
 }

@@ -6,6 +6,8 @@
 #include "services/database_service.h"
 #include "utils/date_time.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -199,19 +201,5 @@ BENCHMARK(BM_searchConfessors_noMatch)
 
 int main(int argc, char **argv)
 {
-    // A fixed zone, as in the tests. With TZ unset, glibc re-reads
-    // /etc/localtime on every local-time conversion (five per record here),
-    // which would measure the C library instead of this code.
-    qputenv("TZ", "Africa/Cairo");
-    ::tzset();
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DatabaseService::instance().closeForTesting();
-    delete g_register;
-    return 0;
+    return benchmarkMain(argc, argv, setUp, [] { delete g_register; });
 }

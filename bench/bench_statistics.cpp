@@ -8,6 +8,8 @@
 #include "statistics_register.h"
 #include "utils/clock.h"
 
+#include "bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -76,14 +78,5 @@ BENCHMARK(BM_statisticsPass)->ArgName("indexes")->Arg(1)->Arg(0)->Unit(benchmark
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    setUp();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DatabaseService::instance().closeForTesting();
-    delete g_appData;
-    return 0;
+    return benchmarkMain(argc, argv, setUp, [] { delete g_appData; });
 }

@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
+#include "screen_messages.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -16,18 +17,6 @@
 using namespace TestSupport;
 
 namespace {
-struct Message {
-    QString text;
-    QColor color;
-    int ms;
-};
-
-Message lastMessage(const QSignalSpy &spy)
-{
-    const auto args = spy.last();
-    return {args.at(0).toString(), args.at(1).value<QColor>(), args.at(2).toInt()};
-}
-
 void fillStep1(FirstSetupScreenState &s, const QString &name = QStringLiteral("القس مرقس"))
 {
     s.setProperty("fullName", name);
@@ -185,7 +174,7 @@ private slots:
 
         s.completeSetup();
         QVERIFY(s.busy());
-        QVERIFY(navigations.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
 
         QCOMPARE(lastMessage(messages).text, QStringLiteral("✅ تم التسجيل بنجاح!"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
@@ -243,7 +232,9 @@ private slots:
         s.setProperty("confirmation", "Abcdef1!");
         QSignalSpy messages(&s, &ScreenState::message);
 
+        holdDatabaseWorker();
         s.completeSetup();
+        QVERIFY(s.busy());
         s.completeSetup();
         s.nextPage();
         s.previousPage();
@@ -338,9 +329,10 @@ private slots:
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy navigations(&s, &ScreenState::navigate);
 
+        holdDatabaseWorker(); // the login is surely still running at the second press
         s.handleLogin();
-        s.handleLogin(); // a second press while busy does nothing
         QVERIFY(s.busy());
+        s.handleLogin(); // a second press while busy does nothing
         QTRY_VERIFY(!s.busy());
         QTest::qWait(50);
 
@@ -367,6 +359,7 @@ private slots:
         auto *s = new LoginScreenState;
         s->setProperty("email", "nobody@church.org");
         s->setProperty("password", "Abcdef1!");
+        holdDatabaseWorker();
         s->handleLogin();
         delete s;
         QTRY_COMPARE(AuthService::instance().state(), AuthService::AuthState::error);

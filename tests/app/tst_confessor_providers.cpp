@@ -190,6 +190,7 @@ private slots:
 
         // The screen watches its source again: the old result stays shown while
         // the new one is read, then the register as it is now.
+        holdDatabaseWorker(); // so that the reading is seen under way
         QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("مينا")), shown);
         QVERIFY(shown->isReading());
         QCOMPARE(shown->status(), Provider::Data);
@@ -197,6 +198,7 @@ private slots:
         QCOMPARE(namesIn(shown), expected);
 
         // A text searched before the change but not shown reads again too.
+        holdDatabaseWorker();
         QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("بطرس")), earlier);
         QVERIFY(earlier->isReading());
         QVERIFY(settled(earlier));
@@ -215,6 +217,7 @@ private slots:
         QVERIFY(!all->isReading());
         QCOMPARE(namesIn(all), before);
 
+        holdDatabaseWorker(); // so that the reading is seen under way
         providers.invalidateConfessors();
         QVERIFY(all->isReading());
         QCOMPARE(all->status(), Provider::Data);

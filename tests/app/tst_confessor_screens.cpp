@@ -12,6 +12,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "screen_messages.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -22,18 +23,6 @@
 using namespace TestSupport;
 
 namespace {
-struct Message {
-    QString text;
-    QColor color;
-    int ms;
-};
-
-Message lastMessage(const QSignalSpy &spy)
-{
-    const auto args = spy.last();
-    return {args.at(0).toString(), args.at(1).value<QColor>(), args.at(2).toInt()};
-}
-
 DateTime at(int y, int mo, int d, int h = 0, int mi = 0)
 {
     return DateTime::fromLocal(QDate(y, mo, d), QTime(h, mi));
@@ -154,11 +143,12 @@ private slots:
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
 
+        holdDatabaseWorker(); // a save that starts is seen busy
         s.saveConfessor();
 
         if (problem.isEmpty()) {
             QVERIFY(s.busy());
-            QVERIFY(closes.wait(10000));
+            QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
             QCOMPARE(storedConfessors().size(), 1);
             return;
         }
@@ -259,7 +249,7 @@ private slots:
         QSignalSpy closes(&s, &ScreenState::closeRequested);
 
         s.saveConfessor();
-        QVERIFY(closes.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
 
         QCOMPARE(closes.count(), 1);
         QCOMPARE(closes.last().at(0), QVariant(true));
@@ -403,7 +393,7 @@ private slots:
         fillValid(s);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
         s.saveConfessor();
-        QVERIFY(closes.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
         const Rows rows = storedConfessors();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].value("marital_status").toString(), QStringLiteral("single"));
@@ -443,7 +433,7 @@ private slots:
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
         s.saveConfessor();
-        QVERIFY(closes.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
         QCOMPARE(closes.last().at(0), QVariant(true));
         QCOMPARE(lastMessage(messages).text, QStringLiteral("تم تحديث بيانات المعترف بنجاح"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
@@ -492,11 +482,12 @@ private slots:
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
 
+        holdDatabaseWorker(); // the save is surely still running at the next presses
         s.saveConfessor();
         QVERIFY(s.busy());
         s.saveConfessor();
         s.saveConfessor();
-        QVERIFY(closes.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
         QTest::qWait(200);
 
         QCOMPARE(closes.count(), 1);
@@ -661,7 +652,7 @@ private slots:
         QSignalSpy messages(&s, &ScreenState::message);
 
         s.deleteConfessor(boutros, QStringLiteral("بطرس مينا"));
-        QVERIFY(messages.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 10000);
 
         QCOMPARE(messages.count(), 1);
         QCOMPARE(lastMessage(messages).text, message);
@@ -709,8 +700,10 @@ private slots:
         QFETCH(bool, reads);
         ConfessorsListScreenState s;
         QVERIFY(settled(s));
+        // A reading announces itself when it starts (it may also end at once).
+        QSignalSpy changes(s.source(), &Provider::changed);
         s.formClosed(result);
-        QCOMPARE(s.source()->isReading(), reads);
+        QCOMPARE(!changes.isEmpty(), reads);
         QVERIFY(settled(s));
     }
 

@@ -279,7 +279,7 @@ private slots:
             QTest::qWait(100); // nothing is left to resume
             return;
         }
-        QVERIFY(navigations.wait(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
         QVERIFY(!AuthService::instance().currentPriest());
         QCOMPARE(navigations.size(), 1);
         QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));

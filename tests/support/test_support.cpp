@@ -4,6 +4,7 @@
 #include "services/secure_storage_service.h"
 
 #include <QDir>
+#include <QThread>
 
 #include <ctime>
 
@@ -42,6 +43,11 @@ void clearSecureStore()
     auto &store = SecureStorageService::instance();
     await(store.deleteSecureValue(SecureStorageService::kCurrentPriestId));
     await(store.deleteSecureValue(SecureStorageService::kMasterPassword));
+}
+
+void holdDatabaseWorker(int ms)
+{
+    DatabaseService::instance().run([ms](SqliteConnection &) { QThread::msleep(ms); });
 }
 
 std::unique_ptr<SqliteConnection> openDirect(const QString &path)

@@ -64,6 +64,11 @@ QString failureOf(QFuture<T> future, int timeoutMs = 15000)
     return {};
 }
 
+// Keeps the database worker busy for `ms` milliseconds, so that the statements
+// issued next are surely still running when the test acts (a continuation can
+// otherwise run at once, inside the call that started the work).
+void holdDatabaseWorker(int ms = 200);
+
 // A second, independent connection to a database file, for reading what the
 // application stored (or writing rows behind its back).
 std::unique_ptr<SqliteConnection> openDirect(const QString &path);

@@ -71,8 +71,10 @@ Item {
         // The card items shown, by the confessor's name.
         function cardNamed(fullName) {
             const view = list();
+            view.forceLayout(); // the view lays its cards out before the next frame
             for (let i = 0; i < view.count; ++i) {
                 view.positionViewAtIndex(i, ListView.Contain);
+                view.forceLayout();
                 const item = view.itemAtIndex(i);
                 if (item && item.fullName === fullName)
                     return item;
@@ -82,9 +84,11 @@ Item {
 
         function shownNames() {
             const view = list();
+            view.forceLayout();
             const names = [];
             for (let i = 0; i < view.count; ++i) {
                 view.positionViewAtIndex(i, ListView.Contain);
+                view.forceLayout();
                 names.push(view.itemAtIndex(i).fullName);
             }
             return names;

@@ -115,14 +115,14 @@ Confession Confession::fromJson(const Row &row)
     c.id = optionalInt(row, QStringLiteral("id"));
     c.confessorId = requiredInt(row, QStringLiteral("confessor_id"));
     c.priestId = requiredInt(row, QStringLiteral("priest_id"));
-    c.confessionDate = DateTime::parse(requiredText(row, QStringLiteral("confession_date")));
+    c.confessionDate = requiredDate(row, QStringLiteral("confession_date"));
     c.confessionTime = parseTimeOfDay(requiredText(row, QStringLiteral("confession_time")));
     c.duration = optionalInt(row, QStringLiteral("duration"));
     c.status = requiredText(row, QStringLiteral("status"));
     c.spiritualState = optionalText(row, QStringLiteral("spiritual_state"));
     c.confessionNotes = optionalText(row, QStringLiteral("confession_notes"));
     c.adviceGiven = optionalText(row, QStringLiteral("advice_given"));
-    c.createdAt = DateTime::parse(requiredText(row, QStringLiteral("created_at")));
+    c.createdAt = requiredDate(row, QStringLiteral("created_at"));
     return c;
 }
 

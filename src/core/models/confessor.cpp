@@ -11,36 +11,11 @@ namespace {
     return 0;
 }();
 
-DateTime requiredDate(const Row &row, const QString &key)
-{
-    return DateTime::parse(requiredText(row, key));
-}
-
-std::optional<DateTime> optionalDate(const Row &row, const QString &key)
-{
-    const auto text = optionalText(row, key);
-    if (!text)
-        return std::nullopt;
-    return DateTime::parse(*text);
-}
-
 // Only the integer 1 is true; 0, NULL, a missing key, a text or any other number
 // is false.
 bool deaconFlag(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return v.toLongLong() == 1;
-    case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        return v.toULongLong() == 1;
-    default:
-        return false;
-    }
+    return isInteger(v) && v.toLongLong() == 1;
 }
 
 QVariant dateOrNull(const std::optional<DateTime> &d)

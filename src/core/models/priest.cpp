@@ -4,13 +4,6 @@
 
 using namespace RowRead;
 
-namespace {
-DateTime requiredDate(const Row &row, const QString &key)
-{
-    return DateTime::parse(requiredText(row, key));
-}
-} // namespace
-
 Priest Priest::fromJson(const Row &row)
 {
     Priest p;

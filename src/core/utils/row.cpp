@@ -56,8 +56,7 @@ QVariantMap Row::toVariantMap() const
     return m;
 }
 
-namespace {
-bool isInteger(const QVariant &v)
+bool RowRead::isInteger(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::LongLong:
@@ -71,6 +70,7 @@ bool isInteger(const QVariant &v)
     }
 }
 
+namespace {
 [[noreturn]] void typeError(const QString &key, const char *expected, const QVariant &v)
 {
     const QString got = Row::isNullValue(v) ? QStringLiteral("null")
@@ -105,6 +105,19 @@ QString requiredText(const Row &row, const QString &key)
     if (Row::isNullValue(v) || v.typeId() != QMetaType::QString)
         typeError(key, "a text", v);
     return v.toString();
+}
+
+DateTime requiredDate(const Row &row, const QString &key)
+{
+    return DateTime::parse(requiredText(row, key));
+}
+
+std::optional<DateTime> optionalDate(const Row &row, const QString &key)
+{
+    const auto text = optionalText(row, key);
+    if (!text)
+        return std::nullopt;
+    return DateTime::parse(*text);
 }
 
 std::optional<QString> optionalText(const Row &row, const QString &key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "date_time.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -61,6 +63,12 @@ qint64 requiredInt(const Row &row, const QString &key);
 std::optional<qint64> optionalInt(const Row &row, const QString &key);
 QString requiredText(const Row &row, const QString &key);
 std::optional<QString> optionalText(const Row &row, const QString &key);
+// A date-time text, parsed; FormatException when absent or unreadable.
+DateTime requiredDate(const Row &row, const QString &key);
+// NULL gives nothing; otherwise as requiredDate.
+std::optional<DateTime> optionalDate(const Row &row, const QString &key);
+// Whether a value is one of SQLite's integers (as opposed to a real, a text...).
+bool isInteger(const QVariant &value);
 } // namespace RowRead
 
 // Optional values as row values: NULL when absent.
