@@ -11,7 +11,7 @@ cmake --build --preset bench
 
 status=0
 for bench in build/bench/bench/bench_*; do
-    [ -x "$bench" ] || continue
+    [ -f "$bench" ] && [ -x "$bench" ] || continue  # not the autogen folders
     echo "== $(basename "$bench")"
     "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" || status=1
 done
