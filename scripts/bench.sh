@@ -15,4 +15,12 @@ for bench in build/bench/bench/bench_*; do
     echo "== $(basename "$bench")"
     "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" || status=1
 done
+# The open dashboard's share of one core over a minute: it needs a display.
+echo "== dashboard_idle"
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    build/bench/bench/dashboard_idle || status=1
+else
+    echo "(no display: running on a virtual one under Xvfb)"
+    xvfb-run -a -s "-screen 0 1400x900x24" build/bench/bench/dashboard_idle || status=1
+fi
 exit $status
