@@ -9,6 +9,7 @@
 #include "utils/date_time.h"
 
 #include "bench_main.h"
+#include "bench_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,33 +33,11 @@ struct Register {
 
 Register *g_register = nullptr;
 
-qint64 addPriest(SqliteConnection &conn, const QString &email)
-{
-    return conn.insert(QStringLiteral("priests"),
-                       Row{{QStringLiteral("full_name"), QStringLiteral("القس ") + email},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("phone"), QStringLiteral("01000000000")},
-                           {QStringLiteral("whatsapp"), QStringLiteral("01000000000")},
-                           {QStringLiteral("church_name"), QStringLiteral("كنيسة العذراء")},
-                           {QStringLiteral("password_hash"), QString(64, QLatin1Char('0'))}});
-}
-
 QList<qint64> addConfessors(SqliteConnection &conn, qint64 priestId)
 {
     QList<qint64> ids;
-    for (int i = 0; i < kConfessorsPerPriest; ++i) {
-        ids.append(conn.insert(
-            QStringLiteral("confessors"),
-            Row{{QStringLiteral("priest_id"), priestId},
-                {QStringLiteral("full_name"), QStringLiteral("معترف %1").arg(i)},
-                {QStringLiteral("age"), 20 + i % 50},
-                {QStringLiteral("phone1"), QStringLiteral("010%1").arg(10000000 + i)},
-                {QStringLiteral("whatsapp"), QStringLiteral("010%1").arg(10000000 + i)},
-                {QStringLiteral("address"), QStringLiteral("شبرا")},
-                {QStringLiteral("marital_status"), QStringLiteral("single")},
-                {QStringLiteral("occupation"), QStringLiteral("مهندس")},
-                {QStringLiteral("joined_date"), QStringLiteral("2015-01-01T00:00:00.000")}}));
-    }
+    for (int i = 0; i < kConfessorsPerPriest; ++i)
+        ids.append(conn.insert(QStringLiteral("confessors"), BenchRows::confessorRow(priestId, i)));
     return ids;
 }
 
@@ -96,8 +75,8 @@ void setUp()
     // One transaction, straight on the worker: set-up, not the code measured.
     db.run([](SqliteConnection &conn) {
           conn.execute(QStringLiteral("BEGIN"));
-          g_register->priestId = addPriest(conn, QStringLiteral("a@example.com"));
-          const qint64 other = addPriest(conn, QStringLiteral("b@example.com"));
+          g_register->priestId = BenchRows::addPriest(conn, QStringLiteral("a@example.com"));
+          const qint64 other = BenchRows::addPriest(conn, QStringLiteral("b@example.com"));
           const QList<qint64> mine = addConfessors(conn, g_register->priestId);
           const QList<qint64> theirs = addConfessors(conn, other);
           addConfessions(conn, other, theirs);

@@ -2,11 +2,11 @@
 // priest's rows): the whole list by name, records built, and name searches.
 // Each call is one round trip to the database worker, as a screen makes it.
 #include "models/confessor.h"
-#include "models/priest.h"
 #include "services/database_service.h"
 #include "utils/date_time.h"
 
 #include "bench_main.h"
+#include "bench_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,38 +27,28 @@ struct Register {
 
 Register *g_register = nullptr;
 
-Priest makePriest(const QString &email)
-{
-    Priest p;
-    p.fullName = QStringLiteral("القس ") + email;
-    p.email = email;
-    p.phone = QStringLiteral("01000000000");
-    p.whatsapp = QStringLiteral("01000000000");
-    p.churchName = QStringLiteral("كنيسة العذراء");
-    p.passwordHash = QString(64, QLatin1Char('0'));
-    p.createdAt = p.updatedAt = DateTime::fromLocal(QDate(2024, 1, 1), QTime(8, 0));
-    return p;
-}
-
 // Distinct three-part names (40 x 25 x 10 = 10,000), every field filled the way
 // the form and the import fill it.
 Confessor makeConfessor(qint64 priestId, int i)
 {
-    static const QStringList first = QStringLiteral(
-        "مينا بيشوي كيرلس مارك أبانوب بولا يوسف مرقس جرجس بطرس أنطونيوس شنودة "
-        "مايكل ديفيد فادي رامي هاني عماد سامح ماجد مريم مارينا كريستين ساره "
-        "ماريان إيريني دميانة فيرونيكا يوستينا مارثا نرمين هبة رانيا سالي "
-        "جاكلين نادين ليديا تريزا أغابي فيبي").split(QLatin1Char(' '));
-    static const QStringList second = QStringLiteral(
-        "عادل نبيل سمير فايز رمزي وجيه صبحي منير لطفي شوقي عزت فوزي رؤوف "
-        "ناجي حليم كمال جميل رفعت مجدي ممدوح وديع زكي عياد رزق حنا").split(QLatin1Char(' '));
-    static const QStringList third = QStringLiteral(
-        "إسكندر ميخائيل عبدالمسيح تادرس غالي بشارة سعد جاد الله مكاري").split(QLatin1Char(' '));
+    static const QStringList first =
+        QStringLiteral("مينا بيشوي كيرلس مارك أبانوب بولا يوسف مرقس جرجس بطرس أنطونيوس شنودة "
+                       "مايكل ديفيد فادي رامي هاني عماد سامح ماجد مريم مارينا كريستين ساره "
+                       "ماريان إيريني دميانة فيرونيكا يوستينا مارثا نرمين هبة رانيا سالي "
+                       "جاكلين نادين ليديا تريزا أغابي فيبي")
+            .split(QLatin1Char(' '));
+    static const QStringList second =
+        QStringLiteral("عادل نبيل سمير فايز رمزي وجيه صبحي منير لطفي شوقي عزت فوزي رؤوف "
+                       "ناجي حليم كمال جميل رفعت مجدي ممدوح وديع زكي عياد رزق حنا")
+            .split(QLatin1Char(' '));
+    static const QStringList third =
+        QStringLiteral("إسكندر ميخائيل عبدالمسيح تادرس غالي بشارة سعد جاد الله مكاري")
+            .split(QLatin1Char(' '));
 
     Confessor c;
     c.priestId = priestId;
-    c.fullName = first.at(i % 40) + QLatin1Char(' ') + second.at((i / 40) % 25) +
-                 QLatin1Char(' ') + third.at((i / 1000) % 10);
+    c.fullName = first.at(i % 40) + QLatin1Char(' ') + second.at((i / 40) % 25) + QLatin1Char(' ') +
+                 third.at((i / 1000) % 10);
     c.age = 15 + i % 60;
     c.phone1 = QStringLiteral("010%1").arg(10000000 + i);
     if (i % 3 == 0)
@@ -69,8 +59,7 @@ Confessor makeConfessor(qint64 priestId, int i)
     c.governorate = QStringLiteral("القاهرة");
     static const QStringList statuses{"single", "married", "divorced", "widowed"};
     c.maritalStatus = statuses.at(i % 4);
-    c.wifeName = c.maritalStatus == QLatin1String("married") ? QStringLiteral("مريم")
-                                                             : QString();
+    c.wifeName = c.maritalStatus == QLatin1String("married") ? QStringLiteral("مريم") : QString();
     c.numberOfChildren = i % 5;
     c.occupation = QStringLiteral("مهندس");
     c.workplace = QStringLiteral("شركة");
@@ -106,8 +95,12 @@ void setUp()
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
     auto &db = DatabaseService::instance();
-    g_register->priestId = db.insertPriest(makePriest("a@example.com")).result();
-    const qint64 other = db.insertPriest(makePriest("b@example.com")).result();
+    const auto addPriest = [&db](const QString &email) {
+        return db.run([email](SqliteConnection &conn) { return BenchRows::addPriest(conn, email); })
+            .result();
+    };
+    g_register->priestId = addPriest(QStringLiteral("a@example.com"));
+    const qint64 other = addPriest(QStringLiteral("b@example.com"));
     fill(db, other, kOtherPriestConfessors / 2, 0);
     fill(db, g_register->priestId, kConfessors, 0);
     fill(db, other, kOtherPriestConfessors / 2, kConfessors);

@@ -51,7 +51,8 @@ void useIndexes(bool on)
           const Rows indexes = conn.query(QStringLiteral(
               "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
           for (const Row &index : indexes)
-              conn.execute(QStringLiteral("DROP INDEX ") + index.value(QStringLiteral("name")).toString());
+              conn.execute(QStringLiteral("DROP INDEX ") +
+                           index.value(QStringLiteral("name")).toString());
       }).waitForFinished();
 }
 

@@ -48,8 +48,9 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     MyApp::configureEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
-    engine.loadData("import QtQml\nimport Qelvora\n"
-                    "QtObject { Component.onCompleted: Navigator.pushNamedAndRemoveAll(\"/dashboard\") }");
+    engine.loadData(
+        "import QtQml\nimport Qelvora\n"
+        "QtObject { Component.onCompleted: Navigator.pushNamedAndRemoveAll(\"/dashboard\") }");
     if (engine.rootObjects().size() < 2)
         return 1;
 
@@ -75,8 +76,8 @@ int main(int argc, char *argv[])
                 QCoreApplication::exit(1);
                 return;
             }
-            std::printf("dashboard open %.1f s: %.3f s CPU = %.2f %% of one core\n", elapsed,
-                        cpu, 100.0 * cpu / elapsed);
+            std::printf("dashboard open %.1f s: %.3f s CPU = %.2f %% of one core\n", elapsed, cpu,
+                        100.0 * cpu / elapsed);
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

@@ -5,6 +5,7 @@
 // today included), statuses and spiritual states in turn, one confessor in ten
 // never confessed and the others last seen up to 120 days ago.
 
+#include "bench_rows.h"
 #include "services/database_service.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
@@ -19,17 +20,6 @@ constexpr int kConfessors = 2000;
 constexpr int kConfessions = 100000;
 constexpr int kPerDay = 40;
 
-inline qint64 addPriest(SqliteConnection &conn, const QString &email)
-{
-    return conn.insert(QStringLiteral("priests"),
-                       Row{{QStringLiteral("full_name"), QStringLiteral("القس ") + email},
-                           {QStringLiteral("email"), email},
-                           {QStringLiteral("phone"), QStringLiteral("01000000000")},
-                           {QStringLiteral("whatsapp"), QStringLiteral("01000000000")},
-                           {QStringLiteral("church_name"), QStringLiteral("كنيسة العذراء")},
-                           {QStringLiteral("password_hash"), QString(64, QLatin1Char('0'))}});
-}
-
 inline void addRegister(SqliteConnection &conn, qint64 priestId, const DateTime &today)
 {
     static const QStringList statuses{QStringLiteral("completed"), QStringLiteral("missed"),
@@ -39,21 +29,12 @@ inline void addRegister(SqliteConnection &conn, qint64 priestId, const DateTime 
     QList<qint64> confessors;
     for (int i = 0; i < kConfessors; ++i) {
         const QVariant last =
-            i % 10 == 0 ? QVariant()
-                        : QVariant(today.addDays(-(i % 120)).startOfDay().addSecs(10 * 3600)
-                                       .toIso8601());
-        confessors.append(conn.insert(
-            QStringLiteral("confessors"),
-            Row{{QStringLiteral("priest_id"), priestId},
-                {QStringLiteral("full_name"), QStringLiteral("معترف %1").arg(i)},
-                {QStringLiteral("age"), 20 + i % 50},
-                {QStringLiteral("phone1"), QStringLiteral("010%1").arg(10000000 + i)},
-                {QStringLiteral("whatsapp"), QStringLiteral("010%1").arg(10000000 + i)},
-                {QStringLiteral("address"), QStringLiteral("شبرا")},
-                {QStringLiteral("marital_status"), QStringLiteral("single")},
-                {QStringLiteral("occupation"), QStringLiteral("مهندس")},
-                {QStringLiteral("joined_date"), QStringLiteral("2015-01-01T00:00:00.000")},
-                {QStringLiteral("last_confession_date"), last}}));
+            i % 10 == 0
+                ? QVariant()
+                : QVariant(today.addDays(-(i % 120)).startOfDay().addSecs(10 * 3600).toIso8601());
+        Row row = BenchRows::confessorRow(priestId, i);
+        row.insert(QStringLiteral("last_confession_date"), last);
+        confessors.append(conn.insert(QStringLiteral("confessors"), row));
     }
     const int days = kConfessions / kPerDay;
     for (int i = 0; i < kConfessions; ++i) {
@@ -80,8 +61,8 @@ inline qint64 fill(const DateTime &today)
     DatabaseService::instance()
         .run([&priest, today](SqliteConnection &conn) {
             conn.execute(QStringLiteral("BEGIN"));
-            priest = addPriest(conn, QStringLiteral("a@example.com"));
-            const qint64 other = addPriest(conn, QStringLiteral("b@example.com"));
+            priest = BenchRows::addPriest(conn, QStringLiteral("a@example.com"));
+            const qint64 other = BenchRows::addPriest(conn, QStringLiteral("b@example.com"));
             addRegister(conn, other, today);
             addRegister(conn, priest, today);
             conn.execute(QStringLiteral("COMMIT"));
