@@ -1,13 +1,13 @@
 // The setup wizard and the login screen without a window: their checks, what they
 // send to the services, and what they report (message bars and navigation).
 #include "models/priest.h"
+#include "screen_messages.h"
 #include "screens/1_auth/first_setup_screen_state.h"
 #include "screens/1_auth/login_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
-#include "screen_messages.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -55,19 +55,50 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("whatsapp");
         QTest::addColumn<QString>("message");
-        QTest::newRow("all empty: only the name") << "" << "" << "" << "" << "الاسم مطلوب";
-        QTest::newRow("two letters") << "مر" << "" << "" << "" << "الاسم قصير جداً";
-        QTest::newRow("three spaces pass") << "   " << "" << "" << "" << "البريد الإلكتروني مطلوب";
-        QTest::newRow("bad address") << "مرقس" << "marcos@church" << "" << ""
+        QTest::newRow("all empty: only the name") << ""
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "الاسم مطلوب";
+        QTest::newRow("two letters") << "مر"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "الاسم قصير جداً";
+        QTest::newRow("three spaces pass") << "   "
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "البريد الإلكتروني مطلوب";
+        QTest::newRow("bad address") << "مرقس"
+                                     << "marcos@church"
+                                     << ""
+                                     << ""
                                      << "البريد الإلكتروني غير صحيح";
-        QTest::newRow("address with a space") << "مرقس" << "marcos@church.org " << "" << ""
+        QTest::newRow("address with a space") << "مرقس"
+                                              << "marcos@church.org "
+                                              << ""
+                                              << ""
                                               << "البريد الإلكتروني غير صحيح";
-        QTest::newRow("no phone") << "مرقس" << "m@church.org" << "" << "" << "رقم الهاتف مطلوب";
-        QTest::newRow("short phone") << "مرقس" << "m@church.org" << "010123" << ""
+        QTest::newRow("no phone") << "مرقس"
+                                  << "m@church.org"
+                                  << ""
+                                  << ""
+                                  << "رقم الهاتف مطلوب";
+        QTest::newRow("short phone") << "مرقس"
+                                     << "m@church.org"
+                                     << "010123"
+                                     << ""
                                      << "رقم الهاتف يجب أن يكون 11 رقم";
-        QTest::newRow("no whatsapp") << "مرقس" << "m@church.org" << "01012345678" << ""
+        QTest::newRow("no whatsapp") << "مرقس"
+                                     << "m@church.org"
+                                     << "01012345678"
+                                     << ""
                                      << "رقم الواتس مطلوب";
-        QTest::newRow("any whatsapp text") << "مرقس" << "m@church.org" << "01012345678" << "x"
+        QTest::newRow("any whatsapp text") << "مرقس"
+                                           << "m@church.org"
+                                           << "01012345678"
+                                           << "x"
                                            << "";
     }
 
@@ -107,15 +138,36 @@ private slots:
         QTest::addColumn<QString>("confirmation");
         QTest::addColumn<QString>("step2Message");
         QTest::addColumn<QString>("step3Message");
-        QTest::newRow("no church") << "" << "Abcdef1!" << "Abcdef1!" << "اسم الكنيسة مطلوب" << "";
-        QTest::newRow("short church") << "أب" << "Abcdef1!" << "Abcdef1!"
-                                      << "اسم الكنيسة قصير جداً" << "";
-        QTest::newRow("no password") << "كنيسة" << "" << "" << "" << "كلمة المرور مطلوبة";
-        QTest::newRow("no special character") << "كنيسة" << "Abcdef12" << "Abcdef12" << ""
+        QTest::newRow("no church") << ""
+                                   << "Abcdef1!"
+                                   << "Abcdef1!"
+                                   << "اسم الكنيسة مطلوب"
+                                   << "";
+        QTest::newRow("short church") << "أب"
+                                      << "Abcdef1!"
+                                      << "Abcdef1!"
+                                      << "اسم الكنيسة قصير جداً"
+                                      << "";
+        QTest::newRow("no password") << "كنيسة"
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "كلمة المرور مطلوبة";
+        QTest::newRow("no special character") << "كنيسة"
+                                              << "Abcdef12"
+                                              << "Abcdef12"
+                                              << ""
                                               << "كلمة المرور يجب أن تحتوي على رمز خاص";
-        QTest::newRow("confirmation differs in case") << "كنيسة" << "Abcdef1!" << "abcdef1!" << ""
+        QTest::newRow("confirmation differs in case") << "كنيسة"
+                                                      << "Abcdef1!"
+                                                      << "abcdef1!"
+                                                      << ""
                                                       << "كلمات المرور غير متطابقة";
-        QTest::newRow("all good") << "كنيسة" << "Abcdef1!" << "Abcdef1!" << "" << "";
+        QTest::newRow("all good") << "كنيسة"
+                                  << "Abcdef1!"
+                                  << "Abcdef1!"
+                                  << ""
+                                  << "";
     }
 
     void wizardStep2And3Checks()
@@ -262,14 +314,20 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no address") << "" << "Abcdef1!" << "البريد الإلكتروني مطلوب";
-        QTest::newRow("trailing space") << "marcos@church.org " << "Abcdef1!"
+        QTest::newRow("no address") << ""
+                                    << "Abcdef1!"
+                                    << "البريد الإلكتروني مطلوب";
+        QTest::newRow("trailing space") << "marcos@church.org "
+                                        << "Abcdef1!"
                                         << "البريد الإلكتروني غير صحيح";
-        QTest::newRow("empty password") << "marcos@church.org" << ""
+        QTest::newRow("empty password") << "marcos@church.org"
+                                        << ""
                                         << "كلمة المرور مطلوبة";
-        QTest::newRow("seven characters") << "marcos@church.org" << "Abcd1!x"
+        QTest::newRow("seven characters") << "marcos@church.org"
+                                          << "Abcd1!x"
                                           << "كلمة المرور قصيرة جداً (8 أحرف على الأقل)";
-        QTest::newRow("no capital") << "marcos@church.org" << "abcdef1!"
+        QTest::newRow("no capital") << "marcos@church.org"
+                                    << "abcdef1!"
                                     << "كلمة المرور يجب أن تحتوي على حرف كبير";
     }
 
@@ -301,11 +359,14 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown address") << "nobody@church.org" << "Abcdef1!"
+        QTest::newRow("unknown address") << "nobody@church.org"
+                                         << "Abcdef1!"
                                          << "Exception: البريد الإلكتروني غير موجود";
-        QTest::newRow("wrong password") << "marcos@church.org" << "Abcdef1?"
+        QTest::newRow("wrong password") << "marcos@church.org"
+                                        << "Abcdef1?"
                                         << "Exception: كلمة المرور غير صحيحة";
-        QTest::newRow("success") << "marcos@church.org" << "Abcdef1!"
+        QTest::newRow("success") << "marcos@church.org"
+                                 << "Abcdef1!"
                                  << "✅ تم تسجيل الدخول بنجاح!";
     }
 
@@ -339,8 +400,8 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(lastMessage(messages).text, message);
         const bool success = message.startsWith(QStringLiteral("✅"));
-        QCOMPARE(lastMessage(messages).color, success ? ScreenState::kSuccess
-                                                      : ScreenState::kFailure);
+        QCOMPARE(lastMessage(messages).color,
+                 success ? ScreenState::kSuccess : ScreenState::kFailure);
         QCOMPARE(lastMessage(messages).ms, success ? 4000 : 3000);
         QCOMPARE(navigations.count(), success ? 1 : 0);
         if (success) {
@@ -380,8 +441,7 @@ private slots:
         QSignalSpy navigations(&s, &ScreenState::navigate);
         s.openSetup();
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/setup"));
-        QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(),
-                 ScreenState::Push);
+        QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(), ScreenState::Push);
     }
 };
 

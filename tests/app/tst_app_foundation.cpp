@@ -97,18 +97,29 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("screen"); // the screen of the name; empty: none
 
-        QTest::newRow("splash") << "/" << "SplashScreen.qml";
-        QTest::newRow("login") << "/login" << "LoginScreen.qml";
-        QTest::newRow("setup") << "/setup" << "FirstSetupScreen.qml";
-        QTest::newRow("dashboard") << "/dashboard" << "DashboardScreen.qml";
+        QTest::newRow("splash") << "/"
+                                << "SplashScreen.qml";
+        QTest::newRow("login") << "/login"
+                               << "LoginScreen.qml";
+        QTest::newRow("setup") << "/setup"
+                               << "FirstSetupScreen.qml";
+        QTest::newRow("dashboard") << "/dashboard"
+                                   << "DashboardScreen.qml";
 
-        QTest::newRow("other letter case") << "/Login" << "";
-        QTest::newRow("trailing slash") << "/login/" << "";
-        QTest::newRow("empty name") << "" << "";
-        QTest::newRow("unknown name") << "/x" << "";
-        QTest::newRow("space before") << " /" << "";
-        QTest::newRow("double slash") << "//" << "";
-        QTest::newRow("screen file name") << "SplashScreen.qml" << "";
+        QTest::newRow("other letter case") << "/Login"
+                                           << "";
+        QTest::newRow("trailing slash") << "/login/"
+                                        << "";
+        QTest::newRow("empty name") << ""
+                                    << "";
+        QTest::newRow("unknown name") << "/x"
+                                      << "";
+        QTest::newRow("space before") << " /"
+                                      << "";
+        QTest::newRow("double slash") << "//"
+                                      << "";
+        QTest::newRow("screen file name") << "SplashScreen.qml"
+                                          << "";
     }
 
     void routesMapNamesExactly()

@@ -42,7 +42,7 @@ class TestConfessorProviders : public QObject {
     std::unique_ptr<TempAppData> m_appData;
     Priest m_a;
     Priest m_b;
-    qint64 m_mina = 0; // "مينا", priest A
+    qint64 m_mina = 0;    // "مينا", priest A
     qint64 m_boutros = 0; // "بطرس مينا", priest A
     qint64 m_youssef = 0; // "يوسف مينا", priest B
 
@@ -58,10 +58,7 @@ class TestConfessorProviders : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
-        setTimeZone("Africa/Cairo");
-    }
+    void initTestCase() { setTimeZone("Africa/Cairo"); }
 
     void init()
     {
@@ -155,12 +152,11 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("delete") << "delete" << QStringList({QStringLiteral("مينا")});
         QTest::newRow("edit") << "edit"
-                              << QStringList({QStringLiteral("بطرس مينا الثاني"),
-                                              QStringLiteral("مينا")});
+                              << QStringList(
+                                     {QStringLiteral("بطرس مينا الثاني"), QStringLiteral("مينا")});
         QTest::newRow("add") << "add"
                              << QStringList({QStringLiteral("بطرس مينا"),
-                                             QStringLiteral("مرقس مينا"),
-                                             QStringLiteral("مينا")});
+                                             QStringLiteral("مرقس مينا"), QStringLiteral("مينا")});
     }
 
     void searchesReadAgainAfterAChange()
@@ -171,7 +167,8 @@ private slots:
         Provider *shown = providers.searchConfessorsProvider(QStringLiteral("مينا"));
         Provider *earlier = providers.searchConfessorsProvider(QStringLiteral("بطرس"));
         QVERIFY(settled(shown) && settled(earlier));
-        QCOMPARE(namesIn(shown), QStringList({QStringLiteral("بطرس مينا"), QStringLiteral("مينا")}));
+        QCOMPARE(namesIn(shown),
+                 QStringList({QStringLiteral("بطرس مينا"), QStringLiteral("مينا")}));
 
         // Without a change a text is served from the cache.
         QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("مينا")), shown);

@@ -6,13 +6,13 @@
 #include "confessor_fixture.h"
 #include "models/confessor.h"
 #include "providers/providers.h"
+#include "screen_messages.h"
 #include "screens/3_confessors/add_confessor_screen_state.h"
 #include "screens/3_confessors/confessor_list_model.h"
 #include "screens/3_confessors/confessors_list_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
-#include "screen_messages.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -83,7 +83,8 @@ private slots:
     void initTestCase()
     {
         setTimeZone("Africa/Cairo");
-        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraConfessorScreensTest"));
+        SecureStorageService::instance().setServiceName(
+            QStringLiteral("QelvoraConfessorScreensTest"));
     }
 
     void init()
@@ -112,22 +113,56 @@ private slots:
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("problem");
         const QString range = QStringLiteral("السن يجب أن يكون بين 1 و 120");
-        QTest::newRow("nothing typed: the name first") << "" << "" << "" << "الاسم مطلوب";
-        QTest::newRow("a name of spaces") << "   " << "30" << "01012345678" << "الاسم مطلوب";
-        QTest::newRow("no age") << "مينا" << "" << "" << "السن مطلوب";
-        QTest::newRow("an age of spaces is not empty") << "مينا" << " " << "" << range;
-        QTest::newRow("age abc") << "مينا" << "abc" << "01012345678" << range;
-        QTest::newRow("age 0") << "مينا" << "0" << "01012345678" << range;
-        QTest::newRow("age 121") << "مينا" << "121" << "01012345678" << range;
-        QTest::newRow("age 30.5") << "مينا" << "30.5" << "01012345678" << range;
-        QTest::newRow("age before phone") << "مينا" << "abc" << "" << range;
-        QTest::newRow("no phone") << "مينا" << "30" << "" << "رقم الهاتف مطلوب";
-        QTest::newRow("ten digits from 01") << "مينا" << "30" << "0101234567"
+        QTest::newRow("nothing typed: the name first") << ""
+                                                       << ""
+                                                       << ""
+                                                       << "الاسم مطلوب";
+        QTest::newRow("a name of spaces") << "   "
+                                          << "30"
+                                          << "01012345678"
+                                          << "الاسم مطلوب";
+        QTest::newRow("no age") << "مينا"
+                                << ""
+                                << ""
+                                << "السن مطلوب";
+        QTest::newRow("an age of spaces is not empty") << "مينا"
+                                                       << " "
+                                                       << "" << range;
+        QTest::newRow("age abc") << "مينا"
+                                 << "abc"
+                                 << "01012345678" << range;
+        QTest::newRow("age 0") << "مينا"
+                               << "0"
+                               << "01012345678" << range;
+        QTest::newRow("age 121") << "مينا"
+                                 << "121"
+                                 << "01012345678" << range;
+        QTest::newRow("age 30.5") << "مينا"
+                                  << "30.5"
+                                  << "01012345678" << range;
+        QTest::newRow("age before phone") << "مينا"
+                                          << "abc"
+                                          << "" << range;
+        QTest::newRow("no phone") << "مينا"
+                                  << "30"
+                                  << ""
+                                  << "رقم الهاتف مطلوب";
+        QTest::newRow("ten digits from 01") << "مينا"
+                                            << "30"
+                                            << "0101234567"
                                             << "رقم الهاتف يجب أن يكون 11 رقم";
-        QTest::newRow("a letter in the phone") << "مينا" << "30" << "0101234567a"
+        QTest::newRow("a letter in the phone") << "مينا"
+                                               << "30"
+                                               << "0101234567a"
                                                << "رقم الهاتف غير صحيح";
-        QTest::newRow("age with spaces, 120") << "مينا" << " 120 " << "01012345678" << "";
-        QTest::newRow("age 1, ten digits elsewhere") << "مينا" << "1" << "0223456789" << "";
+        QTest::newRow("age with spaces, 120") << "مينا"
+                                              << " 120 "
+                                              << "01012345678"
+                                              << "";
+        QTest::newRow("age 1, ten digits elsewhere") << "مينا"
+                                                     << "1"
+                                                     << "0223456789"
+                                                     << "";
     }
 
     void formChecksInOrder()
@@ -212,22 +247,14 @@ private slots:
                            {"workAddress", "وسط البلد "},
                            {"isDeacon", true},
                            {"notes", " سطر\nسطر "}}
-            << QVariantMap{{"full_name", "بطرس"},
-                           {"age", 41},
-                           {"phone1", "01112345678"},
-                           {"phone2", " 0122 "},
-                           {"phone3", "0155"},
-                           {"whatsapp", "01112345678"},
-                           {"address", "شبرا"},
-                           {"city", " القاهرة "},
-                           {"governorate", "القاهرة"},
-                           {"marital_status", "married"},
-                           {"number_of_children", 3},
-                           {"occupation", "طبيب"},
-                           {"workplace", " مستشفى "},
-                           {"work_address", "وسط البلد "},
-                           {"is_deacon", 1},
-                           {"additional_notes", " سطر\nسطر "},
+            << QVariantMap{{"full_name", "بطرس"},      {"age", 41},
+                           {"phone1", "01112345678"},  {"phone2", " 0122 "},
+                           {"phone3", "0155"},         {"whatsapp", "01112345678"},
+                           {"address", "شبرا"},        {"city", " القاهرة "},
+                           {"governorate", "القاهرة"}, {"marital_status", "married"},
+                           {"number_of_children", 3},  {"occupation", "طبيب"},
+                           {"workplace", " مستشفى "},  {"work_address", "وسط البلد "},
+                           {"is_deacon", 1},           {"additional_notes", " سطر\nسطر "},
                            {"wife_name", "مريم"}};
     }
 
@@ -315,8 +342,9 @@ private slots:
         QCOMPARE(s.property("age").toString(), age);
         QCOMPARE(s.birthDateText(), birth.toString(Qt::ISODate));
         QCOMPARE(*s.birthDate(), DateTime::fromLocal(birth)); // local midnight
-        QCOMPARE(s.birthDatePickerOptions().value("initialDate").toMap(),
-                 (QVariantMap{{"year", birth.year()}, {"month", birth.month()}, {"day", birth.day()}}));
+        QCOMPARE(
+            s.birthDatePickerOptions().value("initialDate").toMap(),
+            (QVariantMap{{"year", birth.year()}, {"month", birth.month()}, {"day", birth.day()}}));
     }
 
     void joinedDateStartsNowAndTakesThePickedDay()
@@ -379,8 +407,10 @@ private slots:
         const QVariantList options = s.maritalStatusOptions();
         QStringList offered;
         for (const QVariant &o : options)
-            offered.append(o.toMap().value("value").toString() + "=" + o.toMap().value("text").toString());
-        QCOMPARE(offered, (QStringList{"single=أعزب", "married=متزوج", "divorced=مطلق", "widowed=أرمل"}));
+            offered.append(o.toMap().value("value").toString() + "=" +
+                           o.toMap().value("text").toString());
+        QCOMPARE(offered,
+                 (QStringList{"single=أعزب", "married=متزوج", "divorced=مطلق", "widowed=أرمل"}));
 
         s.setMaritalStatus(QStringLiteral("married"));
         QVERIFY(s.showsWifeName());
@@ -498,8 +528,8 @@ private slots:
     void aDatabaseErrorKeepsTheFormOpen()
     {
         await(db.database());
-        direct()->execute(QStringLiteral(
-            "CREATE TRIGGER refuse BEFORE INSERT ON confessors BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        direct()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON confessors BEGIN "
+                                         "SELECT RAISE(ABORT, 'refused'); END"));
         AddConfessorScreenState s;
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
@@ -561,8 +591,9 @@ private slots:
         QCOMPARE(namesOf(s.confessors()), names);
         QCOMPARE(s.status(), names.isEmpty() ? ConfessorsListScreenState::Empty
                                              : ConfessorsListScreenState::Ready);
-        QCOMPARE(s.source(), search.isEmpty() ? Providers::instance().confessorsProvider()
-                                              : Providers::instance().searchConfessorsProvider(search));
+        QCOMPARE(s.source(), search.isEmpty()
+                                 ? Providers::instance().confessorsProvider()
+                                 : Providers::instance().searchConfessorsProvider(search));
 
         // Clearing the field shows the whole register again.
         s.setSearchQuery(QString());
@@ -598,10 +629,12 @@ private slots:
         QCOMPARE(role(0, ConfessorListModel::InitialRole).toString(), QStringLiteral("أ"));
         QCOMPARE(role(0, ConfessorListModel::AgeTextRole).toString(), QStringLiteral("35 سنة"));
         QCOMPARE(role(0, ConfessorListModel::Phone1Role).toString(), QStringLiteral("01234567890"));
-        QCOMPARE(role(0, ConfessorListModel::MaritalStatusLabelRole).toString(), QStringLiteral("أرمل"));
+        QCOMPARE(role(0, ConfessorListModel::MaritalStatusLabelRole).toString(),
+                 QStringLiteral("أرمل"));
         QVERIFY(role(0, ConfessorListModel::IsDeaconRole).toBool());
         QVERIFY(!role(1, ConfessorListModel::IsDeaconRole).toBool());
-        QCOMPARE(role(1, ConfessorListModel::MaritalStatusLabelRole).toString(), QStringLiteral("خاطب"));
+        QCOMPARE(role(1, ConfessorListModel::MaritalStatusLabelRole).toString(),
+                 QStringLiteral("خاطب"));
 
         // The form gets the card's whole record.
         const Confessor handed = s.confessorAt(0).value<Confessor>();
@@ -623,8 +656,8 @@ private slots:
         QTest::addColumn<bool>("alreadyGone");
         QTest::addColumn<QString>("message");
         QTest::newRow("deleted") << false << false << "✅ تم حذف بطرس مينا بنجاح";
-        QTest::newRow("already gone: nothing to report") << false << true
-                                                         << "✅ تم حذف بطرس مينا بنجاح";
+        QTest::newRow("already gone: nothing to report")
+            << false << true << "✅ تم حذف بطرس مينا بنجاح";
         QTest::newRow("refused by the database") << true << false << "❌ خطأ: refused";
     }
 
@@ -639,8 +672,8 @@ private slots:
         fixture.addConfession(boutros, *m_priest.id, "2025-01-05", "10:00", "completed");
         fixture.addConfession(boutros, *m_priest.id, "2025-02-05", "10:00", "pending");
         if (refuse)
-            fixture.db().execute(QStringLiteral(
-                "CREATE TRIGGER refuse BEFORE DELETE ON confessors BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+            fixture.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON confessors "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         if (alreadyGone)
             fixture.db().execute(QStringLiteral("DELETE FROM confessors WHERE id = ?"), {boutros});
         Providers::instance().invalidateConfessors();
@@ -659,10 +692,10 @@ private slots:
         QCOMPARE(lastMessage(messages).color,
                  refuse ? ScreenState::kFailure : ScreenState::kSuccess);
         QCOMPARE(lastMessage(messages).ms, 4000);
-        const qint64 left = fixture.db()
-                                .scalar(QStringLiteral("SELECT count(*) FROM confessors WHERE id = ?"),
-                                        {boutros})
-                                .toLongLong();
+        const qint64 left =
+            fixture.db()
+                .scalar(QStringLiteral("SELECT count(*) FROM confessors WHERE id = ?"), {boutros})
+                .toLongLong();
         const qint64 confessions =
             fixture.db()
                 .scalar(QStringLiteral("SELECT count(*) FROM confessions WHERE confessor_id = ?"),
@@ -719,28 +752,29 @@ private slots:
         QTest::addColumn<int>("moves");
         QTest::addColumn<int>("changes");
         QTest::addColumn<int>("resets");
-        QTest::newRow("same list") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QList<int>{}
-                                   << 0 << 0 << 0 << 0 << 0;
-        QTest::newRow("one deleted in the middle")
-            << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 4} << QList<int>{} << 1 << 0 << 0 << 0 << 0;
-        QTest::newRow("a run deleted at once")
-            << QList<int>{1, 2, 3, 4, 5} << QList<int>{1, 5} << QList<int>{} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("same list")
+            << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QList<int>{} << 0 << 0 << 0 << 0 << 0;
+        QTest::newRow("one deleted in the middle") << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 4}
+                                                   << QList<int>{} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("a run deleted at once") << QList<int>{1, 2, 3, 4, 5} << QList<int>{1, 5}
+                                               << QList<int>{} << 1 << 0 << 0 << 0 << 0;
         QTest::newRow("deleted at both ends")
             << QList<int>{1, 2, 3, 4} << QList<int>{2, 3} << QList<int>{} << 2 << 0 << 0 << 0 << 0;
-        QTest::newRow("one added") << QList<int>{1, 3} << QList<int>{1, 2, 3} << QList<int>{}
-                                   << 0 << 1 << 0 << 0 << 0;
-        QTest::newRow("an import adds a run")
-            << QList<int>{1, 9} << QList<int>{1, 2, 3, 4, 9} << QList<int>{} << 0 << 1 << 0 << 0 << 0;
-        QTest::newRow("from nothing") << QList<int>{} << QList<int>{4, 5} << QList<int>{}
-                                      << 0 << 1 << 0 << 0 << 0;
-        QTest::newRow("to nothing") << QList<int>{4, 5} << QList<int>{} << QList<int>{}
-                                    << 1 << 0 << 0 << 0 << 0;
-        QTest::newRow("renamed in place") << QList<int>{1, 2, 3} << QList<int>{1, 2, 3}
-                                          << QList<int>{2} << 0 << 0 << 0 << 1 << 0;
+        QTest::newRow("one added")
+            << QList<int>{1, 3} << QList<int>{1, 2, 3} << QList<int>{} << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("an import adds a run") << QList<int>{1, 9} << QList<int>{1, 2, 3, 4, 9}
+                                              << QList<int>{} << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("from nothing")
+            << QList<int>{} << QList<int>{4, 5} << QList<int>{} << 0 << 1 << 0 << 0 << 0;
+        QTest::newRow("to nothing")
+            << QList<int>{4, 5} << QList<int>{} << QList<int>{} << 1 << 0 << 0 << 0 << 0;
+        QTest::newRow("renamed in place")
+            << QList<int>{1, 2, 3} << QList<int>{1, 2, 3} << QList<int>{2} << 0 << 0 << 0 << 1 << 0;
         QTest::newRow("renamed and moved") << QList<int>{1, 2, 3, 4} << QList<int>{1, 3, 4, 2}
                                            << QList<int>{2} << 0 << 0 << 2 << 1 << 0;
         QTest::newRow("added, deleted and moved")
-            << QList<int>{1, 2, 3, 4} << QList<int>{4, 1, 5, 3} << QList<int>{} << 1 << 1 << 1 << 0 << 0;
+            << QList<int>{1, 2, 3, 4} << QList<int>{4, 1, 5, 3} << QList<int>{} << 1 << 1 << 1 << 0
+            << 0;
         QList<int> many, reversed;
         for (int i = 1; i <= 200; ++i) {
             many.append(i);
@@ -770,7 +804,8 @@ private slots:
             return list;
         };
         ConfessorListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setItems(reading(before, {}));
 
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);

@@ -162,9 +162,12 @@ private slots:
     {
         QTest::addColumn<QString>("now");
         QTest::addColumn<QString>("today");
-        QTest::newRow("single-digit month and day") << "2025-03-07T10:00:00" << "2025-3-7";
-        QTest::newRow("two-digit month and day") << "2024-12-25T23:59:00" << "2024-12-25";
-        QTest::newRow("tenth month, first day") << "2024-10-01T00:00:00" << "2024-10-1";
+        QTest::newRow("single-digit month and day") << "2025-03-07T10:00:00"
+                                                    << "2025-3-7";
+        QTest::newRow("two-digit month and day") << "2024-12-25T23:59:00"
+                                                 << "2024-12-25";
+        QTest::newRow("tenth month, first day") << "2024-10-01T00:00:00"
+                                                << "2024-10-1";
     }
 
     void greetingShowsThePriestAndToday()
@@ -206,13 +209,20 @@ private slots:
     {
         QTest::addColumn<QString>("card");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("today's schedule") << "dailyTable" << "DailyConfessionsTableScreen";
-        QTest::newRow("confessors") << "confessors" << "ConfessorsListScreen";
-        QTest::newRow("confessions") << "confessions" << "ConfessionsTodayScreen";
-        QTest::newRow("follow-up") << "followup" << "FollowupScreen";
-        QTest::newRow("settings") << "settings" << "SettingsScreen";
-        QTest::newRow("birthdays") << "birthdays" << "BirthdaysScreen";
-        QTest::newRow("spiritual law") << "spiritualLaw" << "SpiritualLawScreen";
+        QTest::newRow("today's schedule") << "dailyTable"
+                                          << "DailyConfessionsTableScreen";
+        QTest::newRow("confessors") << "confessors"
+                                    << "ConfessorsListScreen";
+        QTest::newRow("confessions") << "confessions"
+                                     << "ConfessionsTodayScreen";
+        QTest::newRow("follow-up") << "followup"
+                                   << "FollowupScreen";
+        QTest::newRow("settings") << "settings"
+                                  << "SettingsScreen";
+        QTest::newRow("birthdays") << "birthdays"
+                                   << "BirthdaysScreen";
+        QTest::newRow("spiritual law") << "spiritualLaw"
+                                       << "SpiritualLawScreen";
     }
 
     void cardsOpenTheirScreenOrTheMissingPage()

@@ -52,7 +52,10 @@ class TestAuth : public QObject {
 
     std::optional<QString> stored(const QString &key) { return await(store.getSecureValue(key)); }
 
-    Rows priestRows() { return openDirect(appData->databasePath())->query("SELECT * FROM priests"); }
+    Rows priestRows()
+    {
+        return openDirect(appData->databasePath())->query("SELECT * FROM priests");
+    }
 
     qint64 addPriest(const QString &email, const QString &password)
     {
@@ -98,8 +101,8 @@ private slots:
         await(store.setSecureValue("master_password", "old digest"));
 
         // The texts arrive trimmed from the form; the service keeps them as given.
-        QCOMPARE(failureOf(auth.registerPriest(" القس مرقس", "Marcos@Church.org", "01012345678",
-                                               "", "كنيسة مارمرقس ", "Strong1pass")),
+        QCOMPARE(failureOf(auth.registerPriest(" القس مرقس", "Marcos@Church.org", "01012345678", "",
+                                               "كنيسة مارمرقس ", "Strong1pass")),
                  QString());
 
         const Rows rows = priestRows();
@@ -137,23 +140,41 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
 
-        QTest::newRow("empty name") << "" << "new@church.org" << "كنيسة" << "Strong1pass"
-                                    << kFieldsMissing;
-        QTest::newRow("empty e-mail") << "القس" << "" << "كنيسة" << "Strong1pass"
-                                      << kFieldsMissing;
-        QTest::newRow("empty church") << "القس" << "new@church.org" << "" << "Strong1pass"
-                                      << kFieldsMissing;
-        QTest::newRow("fields checked before the password")
-            << "" << "new@church.org" << "كنيسة" << "weak" << kFieldsMissing;
-        QTest::newRow("seven characters") << "القس" << "new@church.org" << "كنيسة" << "Strong1"
-                                          << kWeakPassword;
-        QTest::newRow("no digit") << "القس" << "new@church.org" << "كنيسة" << "Strongpass"
-                                  << kWeakPassword;
-        QTest::newRow("no capital") << "القس" << "new@church.org" << "كنيسة" << "strong1pass"
-                                    << kWeakPassword;
-        QTest::newRow("password checked before the address")
-            << "القس" << "taken@church.org" << "كنيسة" << "weakpass" << kWeakPassword;
-        QTest::newRow("address taken") << "القس" << "taken@church.org" << "كنيسة"
+        QTest::newRow("empty name") << ""
+                                    << "new@church.org"
+                                    << "كنيسة"
+                                    << "Strong1pass" << kFieldsMissing;
+        QTest::newRow("empty e-mail") << "القس"
+                                      << ""
+                                      << "كنيسة"
+                                      << "Strong1pass" << kFieldsMissing;
+        QTest::newRow("empty church") << "القس"
+                                      << "new@church.org"
+                                      << ""
+                                      << "Strong1pass" << kFieldsMissing;
+        QTest::newRow("fields checked before the password") << ""
+                                                            << "new@church.org"
+                                                            << "كنيسة"
+                                                            << "weak" << kFieldsMissing;
+        QTest::newRow("seven characters") << "القس"
+                                          << "new@church.org"
+                                          << "كنيسة"
+                                          << "Strong1" << kWeakPassword;
+        QTest::newRow("no digit") << "القس"
+                                  << "new@church.org"
+                                  << "كنيسة"
+                                  << "Strongpass" << kWeakPassword;
+        QTest::newRow("no capital") << "القس"
+                                    << "new@church.org"
+                                    << "كنيسة"
+                                    << "strong1pass" << kWeakPassword;
+        QTest::newRow("password checked before the address") << "القس"
+                                                             << "taken@church.org"
+                                                             << "كنيسة"
+                                                             << "weakpass" << kWeakPassword;
+        QTest::newRow("address taken") << "القس"
+                                       << "taken@church.org"
+                                       << "كنيسة"
                                        << "Strong1pass" << kEmailTaken;
     }
 
@@ -210,15 +231,18 @@ private slots:
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("error");
-        QTest::newRow("unknown address") << "nobody@church.org" << "Right1pass" << kEmailUnknown;
-        QTest::newRow("address in other case") << "abouna@church.org" << "Right1pass"
-                                               << kEmailUnknown;
-        QTest::newRow("address with a space") << " Abouna@Church.org" << "Right1pass"
-                                              << kEmailUnknown;
-        QTest::newRow("wrong password") << "Abouna@Church.org" << "Right1pasS" << kWrongPassword;
-        QTest::newRow("password with a space") << "Abouna@Church.org" << "Right1pass "
-                                               << kWrongPassword;
-        QTest::newRow("empty password") << "Abouna@Church.org" << "" << kWrongPassword;
+        QTest::newRow("unknown address") << "nobody@church.org"
+                                         << "Right1pass" << kEmailUnknown;
+        QTest::newRow("address in other case") << "abouna@church.org"
+                                               << "Right1pass" << kEmailUnknown;
+        QTest::newRow("address with a space") << " Abouna@Church.org"
+                                              << "Right1pass" << kEmailUnknown;
+        QTest::newRow("wrong password") << "Abouna@Church.org"
+                                        << "Right1pasS" << kWrongPassword;
+        QTest::newRow("password with a space") << "Abouna@Church.org"
+                                               << "Right1pass " << kWrongPassword;
+        QTest::newRow("empty password") << "Abouna@Church.org"
+                                        << "" << kWrongPassword;
     }
 
     void loginFailuresWriteNothing()
@@ -318,11 +342,14 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::addColumn<bool>("priestKnown");
         QTest::addColumn<bool>("idKept");
-        QTest::newRow("nothing stored") << "" << "AuthState.unauthenticated" << false << false;
-        QTest::newRow("id without a row") << "42" << "AuthState.unauthenticated" << false
-                                          << false;
-        QTest::newRow("id of a priest") << "priest" << "AuthState.authenticated" << true << true;
-        QTest::newRow("not a number") << "abc" << "AuthState.error" << false << true;
+        QTest::newRow("nothing stored") << ""
+                                        << "AuthState.unauthenticated" << false << false;
+        QTest::newRow("id without a row") << "42"
+                                          << "AuthState.unauthenticated" << false << false;
+        QTest::newRow("id of a priest") << "priest"
+                                        << "AuthState.authenticated" << true << true;
+        QTest::newRow("not a number") << "abc"
+                                      << "AuthState.error" << false << true;
     }
 
     void initializeRestoresAStoredSession()
@@ -359,17 +386,17 @@ private slots:
         const QString noAppData = QStringLiteral("Exception: APPDATA not found");
         StateRecorder states(auth);
 
-        QCOMPARE(failureOf(auth.registerPriest("القس", "a@b.eg", "0101", "0101", "كنيسة",
-                                               "Strong1pass")),
+        QCOMPARE(failureOf(
+                     auth.registerPriest("القس", "a@b.eg", "0101", "0101", "كنيسة", "Strong1pass")),
                  noAppData);
         QCOMPARE(failureOf(auth.login("a@b.eg", "Strong1pass")), noAppData);
         // A start that cannot read the database is not a logout.
         QCOMPARE(failureOf(auth.initialize()), QString());
         DatabaseService::setPlatformFallbackEnabled(true);
 
-        QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.error",
-                                               "AuthState.loading", "AuthState.error",
-                                               "AuthState.error"}));
+        QCOMPARE(states.states(),
+                 QStringList({"AuthState.loading", "AuthState.error", "AuthState.loading",
+                              "AuthState.error", "AuthState.error"}));
         QVERIFY(!auth.currentPriest().has_value());
         QCOMPARE(stored("current_priest_id"), std::optional<QString>("5"));
         QCOMPARE(stored("master_password"), std::nullopt);
@@ -444,8 +471,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("loading") << AuthState::loading << "AuthState.loading";
         QTest::newRow("authenticated") << AuthState::authenticated << "AuthState.authenticated";
-        QTest::newRow("unauthenticated") << AuthState::unauthenticated
-                                         << "AuthState.unauthenticated";
+        QTest::newRow("unauthenticated")
+            << AuthState::unauthenticated << "AuthState.unauthenticated";
         QTest::newRow("error") << AuthState::error << "AuthState.error";
     }
 

@@ -97,62 +97,79 @@ private slots:
 
         const DateTime afternoon = at(2025, 6, 15, 15);
         QTest::newRow("no confessions")
-            << StoredList{} << afternoon << "allowed" << kAllowedText << "" << "";
+            << StoredList{} << afternoon << "allowed" << kAllowedText << ""
+            << "";
         QTest::newRow("pending 40 days ago still refuses")
             << StoredList{{"2025-05-06", "pending"}} << afternoon << "pending" << kPendingText
-            << "2025-05-06" << "";
-        QTest::newRow("pending in the future")
-            << StoredList{{"2025-09-01", "pending"}} << afternoon << "pending" << kPendingText
-            << "2025-09-01" << "";
+            << "2025-05-06"
+            << "";
+        QTest::newRow("pending in the future") << StoredList{{"2025-09-01", "pending"}} << afternoon
+                                               << "pending" << kPendingText << "2025-09-01"
+                                               << "";
         QTest::newRow("latest missed, a completed before it")
             << StoredList{{"2025-06-10", "completed"}, {"2025-06-12", "missed"}} << afternoon
-            << "missed_allowed" << kMissedText << "" << "";
+            << "missed_allowed" << kMissedText << ""
+            << "";
         QTest::newRow("latest by date, not by insertion")
             << StoredList{{"2025-06-12", "missed"}, {"2025-06-01", "pending"}} << afternoon
-            << "missed_allowed" << kMissedText << "" << "";
-        QTest::newRow("completed today")
-            << StoredList{{"2025-06-15", "completed"}} << afternoon << "cooldown"
-            << cooldownText(20) << "" << "2025-06-15";
+            << "missed_allowed" << kMissedText << ""
+            << "";
+        QTest::newRow("completed today") << StoredList{{"2025-06-15", "completed"}} << afternoon
+                                         << "cooldown" << cooldownText(20) << ""
+                                         << "2025-06-15";
         QTest::newRow("completed 19 days ago, at midnight")
             << StoredList{{"2025-05-27", "completed"}} << at(2025, 6, 15) << "cooldown"
-            << cooldownText(1) << "" << "2025-05-27";
+            << cooldownText(1) << ""
+            << "2025-05-27";
         QTest::newRow("completed 19 days ago, at 23:59")
             << StoredList{{"2025-05-27", "completed"}} << at(2025, 6, 15, 23, 59) << "cooldown"
-            << cooldownText(1) << "" << "2025-05-27";
+            << cooldownText(1) << ""
+            << "2025-05-27";
         QTest::newRow("completed 20 days ago, a second before midnight")
-            << StoredList{{"2025-05-26", "completed"}} << at(2025, 6, 14, 23, 59, 59)
-            << "cooldown" << cooldownText(1) << "" << "2025-05-26";
+            << StoredList{{"2025-05-26", "completed"}} << at(2025, 6, 14, 23, 59, 59) << "cooldown"
+            << cooldownText(1) << ""
+            << "2025-05-26";
         QTest::newRow("completed 20 days ago, from midnight")
             << StoredList{{"2025-05-26", "completed"}} << at(2025, 6, 15) << "allowed"
-            << kAllowedText << "" << "";
+            << kAllowedText << ""
+            << "";
         QTest::newRow("completed tomorrow: minus 9 hours is 0 days")
             << StoredList{{"2025-06-16", "completed"}} << afternoon << "cooldown"
-            << cooldownText(20) << "" << "2025-06-16";
+            << cooldownText(20) << ""
+            << "2025-06-16";
         QTest::newRow("completed 3 days ahead, checked at 15:00")
             << StoredList{{"2025-06-18", "completed"}} << afternoon << "cooldown"
-            << cooldownText(22) << "" << "2025-06-18";
+            << cooldownText(22) << ""
+            << "2025-06-18";
         QTest::newRow("another priest's later pending is not looked at")
             << StoredList{{"2025-05-01", "completed"}, {"2025-06-14", "pending", OtherPriest}}
-            << afternoon << "allowed" << kAllowedText << "" << "";
+            << afternoon << "allowed" << kAllowedText << ""
+            << "";
         QTest::newRow("another confessor's pending is not looked at")
             << StoredList{{"2025-06-14", "pending", OtherConfessor}} << afternoon << "allowed"
-            << kAllowedText << "" << "";
-        QTest::newRow("unknown status") << StoredList{{"2025-06-14", "Pending"}} << afternoon
-                                        << "allowed" << kAllowedText << "" << "";
+            << kAllowedText << ""
+            << "";
+        QTest::newRow("unknown status")
+            << StoredList{{"2025-06-14", "Pending"}} << afternoon << "allowed" << kAllowedText << ""
+            << "";
         // 2025-03-30: clocks go forward; 20 calendar days hold only 19 d 23 h.
         QTest::newRow("spring change, 20 calendar days at 00:30")
             << StoredList{{"2025-03-11", "completed"}} << at(2025, 3, 31, 0, 30) << "cooldown"
-            << cooldownText(1) << "" << "2025-03-11";
+            << cooldownText(1) << ""
+            << "2025-03-11";
         QTest::newRow("spring change, 20 calendar days at 01:00")
             << StoredList{{"2025-03-11", "completed"}} << at(2025, 3, 31, 1) << "allowed"
-            << kAllowedText << "" << "";
+            << kAllowedText << ""
+            << "";
         // 2025-10-26: clocks go back; that day lasts 25 hours.
         QTest::newRow("autumn change, 19 calendar days at 22:59")
             << StoredList{{"2025-10-07", "completed"}} << at(2025, 10, 26, 22, 59) << "cooldown"
-            << cooldownText(1) << "" << "2025-10-07";
+            << cooldownText(1) << ""
+            << "2025-10-07";
         QTest::newRow("autumn change, 19 calendar days at 23:00")
             << StoredList{{"2025-10-07", "completed"}} << at(2025, 10, 26, 23) << "allowed"
-            << kAllowedText << "" << "";
+            << kAllowedText << ""
+            << "";
     }
 
     void pickTimeCheck()
@@ -181,7 +198,7 @@ private slots:
     {
         QTest::addColumn<StoredList>("rows");
         QTest::addColumn<DateTime>("formDate");
-        QTest::addColumn<int>("edited"); // index into rows, -1 for a new confession
+        QTest::addColumn<int>("edited");     // index into rows, -1 for a new confession
         QTest::addColumn<QString>("answer"); // empty: the booking may be saved
 
         const QString sameDay = BookingRules::kSameDay;
@@ -193,8 +210,8 @@ private slots:
         QTest::newRow("no confessions") << StoredList{} << today << -1 << "";
         QTest::newRow("pending 40 days ago")
             << StoredList{{"2025-05-06", "pending"}} << today << -1 << "";
-        QTest::newRow("missed 5 days ago") << StoredList{{"2025-06-10", "missed"}} << today << -1
-                                           << "";
+        QTest::newRow("missed 5 days ago")
+            << StoredList{{"2025-06-10", "missed"}} << today << -1 << "";
         QTest::newRow("missed the same day")
             << StoredList{{"2025-06-15", "missed"}} << today << -1 << sameDay;
         QTest::newRow("completed the same day: same-day message first")
@@ -267,12 +284,12 @@ private slots:
         world.store({{"2025-06-15", "completed"}});
         const DateTime day = at(2025, 6, 15);
 
-        QCOMPARE(await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt,
-                                                         world.priest)),
-                 std::optional<QString>());
-        QCOMPARE(await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt,
-                                                         std::nullopt)),
-                 std::optional<QString>());
+        QCOMPARE(
+            await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt, world.priest)),
+            std::optional<QString>());
+        QCOMPARE(
+            await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt, std::nullopt)),
+            std::optional<QString>());
         QCOMPARE(await(BookingRules::validateFormBooking(world.confessor, day, std::nullopt,
                                                          std::nullopt)),
                  std::optional<QString>("خطأ فى بيانات الكاهن"));

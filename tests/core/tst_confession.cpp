@@ -71,18 +71,17 @@ private slots:
     void toJsonWritesElevenKeysInTableOrder()
     {
         Confession c = sample();
-        QCOMPARE(c.toJson(),
-                 Row({{"id", QVariant()},
-                      {"confessor_id", qint64(3)},
-                      {"priest_id", qint64(1)},
-                      {"confession_date", "2025-06-15"},
-                      {"confession_time", "09:05"},
-                      {"duration", qint64(30)},
-                      {"status", "completed"},
-                      {"spiritual_state", "good"},
-                      {"confession_notes", QStringLiteral("هادئ 😊")},
-                      {"advice_given", QStringLiteral("صلاة المزامير")},
-                      {"created_at", "2025-06-15T10:20:30.123456"}}));
+        QCOMPARE(c.toJson(), Row({{"id", QVariant()},
+                                  {"confessor_id", qint64(3)},
+                                  {"priest_id", qint64(1)},
+                                  {"confession_date", "2025-06-15"},
+                                  {"confession_time", "09:05"},
+                                  {"duration", qint64(30)},
+                                  {"status", "completed"},
+                                  {"spiritual_state", "good"},
+                                  {"confession_notes", QStringLiteral("هادئ 😊")},
+                                  {"advice_given", QStringLiteral("صلاة المزامير")},
+                                  {"created_at", "2025-06-15T10:20:30.123456"}}));
 
         c.id = 12;
         c.duration.reset();
@@ -105,13 +104,15 @@ private slots:
         QTest::addColumn<QString>("dateText");
         QTest::addColumn<QString>("timeText");
 
-        QTest::newRow("7:03 is padded") << DateTime::fromLocal(QDate(2024, 3, 9)) << 7 << 3
-                                        << "2024-03-09" << "07:03";
+        QTest::newRow("7:03 is padded")
+            << DateTime::fromLocal(QDate(2024, 3, 9)) << 7 << 3 << "2024-03-09"
+            << "07:03";
         QTest::newRow("23:59 keeps its day")
             << DateTime::fromLocal(QDate(2024, 3, 9), QTime(23, 59)) << 23 << 59 << "2024-03-09"
             << "23:59";
         QTest::newRow("midnight") << DateTime::fromLocal(QDate(2024, 12, 31)) << 0 << 0
-                                  << "2024-12-31" << "00:00";
+                                  << "2024-12-31"
+                                  << "00:00";
     }
 
     void dateAndTimeEncoding()
@@ -144,12 +145,12 @@ private slots:
 
         const DateTime june15 = DateTime::fromLocal(QDate(2025, 6, 15));
         const DateTime created = DateTime::fromLocal(QDate(2025, 6, 15), QTime(10, 20, 30, 123));
-        QTest::newRow("7:3 unpadded") << storedRow({{"confession_time", "7:3"}}) << 7 << 3
-                                      << june15 << created;
-        QTest::newRow("seconds ignored") << storedRow({{"confession_time", "09:05:59"}}) << 9 << 5
-                                         << june15 << created;
-        QTest::newRow("no range test") << storedRow({{"confession_time", "25:70"}}) << 25 << 70
-                                       << june15 << created;
+        QTest::newRow("7:3 unpadded")
+            << storedRow({{"confession_time", "7:3"}}) << 7 << 3 << june15 << created;
+        QTest::newRow("seconds ignored")
+            << storedRow({{"confession_time", "09:05:59"}}) << 9 << 5 << june15 << created;
+        QTest::newRow("no range test")
+            << storedRow({{"confession_time", "25:70"}}) << 25 << 70 << june15 << created;
         QTest::newRow("table default created_at")
             << storedRow({{"created_at", "2025-06-15 07:08:09"}}) << 9 << 5 << june15
             << DateTime::fromLocal(QDate(2025, 6, 15), QTime(7, 8, 9));
@@ -179,8 +180,8 @@ private slots:
 
     void fromJsonReadsNullsAsEmpty()
     {
-        const Confession c = Confession::fromJson(
-            storedRow({{"id", QVariant()}, {"duration", QVariant()}, {"spiritual_state", QVariant()}}));
+        const Confession c = Confession::fromJson(storedRow(
+            {{"id", QVariant()}, {"duration", QVariant()}, {"spiritual_state", QVariant()}}));
         QVERIFY(!c.id);
         QVERIFY(!c.duration);
         QVERIFY(!c.spiritualState);
@@ -363,11 +364,11 @@ private slots:
         QCOMPARE(times(rows), QStringList({"08:00", "09:30", "16:15"}));
         QCOMPARE(rows.at(0).value("confessor_name").toString(), QString("مارينا"));
         QCOMPARE(rows.at(1).value("confessor_name").toString(), QString("مينا"));
-        QCOMPARE(rows.at(0).keys(),
-                 QList<QString>({"id", "confessor_id", "priest_id", "confession_date",
-                                 "confession_time", "duration", "status", "spiritual_state",
-                                 "confession_notes", "advice_given", "created_at",
-                                 "confessor_name"}));
+        QCOMPARE(
+            rows.at(0).keys(),
+            QList<QString>({"id", "confessor_id", "priest_id", "confession_date", "confession_time",
+                            "duration", "status", "spiritual_state", "confession_notes",
+                            "advice_given", "created_at", "confessor_name"}));
         QCOMPARE(rows.at(0).value("duration"), QVariant(qint64(30)));
     }
 
@@ -395,7 +396,8 @@ private slots:
         QCOMPARE(all.first().priestId, other);
 
         // This priest only, by date.
-        const Rows mine = await(DatabaseService::instance().getConfessionsByConfessor(mina, priest));
+        const Rows mine =
+            await(DatabaseService::instance().getConfessionsByConfessor(mina, priest));
         ids.clear();
         for (const Row &r : mine)
             ids.append(r.value("id").toLongLong());
@@ -415,7 +417,8 @@ private slots:
         QCOMPARE(failureOf(DatabaseService::instance().getConfessionsByConfessorId(mina)),
                  QString("FormatException: Invalid time: 9h30"));
         // The raw rows are still there for whoever reads them as they are.
-        QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(), 2);
+        QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(),
+                 2);
     }
 };
 

@@ -11,13 +11,30 @@
 using namespace TestSupport;
 
 namespace {
-const QStringList kColumns{
-    "id",           "priest_id",          "full_name",   "age",        "phone1",
-    "phone2",       "phone3",             "whatsapp",    "address",    "city",
-    "governorate",  "marital_status",     "number_of_children",        "occupation",
-    "workplace",    "work_address",       "is_deacon",   "joined_date",
-    "last_confession_date",               "additional_notes",          "wife_name",
-    "birth_date",   "created_at",         "updated_at"};
+const QStringList kColumns{"id",
+                           "priest_id",
+                           "full_name",
+                           "age",
+                           "phone1",
+                           "phone2",
+                           "phone3",
+                           "whatsapp",
+                           "address",
+                           "city",
+                           "governorate",
+                           "marital_status",
+                           "number_of_children",
+                           "occupation",
+                           "workplace",
+                           "work_address",
+                           "is_deacon",
+                           "joined_date",
+                           "last_confession_date",
+                           "additional_notes",
+                           "wife_name",
+                           "birth_date",
+                           "created_at",
+                           "updated_at"};
 
 // A stored row with every column holding a value, as SQLite hands it back.
 Row fullRow()
@@ -53,9 +70,8 @@ Row fullRow()
 Row sparseRow()
 {
     Row row = fullRow();
-    for (const char *key : {"phone2", "phone3", "city", "governorate", "workplace",
-                            "work_address", "last_confession_date", "additional_notes",
-                            "birth_date"})
+    for (const char *key : {"phone2", "phone3", "city", "governorate", "workplace", "work_address",
+                            "last_confession_date", "additional_notes", "birth_date"})
         row.insert(key, QVariant());
     row.insert("wife_name", QString(""));
     row.insert("is_deacon", qint64(0));
@@ -128,7 +144,8 @@ private slots:
         QTest::newRow("joined_date NULL") << "joined_date" << QVariant();
         QTest::newRow("joined_date unparsable") << "joined_date" << QVariant("5/1/2020");
         QTest::newRow("created_at month 13") << "created_at" << QVariant("2024-13-01T09:30:00.000");
-        QTest::newRow("created_at second 60") << "created_at" << QVariant("2024-05-01T09:30:60.000");
+        QTest::newRow("created_at second 60")
+            << "created_at" << QVariant("2024-05-01T09:30:60.000");
         QTest::newRow("created_at fraction without digits")
             << "created_at" << QVariant("2024-05-01T09:30:00.");
         QTest::newRow("created_at letter in the fraction")
@@ -200,21 +217,26 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("written");
-        QTest::newRow("milliseconds") << "2025-03-01T14:05:09.123" << "2025-03-01T14:05:09.123";
-        QTest::newRow("microseconds stay six digits")
-            << "2025-03-01T14:05:09.123456" << "2025-03-01T14:05:09.123456";
+        QTest::newRow("milliseconds") << "2025-03-01T14:05:09.123"
+                                      << "2025-03-01T14:05:09.123";
+        QTest::newRow("microseconds stay six digits") << "2025-03-01T14:05:09.123456"
+                                                      << "2025-03-01T14:05:09.123456";
         QTest::newRow("sub-millisecond only") << "2025-03-01T14:05:09.000500"
                                               << "2025-03-01T14:05:09.000500";
-        QTest::newRow("whole second") << "2025-03-01T14:05:09" << "2025-03-01T14:05:09.000";
-        QTest::newRow("SQLite's CURRENT_TIMESTAMP, local")
-            << "2025-03-01 14:05:09" << "2025-03-01T14:05:09.000";
+        QTest::newRow("whole second") << "2025-03-01T14:05:09"
+                                      << "2025-03-01T14:05:09.000";
+        QTest::newRow("SQLite's CURRENT_TIMESTAMP, local") << "2025-03-01 14:05:09"
+                                                           << "2025-03-01T14:05:09.000";
         QTest::newRow("comma before the fraction") << "2025-03-01T14:05:09,5"
                                                    << "2025-03-01T14:05:09.500";
         QTest::newRow("digits past six dropped") << "2025-03-01T14:05:09.1234567"
                                                  << "2025-03-01T14:05:09.123456";
-        QTest::newRow("date only, local midnight") << "2025-03-01" << "2025-03-01T00:00:00.000";
-        QTest::newRow("lower-case z") << "2025-03-01T14:05:09.123z" << "2025-03-01T14:05:09.123Z";
-        QTest::newRow("UTC stays UTC") << "2025-03-01T14:05:09.123Z" << "2025-03-01T14:05:09.123Z";
+        QTest::newRow("date only, local midnight") << "2025-03-01"
+                                                   << "2025-03-01T00:00:00.000";
+        QTest::newRow("lower-case z") << "2025-03-01T14:05:09.123z"
+                                      << "2025-03-01T14:05:09.123Z";
+        QTest::newRow("UTC stays UTC") << "2025-03-01T14:05:09.123Z"
+                                       << "2025-03-01T14:05:09.123Z";
     }
 
     void dateEncoding()
@@ -299,9 +321,12 @@ private slots:
         QTest::newRow("married") << "married" << QStringLiteral("متزوج");
         QTest::newRow("divorced") << "divorced" << QStringLiteral("مطلق");
         QTest::newRow("widowed") << "widowed" << QStringLiteral("أرمل");
-        QTest::newRow("unknown code shown as stored") << "engaged" << "engaged";
-        QTest::newRow("codes compare exactly") << "Married" << "Married";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("unknown code shown as stored") << "engaged"
+                                                      << "engaged";
+        QTest::newRow("codes compare exactly") << "Married"
+                                               << "Married";
+        QTest::newRow("empty") << ""
+                               << "";
     }
 
     void maritalStatusLabels()
@@ -325,7 +350,8 @@ private slots:
         QTest::newRow("متزوج") << QStringLiteral("متزوج") << "married";
         QTest::newRow("مطلق") << QStringLiteral("مطلق") << "divorced";
         QTest::newRow("أرمل") << QStringLiteral("أرمل") << "widowed";
-        QTest::newRow("a code stays") << "married" << "married";
+        QTest::newRow("a code stays") << "married"
+                                      << "married";
         QTest::newRow("other text stays") << QStringLiteral("مخطوب") << QStringLiteral("مخطوب");
         QTest::newRow("not trimmed") << QStringLiteral(" أرمل") << QStringLiteral(" أرمل");
     }
@@ -345,9 +371,9 @@ private slots:
         };
         const Confessor sparse = Confessor::fromJson(sparseRow());
         const Confessor full = Confessor::fromJson(fullRow());
-        for (const char *name : {"phone2", "phone3", "city", "governorate", "workplace",
-                                 "workAddress", "additionalNotes", "lastConfessionDate",
-                                 "birthDate"}) {
+        for (const char *name :
+             {"phone2", "phone3", "city", "governorate", "workplace", "workAddress",
+              "additionalNotes", "lastConfessionDate", "birthDate"}) {
             QVERIFY2(read(sparse, name).isNull(), name);
             QVERIFY2(!read(full, name).isNull(), name);
         }

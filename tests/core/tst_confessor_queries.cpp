@@ -41,14 +41,10 @@ private:
 };
 
 // In insertion order; the register of priest A as the ordering test expects it.
-const QStringList kNamesOfA{QStringLiteral("مينا"),
-                            QStringLiteral("بطرس"),
-                            QStringLiteral("أنطونيوس"),
-                            QStringLiteral("ابانوب مينا"),
-                            QStringLiteral("adam"),
-                            QStringLiteral("Zakaria"),
-                            QStringLiteral("émile"),
-                            QStringLiteral("50% خصم")};
+const QStringList kNamesOfA{QStringLiteral("مينا"),     QStringLiteral("بطرس"),
+                            QStringLiteral("أنطونيوس"), QStringLiteral("ابانوب مينا"),
+                            QStringLiteral("adam"),     QStringLiteral("Zakaria"),
+                            QStringLiteral("émile"),    QStringLiteral("50% خصم")};
 // By code point: ASCII upper case, ASCII lower case and digits, Latin-1, then
 // Arabic, with hamza-alef (U+0623) before plain alef (U+0627).
 const QStringList kSortedA{QStringLiteral("50% خصم"),  QStringLiteral("Zakaria"),
@@ -122,16 +118,16 @@ private slots:
             << QStringList({QStringLiteral("ابانوب مينا"), QStringLiteral("مينا")});
         QTest::newRow("not trimmed")
             << QStringLiteral(" مينا") << QStringList({QStringLiteral("ابانوب مينا")});
-        QTest::newRow("one letter") << QStringLiteral("ا")
-                                    << QStringList({QStringLiteral("ابانوب مينا"),
-                                                    QStringLiteral("مينا")});
+        QTest::newRow("one letter")
+            << QStringLiteral("ا")
+            << QStringList({QStringLiteral("ابانوب مينا"), QStringLiteral("مينا")});
         QTest::newRow("hamza-alef is another letter")
             << QStringLiteral("أ") << QStringList({QStringLiteral("أنطونيوس")});
         QTest::newRow("ASCII ignores case") << "ADAM" << QStringList({"adam"});
         QTest::newRow("ASCII ignores case, lower") << "zak" << QStringList({"Zakaria"});
         QTest::newRow("beyond ASCII case counts") << QStringLiteral("É") << QStringList();
-        QTest::newRow("beyond ASCII exact") << QStringLiteral("é")
-                                            << QStringList({QStringLiteral("émile")});
+        QTest::newRow("beyond ASCII exact")
+            << QStringLiteral("é") << QStringList({QStringLiteral("émile")});
         QTest::newRow("quote is plain text") << "'" << QStringList();
         QTest::newRow("no match") << "xyz" << QStringList();
         QTest::newRow("phone numbers are not searched") << "0101" << QStringList();

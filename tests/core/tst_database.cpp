@@ -93,23 +93,22 @@ private slots:
         QCOMPARE(db->userVersion(), 1);
 
         QStringList tables;
-        for (const Row &r : db->query(QStringLiteral(
-                 "SELECT name FROM sqlite_master WHERE type = 'table' "
-                 "AND name NOT LIKE 'sqlite_%' ORDER BY name")))
+        for (const Row &r :
+             db->query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                      "AND name NOT LIKE 'sqlite_%' ORDER BY name")))
             tables.append(r.value("name").toString());
         QCOMPARE(tables, QStringList({"confession_schedules", "confessions", "confessors",
                                       "priests", "spiritual_laws", "spiritual_notes"}));
 
-        QCOMPARE(columnsOf(*db, "priests"),
-                 QList<Column>({{"id", "INTEGER", 0, kNull, 1},
-                                {"full_name", "TEXT", 1, kNull, 0},
-                                {"email", "TEXT", 1, kNull, 0},
-                                {"phone", "TEXT", 1, kNull, 0},
-                                {"whatsapp", "TEXT", 1, kNull, 0},
-                                {"church_name", "TEXT", 1, kNull, 0},
-                                {"password_hash", "TEXT", 1, kNull, 0},
-                                {"created_at", "TEXT", 0, kNow, 0},
-                                {"updated_at", "TEXT", 0, kNow, 0}}));
+        QCOMPARE(columnsOf(*db, "priests"), QList<Column>({{"id", "INTEGER", 0, kNull, 1},
+                                                           {"full_name", "TEXT", 1, kNull, 0},
+                                                           {"email", "TEXT", 1, kNull, 0},
+                                                           {"phone", "TEXT", 1, kNull, 0},
+                                                           {"whatsapp", "TEXT", 1, kNull, 0},
+                                                           {"church_name", "TEXT", 1, kNull, 0},
+                                                           {"password_hash", "TEXT", 1, kNull, 0},
+                                                           {"created_at", "TEXT", 0, kNow, 0},
+                                                           {"updated_at", "TEXT", 0, kNow, 0}}));
         QCOMPARE(columnsOf(*db, "confessors"),
                  QList<Column>({{"id", "INTEGER", 0, kNull, 1},
                                 {"priest_id", "INTEGER", 1, kNull, 0},
@@ -181,13 +180,13 @@ private slots:
         QCOMPARE(foreignKeysOf(*db, "confessors"),
                  QStringList({"priest_id -> priests.id CASCADE"}));
         QCOMPARE(foreignKeysOf(*db, "confessions"),
-                 QStringList({"confessor_id -> confessors.id CASCADE",
-                              "priest_id -> priests.id CASCADE"}));
+                 QStringList(
+                     {"confessor_id -> confessors.id CASCADE", "priest_id -> priests.id CASCADE"}));
         QCOMPARE(foreignKeysOf(*db, "confession_schedules"),
                  QStringList({"priest_id -> priests.id CASCADE"}));
         QCOMPARE(foreignKeysOf(*db, "spiritual_notes"),
-                 QStringList({"confessor_id -> confessors.id CASCADE",
-                              "priest_id -> priests.id CASCADE"}));
+                 QStringList(
+                     {"confessor_id -> confessors.id CASCADE", "priest_id -> priests.id CASCADE"}));
         // The spiritual law refers to its confessor only.
         QCOMPARE(foreignKeysOf(*db, "spiritual_laws"),
                  QStringList({"confessor_id -> confessors.id CASCADE"}));
@@ -258,9 +257,9 @@ private slots:
         auto db = openDirect(appData.databasePath());
         QCOMPARE(db->userVersion(), 1);
         QVERIFY(log.linesStartingWith(QStringLiteral("✅")).isEmpty());
-        QCOMPARE(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'priests'")
-                     .toLongLong(),
-                 0);
+        QCOMPARE(
+            db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'priests'").toLongLong(),
+            0);
     }
 
     void unsetAppDataFailsEveryQueryAndRetries()
@@ -388,15 +387,13 @@ private slots:
                        {priestId});
         }));
 
-        const int deleted = await(service.run([](SqliteConnection &db) {
-            return db.remove("confessors", "id = ?", {10});
-        }));
+        const int deleted = await(service.run(
+            [](SqliteConnection &db) { return db.remove("confessors", "id = ?", {10}); }));
         QCOMPARE(deleted, 1);
 
         auto db = openDirect(appData.databasePath());
         for (const char *table : {"confessions", "spiritual_notes", "spiritual_laws"})
-            QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(),
-                     0);
+            QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(), 0);
     }
 
     void duplicateEmailIsSqlitesUniqueError()
@@ -408,7 +405,10 @@ private slots:
         QCOMPARE(error, QStringLiteral("UNIQUE constraint failed: priests.email"));
     }
 
-    void probeFindsSqlite() { QCOMPARE(DatabaseService::probeSqlite(), std::nullopt); }
+    void probeFindsSqlite()
+    {
+        QCOMPARE(DatabaseService::probeSqlite(), std::nullopt);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -35,34 +35,32 @@ private slots:
         QTest::addColumn<QString>("writtenBack");
 
         // What the application writes, read back unchanged.
-        QTest::newRow("three digits") << "2025-03-01T14:05:09.123" << false
-                                      << "2025-03-01T14:05:09.123";
-        QTest::newRow("six digits") << "2025-03-01T14:05:09.123456" << false
-                                    << "2025-03-01T14:05:09.123456";
-        QTest::newRow("one microsecond") << "2025-03-01T14:05:09.000001" << false
-                                         << "2025-03-01T14:05:09.000001";
-        QTest::newRow("six digits, whole milliseconds") << "2025-03-01T14:05:09.100000" << false
-                                                        << "2025-03-01T14:05:09.100";
-        QTest::newRow("one digit") << "2025-03-01T14:05:09.5" << false
-                                   << "2025-03-01T14:05:09.500";
-        QTest::newRow("no fraction") << "2025-03-01T14:05:09" << false
-                                     << "2025-03-01T14:05:09.000";
+        QTest::newRow("three digits")
+            << "2025-03-01T14:05:09.123" << false << "2025-03-01T14:05:09.123";
+        QTest::newRow("six digits")
+            << "2025-03-01T14:05:09.123456" << false << "2025-03-01T14:05:09.123456";
+        QTest::newRow("one microsecond")
+            << "2025-03-01T14:05:09.000001" << false << "2025-03-01T14:05:09.000001";
+        QTest::newRow("six digits, whole milliseconds")
+            << "2025-03-01T14:05:09.100000" << false << "2025-03-01T14:05:09.100";
+        QTest::newRow("one digit") << "2025-03-01T14:05:09.5" << false << "2025-03-01T14:05:09.500";
+        QTest::newRow("no fraction") << "2025-03-01T14:05:09" << false << "2025-03-01T14:05:09.000";
         QTest::newRow("leap day") << "2024-02-29T23:59:59.999999" << false
                                   << "2024-02-29T23:59:59.999999";
         // SQLite's CURRENT_TIMESTAMP text, taken as local time.
-        QTest::newRow("sqlite default") << "2025-03-01 14:05:09" << false
-                                        << "2025-03-01T14:05:09.000";
-        QTest::newRow("bare date is local midnight") << "2025-03-01" << false
-                                                     << "2025-03-01T00:00:00.000";
+        QTest::newRow("sqlite default")
+            << "2025-03-01 14:05:09" << false << "2025-03-01T14:05:09.000";
+        QTest::newRow("bare date is local midnight")
+            << "2025-03-01" << false << "2025-03-01T00:00:00.000";
         // A zone designator makes the value UTC.
         QTest::newRow("Z") << "2025-03-01T14:05:09.123456Z" << true
                            << "2025-03-01T14:05:09.123456Z";
-        QTest::newRow("positive offset") << "2025-03-01T14:05:09+02:00" << true
-                                         << "2025-03-01T12:05:09.000Z";
-        QTest::newRow("negative offset with minutes") << "2025-03-01T01:30:00-05:30" << true
-                                                      << "2025-03-01T07:00:00.000Z";
-        QTest::newRow("offset crosses the date") << "2025-03-01T00:30:00.250+01:00" << true
-                                                 << "2025-02-28T23:30:00.250Z";
+        QTest::newRow("positive offset")
+            << "2025-03-01T14:05:09+02:00" << true << "2025-03-01T12:05:09.000Z";
+        QTest::newRow("negative offset with minutes")
+            << "2025-03-01T01:30:00-05:30" << true << "2025-03-01T07:00:00.000Z";
+        QTest::newRow("offset crosses the date")
+            << "2025-03-01T00:30:00.250+01:00" << true << "2025-02-28T23:30:00.250Z";
     }
 
     void parsesTheStoredForms()
@@ -100,8 +98,7 @@ private slots:
         // Berlin jumps from 02:00 to 03:00 on 2025-03-30.
         QTest::newRow("Berlin 02:30") << QByteArray("Europe/Berlin") << "2025-03-30T02:30:00"
                                       << "2025-03-30T03:30:00.000";
-        QTest::newRow("Berlin, SQLite form") << QByteArray("Europe/Berlin")
-                                             << "2025-03-30 02:00:00"
+        QTest::newRow("Berlin, SQLite form") << QByteArray("Europe/Berlin") << "2025-03-30 02:00:00"
                                              << "2025-03-30T03:00:00.000";
         // Cairo jumps from 00:00 to 01:00: a stored date of that day has no midnight.
         QTest::newRow("Cairo bare date") << QByteArray("Africa/Cairo") << "2025-04-25"
@@ -109,9 +106,9 @@ private slots:
         QTest::newRow("Cairo 00:30") << QByteArray("Africa/Cairo") << "2025-04-25T00:30:00.5"
                                      << "2025-04-25T01:30:00.500";
         // The hour that happens twice in autumn reads as written.
-        QTest::newRow("Berlin repeated hour") << QByteArray("Europe/Berlin")
-                                              << "2025-10-26T02:30:00"
-                                              << "2025-10-26T02:30:00.000";
+        QTest::newRow("Berlin repeated hour")
+            << QByteArray("Europe/Berlin") << "2025-10-26T02:30:00"
+            << "2025-10-26T02:30:00.000";
     }
 
     void timesSkippedByTheClocksMoveForward()
@@ -187,26 +184,27 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<qint64>("days");
 
-        QTest::newRow("19 days 23 hours") << "2025-01-01T00:00:00" << "2025-01-20T23:00:00"
-                                          << qint64(19);
-        QTest::newRow("20 days exactly") << "2025-01-01T08:00:00" << "2025-01-21T08:00:00"
-                                         << qint64(20);
+        QTest::newRow("19 days 23 hours") << "2025-01-01T00:00:00"
+                                          << "2025-01-20T23:00:00" << qint64(19);
+        QTest::newRow("20 days exactly") << "2025-01-01T08:00:00"
+                                         << "2025-01-21T08:00:00" << qint64(20);
         QTest::newRow("one microsecond short of 20 days")
-            << "2025-01-01T08:00:00" << "2025-01-21T07:59:59.999999" << qint64(19);
-        QTest::newRow("minus 9 hours") << "2025-01-01T09:00:00" << "2025-01-01T00:00:00"
-                                       << qint64(0);
-        QTest::newRow("minus 2 days 9 hours") << "2025-01-03T09:00:00" << "2025-01-01T00:00:00"
-                                              << qint64(-2);
+            << "2025-01-01T08:00:00"
+            << "2025-01-21T07:59:59.999999" << qint64(19);
+        QTest::newRow("minus 9 hours") << "2025-01-01T09:00:00"
+                                       << "2025-01-01T00:00:00" << qint64(0);
+        QTest::newRow("minus 2 days 9 hours") << "2025-01-03T09:00:00"
+                                              << "2025-01-01T00:00:00" << qint64(-2);
         // Berlin moves its clocks forward on 2025-03-30: two calendar days are 47 hours.
-        QTest::newRow("over the spring change") << "2025-03-29T12:00:00" << "2025-03-31T12:00:00"
-                                                << qint64(1);
-        QTest::newRow("midnights around the spring change")
-            << "2025-03-30T00:00:00" << "2025-03-31T00:00:00" << qint64(0);
+        QTest::newRow("over the spring change") << "2025-03-29T12:00:00"
+                                                << "2025-03-31T12:00:00" << qint64(1);
+        QTest::newRow("midnights around the spring change") << "2025-03-30T00:00:00"
+                                                            << "2025-03-31T00:00:00" << qint64(0);
         // ... and back on 2025-10-26: 23 clock hours are 24 elapsed hours.
-        QTest::newRow("over the autumn change") << "2025-10-25T12:00:00" << "2025-10-26T11:00:00"
-                                                << qint64(1);
-        QTest::newRow("UTC and local mixed") << "2025-01-01T00:00:00Z" << "2025-01-02T01:00:00"
-                                             << qint64(1);
+        QTest::newRow("over the autumn change") << "2025-10-25T12:00:00"
+                                                << "2025-10-26T11:00:00" << qint64(1);
+        QTest::newRow("UTC and local mixed") << "2025-01-01T00:00:00Z"
+                                             << "2025-01-02T01:00:00" << qint64(1);
     }
 
     void wholeDaysTruncateTowardZero()
@@ -222,10 +220,13 @@ private slots:
     {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("midnight");
-        QTest::newRow("afternoon") << "2025-03-01T14:05:09.123456" << "2025-03-01T00:00:00.000";
-        QTest::newRow("midnight itself") << "2025-03-01T00:00:00" << "2025-03-01T00:00:00.000";
+        QTest::newRow("afternoon") << "2025-03-01T14:05:09.123456"
+                                   << "2025-03-01T00:00:00.000";
+        QTest::newRow("midnight itself") << "2025-03-01T00:00:00"
+                                         << "2025-03-01T00:00:00.000";
         // 23:30 UTC is already the next day in Cairo.
-        QTest::newRow("UTC late evening") << "2025-03-01T23:30:00Z" << "2025-03-02T00:00:00.000";
+        QTest::newRow("UTC late evening") << "2025-03-01T23:30:00Z"
+                                          << "2025-03-02T00:00:00.000";
         // Cairo's clocks jump from 00:00 to 01:00 on 2025-04-25: the day starts at 01:00.
         QTest::newRow("day without a midnight") << "2025-04-25T12:00:00"
                                                 << "2025-04-25T01:00:00.000";

@@ -11,9 +11,8 @@
 using namespace TestSupport;
 
 namespace {
-const QStringList kColumns = {"id",         "full_name",     "email",
-                              "phone",      "whatsapp",      "church_name",
-                              "password_hash", "created_at", "updated_at"};
+const QStringList kColumns = {"id",          "full_name",     "email",      "phone",     "whatsapp",
+                              "church_name", "password_hash", "created_at", "updated_at"};
 
 Priest makePriest(const QString &email, const QString &password = QStringLiteral("Secret12!"))
 {

@@ -22,10 +22,9 @@
 using namespace TestSupport;
 
 namespace {
-const QStringList kCountKeys{"confessors",         "confessions",
-                             "pending_confessions", "missed_confessions",
-                             "today_bookings",      "difficult_spiritual_state",
-                             "no_confession_yet",   "followup_needed"};
+const QStringList kCountKeys{"confessors",         "confessions",    "pending_confessions",
+                             "missed_confessions", "today_bookings", "difficult_spiritual_state",
+                             "no_confession_yet",  "followup_needed"};
 
 // The statements the service's connection runs, with the thread that ran them.
 struct StatementLog {
@@ -87,8 +86,8 @@ QVariantMap counts(std::initializer_list<qint64> values)
 }
 
 // What an upcoming row must be, exactly.
-QVariantMap upcomingRow(qint64 id, const QString &status, const QString &date,
-                        const QString &time, const QString &name)
+QVariantMap upcomingRow(qint64 id, const QString &status, const QString &date, const QString &time,
+                        const QString &name)
 {
     return {{"id", QVariant::fromValue<qint64>(id)},
             {"status", status},
@@ -134,8 +133,7 @@ class TestStatistics : public QObject {
                          const QString &time, const QString &status,
                          const QVariant &state = QVariant())
     {
-        const qint64 id =
-            m_fixture->addConfession(confessorId, priestId, date, time, status);
+        const qint64 id = m_fixture->addConfession(confessorId, priestId, date, time, status);
         db().execute("UPDATE confessions SET spiritual_state = ? WHERE id = ?", {state, id});
         return id;
     }
@@ -174,10 +172,10 @@ private slots:
     void emptyRegisterGivesZerosAndNoRows()
     {
         const QVariantMap s = pass(m_a);
-        QCOMPARE(s.keys(), (QStringList{"confessions", "confessors", "difficult_spiritual_state",
-                                        "followup_needed", "missed_confessions",
-                                        "no_confession_yet", "pending_confessions",
-                                        "today_bookings", "upcoming_confessions"}));
+        QCOMPARE(s.keys(),
+                 (QStringList{"confessions", "confessors", "difficult_spiritual_state",
+                              "followup_needed", "missed_confessions", "no_confession_yet",
+                              "pending_confessions", "today_bookings", "upcoming_confessions"}));
         QCOMPARE(countsOf(s), counts({0, 0, 0, 0, 0, 0, 0, 0}));
         for (const QString &key : kCountKeys)
             QCOMPARE(s.value(key).typeId(), QMetaType::LongLong);
@@ -193,10 +191,9 @@ private slots:
         // confessors, confessions, pending, missed, today, difficult, never, follow-up
         QTest::newRow("priest A") << "A" << counts({3, 5, 2, 1, 2, 2, 1, 1})
                                   << QStringList{"ج", "أ"};
-        QTest::newRow("priest B") << "B" << counts({2, 3, 1, 2, 1, 1, 1, 1})
-                                  << QStringList{"د"};
-        QTest::newRow("nobody logged in") << "" << counts({0, 0, 0, 0, 0, 0, 0, 0})
-                                          << QStringList{};
+        QTest::newRow("priest B") << "B" << counts({2, 3, 1, 2, 1, 1, 1, 1}) << QStringList{"د"};
+        QTest::newRow("nobody logged in")
+            << "" << counts({0, 0, 0, 0, 0, 0, 0, 0}) << QStringList{};
     }
 
     void countsOnlyThePriestsRows()
@@ -256,11 +253,10 @@ private slots:
         const QVariantMap s = pass(m_a);
         QCOMPARE(s.value("today_bookings"), QVariant::fromValue<qint64>(6));
         const QVariantList rows = s.value("upcoming_confessions").toList();
-        QCOMPARE(rows,
-                 (QVariantList{upcomingRow(first, "pending", today, "08:00", "بطرس"),
-                               upcomingRow(second, "completed", today, "08:15", "مرقس"),
-                               upcomingRow(third, "missed", today, "09:00", "أنطون"),
-                               upcomingRow(fourth, "pending", today, "11:45", "يوسف")}));
+        QCOMPARE(rows, (QVariantList{upcomingRow(first, "pending", today, "08:00", "بطرس"),
+                                     upcomingRow(second, "completed", today, "08:15", "مرقس"),
+                                     upcomingRow(third, "missed", today, "09:00", "أنطون"),
+                                     upcomingRow(fourth, "pending", today, "11:45", "يوسف")}));
         QCOMPARE(rows.first().toMap().value("id").typeId(), QMetaType::LongLong);
     }
 
@@ -352,7 +348,8 @@ private slots:
 
         QVERIFY(snapshots.wait(2000));
         const qint64 firstAt = clock.elapsed();
-        QVERIFY2(firstAt < StatisticsStream::kPauseMs * 4 / 5, qPrintable(QString::number(firstAt)));
+        QVERIFY2(firstAt < StatisticsStream::kPauseMs * 4 / 5,
+                 qPrintable(QString::number(firstAt)));
         QCOMPARE(snapshotOf(snapshots, 0).value("confessors").toLongLong(), 1);
 
         // Written behind the service's back: the next pass sees it.

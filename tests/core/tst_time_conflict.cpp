@@ -64,19 +64,21 @@ private slots:
         const Answer none;
         const QDate kDay(2025, 6, 15);
         QTest::newRow("nothing booked") << kDay << BookedList{} << -1 << "10:00" << 30 << none;
-        QTest::newRow("touching end") << kDay << BookedList{{"10:00", 30}} << -1 << "10:30" << 15 << none;
-        QTest::newRow("touching start") << kDay << BookedList{{"10:00", 30}} << -1 << "09:45" << 15
-                                        << none;
-        QTest::newRow("one minute into it")
-            << kDay << BookedList{{"10:00", 30}} << -1 << "10:29" << 15 << Answer{"10:30", "10:00", 30};
+        QTest::newRow("touching end")
+            << kDay << BookedList{{"10:00", 30}} << -1 << "10:30" << 15 << none;
+        QTest::newRow("touching start")
+            << kDay << BookedList{{"10:00", 30}} << -1 << "09:45" << 15 << none;
+        QTest::newRow("one minute into it") << kDay << BookedList{{"10:00", 30}} << -1 << "10:29"
+                                            << 15 << Answer{"10:30", "10:00", 30};
         QTest::newRow("no duration counts 15 minutes")
             << kDay << BookedList{{"09:00"}} << -1 << "09:10" << 5 << Answer{"09:15", "09:00", 15};
         QTest::newRow("no duration, after its 15 minutes")
             << kDay << BookedList{{"09:00"}} << -1 << "09:15" << 5 << none;
         QTest::newRow("starting before it, running into it")
-            << kDay << BookedList{{"09:00", 30}} << -1 << "08:50" << 15 << Answer{"09:30", "09:00", 30};
-        QTest::newRow("covering it whole")
-            << kDay << BookedList{{"09:00", 10}} << -1 << "08:00" << 120 << Answer{"09:10", "09:00", 10};
+            << kDay << BookedList{{"09:00", 30}} << -1 << "08:50" << 15
+            << Answer{"09:30", "09:00", 30};
+        QTest::newRow("covering it whole") << kDay << BookedList{{"09:00", 10}} << -1 << "08:00"
+                                           << 120 << Answer{"09:10", "09:00", 10};
         QTest::newRow("edited row left out")
             << kDay << BookedList{{"10:00", 30}} << 0 << "10:00" << 30 << none;
         QTest::newRow("edited row left out, another still counts")
@@ -85,35 +87,36 @@ private slots:
         QTest::newRow("another priest's row")
             << kDay << BookedList{{"10:00", 30, "pending", true}} << -1 << "10:00" << 30 << none;
         QTest::newRow("another day's rows")
-            << kDay << BookedList{{"10:00", 30, "pending", false, "2025-06-14"},
+            << kDay
+            << BookedList{{"10:00", 30, "pending", false, "2025-06-14"},
                           {"10:00", 30, "pending", false, "2025-06-16"}}
             << -1 << "10:00" << 30 << none;
         QTest::newRow("completed blocks") << kDay << BookedList{{"10:00", 30, "completed"}} << -1
                                           << "10:10" << 10 << Answer{"10:30", "10:00", 30};
-        QTest::newRow("missed blocks") << kDay << BookedList{{"10:00", 30, "missed"}} << -1 << "10:10"
-                                       << 10 << Answer{"10:30", "10:00", 30};
-        QTest::newRow("length 0 at its start") << kDay << BookedList{{"10:00", 30}} << -1 << "10:00" << 0
-                                               << none;
-        QTest::newRow("length 0 strictly inside")
-            << kDay << BookedList{{"10:00", 30}} << -1 << "10:10" << 0 << Answer{"10:30", "10:00", 30};
-        QTest::newRow("length 0 at its end") << kDay << BookedList{{"10:00", 30}} << -1 << "10:30" << 0
-                                             << none;
+        QTest::newRow("missed blocks") << kDay << BookedList{{"10:00", 30, "missed"}} << -1
+                                       << "10:10" << 10 << Answer{"10:30", "10:00", 30};
+        QTest::newRow("length 0 at its start")
+            << kDay << BookedList{{"10:00", 30}} << -1 << "10:00" << 0 << none;
+        QTest::newRow("length 0 strictly inside") << kDay << BookedList{{"10:00", 30}} << -1
+                                                  << "10:10" << 0 << Answer{"10:30", "10:00", 30};
+        QTest::newRow("length 0 at its end")
+            << kDay << BookedList{{"10:00", 30}} << -1 << "10:30" << 0 << none;
         QTest::newRow("stored length 0 at the new start")
             << kDay << BookedList{{"10:00", 0}} << -1 << "10:00" << 30 << none;
         QTest::newRow("stored length 0 inside the new one")
             << kDay << BookedList{{"10:00", 0}} << -1 << "09:30" << 60
             << Answer{"10:00", "10:00", 0};
         QTest::newRow("suggestion not wrapped at midnight")
-            << kDay << BookedList{{"23:50", 30}} << -1 << "23:55" << 10 << Answer{"24:20", "23:50", 30};
+            << kDay << BookedList{{"23:50", 30}} << -1 << "23:55" << 10
+            << Answer{"24:20", "23:50", 30};
         QTest::newRow("unpadded stored time")
             << kDay << BookedList{{"7:3", 10}} << -1 << "07:05" << 5 << Answer{"07:13", "7:3", 10};
         QTest::newRow("stored date with a time part is on that day")
             << kDay << BookedList{{"10:00", 30, "pending", false, "2025-06-15T00:00:00.000"}} << -1
             << "10:00" << 30 << Answer{"10:30", "10:00", 30};
         QTest::newRow("day on which the clocks go forward")
-            << QDate(2025, 3, 30) << BookedList{{"02:00", 90, "pending", false, "2025-03-30"}}
-            << -1 << "03:00" << 15
-            << Answer{"03:30", "02:00", 90};
+            << QDate(2025, 3, 30) << BookedList{{"02:00", 90, "pending", false, "2025-03-30"}} << -1
+            << "03:00" << 15 << Answer{"03:30", "02:00", 90};
     }
 
     void conflict()
@@ -160,7 +163,8 @@ private slots:
 
         const QString time = result.value("confession_time").toString();
         QVERIFY2(time == "10:00" || time == "10:30", qPrintable(time));
-        QCOMPARE(result.value("next_available").toString(), QString(time == "10:00" ? "10:30" : "11:00"));
+        QCOMPARE(result.value("next_available").toString(),
+                 QString(time == "10:00" ? "10:30" : "11:00"));
     }
 
     void unreadableStoredTimeFails()
@@ -168,8 +172,7 @@ private slots:
         m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "ten:30", "pending", 30);
 
         QCOMPARE(failureOf(DatabaseService::instance().validateTimeConflict(
-                     DateTime::fromLocal(QDate(2025, 6, 15)), std::nullopt, 30, {18, 0},
-                     m_priest)),
+                     DateTime::fromLocal(QDate(2025, 6, 15)), std::nullopt, 30, {18, 0}, m_priest)),
                  QString("FormatException: Invalid time: ten:30"));
     }
 

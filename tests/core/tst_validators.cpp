@@ -69,16 +69,20 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("empty") << ""
-                               << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+        QTest::newRow("empty")
+            << ""
+            << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
         QTest::newRow("abc") << "abc"
                              << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
-        QTest::newRow("Arabic") << "كلمة السر ١٢٣"
-                                << "84be5b357f0063ac31b18778b926010483bb5a7a4afd7c108378c34e81f124fd";
-        QTest::newRow("as typed") << "Password1"
-                                  << "19513fdc9da4fb72a4a05eb66917548d3c90ff94d5419e1f2363eea89dfee1dd";
+        QTest::newRow("Arabic")
+            << "كلمة السر ١٢٣"
+            << "84be5b357f0063ac31b18778b926010483bb5a7a4afd7c108378c34e81f124fd";
+        QTest::newRow("as typed")
+            << "Password1"
+            << "19513fdc9da4fb72a4a05eb66917548d3c90ff94d5419e1f2363eea89dfee1dd";
         QTest::newRow("trailing space kept")
-            << "Password1 " << "97ca95580fd7ade73d531a5876cc45c94ae1ad6cd90daebc22735cc7dea76a63";
+            << "Password1 "
+            << "97ca95580fd7ade73d531a5876cc45c94ae1ad6cd90daebc22735cc7dea76a63";
     }
 
     void digestIsSha256OfTheUtf8Bytes()
@@ -186,8 +190,8 @@ private slots:
         const QString symbols = QStringLiteral("!@#$%^&*(),.?\":{}|<>");
         QCOMPARE(symbols.size(), 20);
         for (const QChar c : symbols)
-            QTest::addRow("symbol %s", qPrintable(QString(c))) << false << ("Abcdef1" + QString(c))
-                                                               << kOk;
+            QTest::addRow("symbol %s", qPrintable(QString(c)))
+                << false << ("Abcdef1" + QString(c)) << kOk;
         for (const QChar c : QStringLiteral("_-+=[]/\\~`';"))
             QTest::addRow("not a symbol %s", qPrintable(QString(c)))
                 << false << ("Abcdef1" + QString(c)) << kPasswordSymbol;

@@ -19,15 +19,14 @@ class Shooter : public QObject {
 public:
     Shooter(QString folder, QString filter, QObject *parent)
         : QObject(parent), m_folder(std::move(folder)), m_filter(std::move(filter))
-    {
-    }
+    {}
 
     Q_INVOKABLE bool grab(const QString &name)
     {
         auto *window = qobject_cast<QQuickWindow *>(QGuiApplication::topLevelWindows().value(0));
         for (QWindow *w : QGuiApplication::topLevelWindows())
-            if (auto *qw = qobject_cast<QQuickWindow *>(w); qw && qw->isVisible() &&
-                                                             qw->objectName() == "mainWindow")
+            if (auto *qw = qobject_cast<QQuickWindow *>(w);
+                qw && qw->isVisible() && qw->objectName() == "mainWindow")
                 window = qw;
         if (!window)
             return false;

@@ -34,15 +34,13 @@ private:
 void clearSecureStore();
 
 // Waits (running the event loop) until the future has finished.
-template <class T>
-bool waitFor(const QFuture<T> &future, int timeoutMs = 15000)
+template <class T> bool waitFor(const QFuture<T> &future, int timeoutMs = 15000)
 {
     return QTest::qWaitFor([&] { return future.isFinished(); }, timeoutMs);
 }
 
 // Waits for the future and returns its result, rethrowing its failure.
-template <class T>
-T await(QFuture<T> future, int timeoutMs = 15000)
+template <class T> T await(QFuture<T> future, int timeoutMs = 15000)
 {
     if (!waitFor(future, timeoutMs))
         throw AppException(QStringLiteral("timed out"));
@@ -53,8 +51,7 @@ T await(QFuture<T> future, int timeoutMs = 15000)
 }
 
 // The error text a failed future carries, or an empty text when it succeeded.
-template <class T>
-QString failureOf(QFuture<T> future, int timeoutMs = 15000)
+template <class T> QString failureOf(QFuture<T> future, int timeoutMs = 15000)
 {
     try {
         await(std::move(future), timeoutMs);

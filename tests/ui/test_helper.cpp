@@ -23,8 +23,7 @@ using namespace TestSupport;
 namespace {
 // Runs `work`; a failure becomes a JavaScript error of the calling test instead
 // of ending the process.
-template <class F>
-auto guarded(QObject *self, F work) -> decltype(work())
+template <class F> auto guarded(QObject *self, F work) -> decltype(work())
 {
     try {
         return work();
@@ -60,8 +59,7 @@ void TestHelper::resetAll()
     });
 }
 
-qint64 TestHelper::addPriest(const QString &fullName, const QString &email,
-                             const QString &password)
+qint64 TestHelper::addPriest(const QString &fullName, const QString &email, const QString &password)
 {
     return guarded(this, [&] {
         Priest p;
@@ -102,16 +100,16 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
 void TestHelper::storeCurrentPriestId(const QString &value)
 {
     return guarded(this, [&] {
-        await(SecureStorageService::instance().setSecureValue(SecureStorageService::kCurrentPriestId,
-                                                              value));
+        await(SecureStorageService::instance().setSecureValue(
+            SecureStorageService::kCurrentPriestId, value));
     });
 }
 
 QVariant TestHelper::storedCurrentPriestId()
 {
     return guarded(this, [&] {
-        const auto v = await(
-            SecureStorageService::instance().getSecureValue(SecureStorageService::kCurrentPriestId));
+        const auto v = await(SecureStorageService::instance().getSecureValue(
+            SecureStorageService::kCurrentPriestId));
         return v ? QVariant(*v) : QVariant();
     });
 }
@@ -128,21 +126,19 @@ qint64 TestHelper::currentPriestId()
 
 void TestHelper::login(const QString &email, const QString &password)
 {
-    return guarded(this, [&] {
-        await(AuthService::instance().login(email, password));
-    });
+    return guarded(this, [&] { await(AuthService::instance().login(email, password)); });
 }
 
 bool TestHelper::databaseExists() const
 {
-    return m_appData && QFile::exists(QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db")));
+    return m_appData &&
+           QFile::exists(QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db")));
 }
 
 QVariantList TestHelper::query(const QString &sql, const QVariantList &args)
 {
     return guarded(this, [&] {
-        const QString path =
-            QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+        const QString path = QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
         auto db = openDirect(path);
         QVariantList out;
         for (const Row &row : db->query(sql, args))
@@ -154,8 +150,7 @@ QVariantList TestHelper::query(const QString &sql, const QVariantList &args)
 void TestHelper::execute(const QString &sql, const QVariantList &args)
 {
     return guarded(this, [&] {
-        const QString path =
-            QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
+        const QString path = QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"));
         openDirect(path)->execute(sql, args);
     });
 }

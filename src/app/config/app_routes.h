@@ -14,7 +14,7 @@ class AppRoutes : public QObject {
 
 public:
     struct Route {
-        QUrl url;              // the screen's QML file
+        QUrl url;               // the screen's QML file
         QVariantMap properties; // initial properties of the screen
     };
 

@@ -12,8 +12,8 @@ void Providers::setUpConfessorProviders()
 {
     auto &auth = AuthService::instance();
 
-    m_databaseService = new ValueProvider(
-        [] { return QVariant::fromValue(&DatabaseService::instance()); }, this);
+    m_databaseService =
+        new ValueProvider([] { return QVariant::fromValue(&DatabaseService::instance()); }, this);
 
     m_confessors = FutureProvider::create<QList<Confessor>>(
         [&auth]() -> QFuture<QList<Confessor>> {

@@ -76,8 +76,7 @@ void Provider::fail(quint64 generation, const QString &error)
 
 ValueProvider::ValueProvider(std::function<QVariant()> compute, QObject *parent)
     : Provider(parent), m_compute(std::move(compute))
-{
-}
+{}
 
 void ValueProvider::startReading(quint64 generation)
 {
@@ -90,8 +89,7 @@ void ValueProvider::startReading(quint64 generation)
 
 FutureProvider::FutureProvider(std::function<QFuture<QVariant>()> compute, QObject *parent)
     : Provider(parent), m_compute(std::move(compute))
-{
-}
+{}
 
 void FutureProvider::startReading(quint64 generation)
 {
@@ -102,7 +100,7 @@ void FutureProvider::startReading(quint64 generation)
         fail(generation, errorText(e));
         return;
     }
-    reading
-        .then(this, [this, generation](const QVariant &value) { deliver(generation, value); })
-        .onFailed(this, [this, generation] { fail(generation, errorText(std::current_exception())); });
+    reading.then(this, [this, generation](const QVariant &value) { deliver(generation, value); })
+        .onFailed(this,
+                  [this, generation] { fail(generation, errorText(std::current_exception())); });
 }

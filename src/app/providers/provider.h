@@ -31,8 +31,7 @@ public:
     bool isReading() const { return m_reading; }
     bool hasStarted() const { return m_started; }
 
-    template <class T>
-    T valueAs() const { return m_value.value<T>(); }
+    template <class T> T valueAs() const { return m_value.value<T>(); }
 
     // The first watch: starts the first reading if none has been started, or a new
     // one if the value was marked stale.

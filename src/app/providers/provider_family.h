@@ -8,8 +8,7 @@
 
 // Providers of one kind keyed by a value; each key's provider is made on first
 // use and kept for the rest of the run.
-template <class Key>
-class ProviderFamily {
+template <class Key> class ProviderFamily {
 public:
     using Factory = std::function<Provider *(const Key &)>;
 

@@ -20,8 +20,7 @@ const BookingValidationResult BookingValidationResult::kMissedAllowed =
 
 BookingValidationResult BookingValidationResult::pending(const DateTime &date)
 {
-    BookingValidationResult r =
-        make(false, QStringLiteral("لديك حجز اعتراف بالفعل"), kTypePending);
+    BookingValidationResult r = make(false, QStringLiteral("لديك حجز اعتراف بالفعل"), kTypePending);
     r.pendingDate = date;
     return r;
 }

@@ -86,12 +86,18 @@ public:
     QString maritalStatusLabel() const;
 
 private:
-    static QVariant orNull(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
+    static QVariant orNull(const std::optional<QString> &v)
+    {
+        return v ? QVariant(*v) : QVariant();
+    }
     static QVariant orNull(const std::optional<DateTime> &v)
     {
         return v ? QVariant(v->toQDateTime()) : QVariant();
     }
-    static QString dateTextOf(const std::optional<DateTime> &v) { return v ? v->dateText() : QString(); }
+    static QString dateTextOf(const std::optional<DateTime> &v)
+    {
+        return v ? v->dateText() : QString();
+    }
 
     QVariant phone2OrNull() const { return orNull(phone2); }
     QVariant phone3OrNull() const { return orNull(phone3); }

@@ -66,8 +66,9 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
     }
     if (!EncryptionService::isPasswordStrong(password)) {
         publish(AuthState::error);
-        return failedFuture(AppException(QStringLiteral(
-            "كلمة المرور ضعيفة. يجب أن تحتوي على: أحرف كبيرة وصغيرة، أرقام، رموز، و8 أحرف على الأقل")));
+        return failedFuture(
+            AppException(QStringLiteral("كلمة المرور ضعيفة. يجب أن تحتوي على: أحرف كبيرة وصغيرة، "
+                                        "أرقام، رموز، و8 أحرف على الأقل")));
     }
 
     auto &db = DatabaseService::instance();
@@ -92,9 +93,8 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
         .then(this,
               [this, &store](const Priest &priest) {
                   return store.setCurrentPriestId(*priest.id)
-                      .then(this, [&store, priest] {
-                          return store.setMasterPassword(priest.passwordHash);
-                      })
+                      .then(this, [&store,
+                                   priest] { return store.setMasterPassword(priest.passwordHash); })
                       .unwrap()
                       .then(this, [this, priest] {
                           setCurrent(priest);
@@ -119,8 +119,7 @@ QFuture<void> AuthService::login(const QString &email, const QString &password)
               [this, password, &store](const std::optional<Priest> &priest) {
                   if (!priest)
                       throw AppException(QStringLiteral("البريد الإلكتروني غير موجود"));
-                  if (!EncryptionService::instance().verifyPassword(password,
-                                                                    priest->passwordHash))
+                  if (!EncryptionService::instance().verifyPassword(password, priest->passwordHash))
                       throw AppException(QStringLiteral("كلمة المرور غير صحيحة"));
                   setCurrent(priest);
                   return store.setCurrentPriestId(*priest->id).then(this, [this] {
@@ -163,9 +162,8 @@ QFuture<void> AuthService::initialize()
                       .then(this,
                             [this, &store](const std::optional<Priest> &priest) -> QFuture<void> {
                                 if (!priest) {
-                                    return store.logout().then(this, [this] {
-                                        publish(AuthState::unauthenticated);
-                                    });
+                                    return store.logout().then(
+                                        this, [this] { publish(AuthState::unauthenticated); });
                                 }
                                 setCurrent(priest);
                                 publish(AuthState::authenticated);

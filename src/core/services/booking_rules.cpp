@@ -43,7 +43,8 @@ std::optional<QString> formBookingRefusal(const Rows &rows, const DateTime &form
         const QString dateText = RowRead::requiredText(row, QStringLiteral("confession_date"));
         QDate rowDate;
         qint64 days = 0;
-        if (const auto date = bareDate(dateText); date && qAbs(date->daysTo(targetDate)) >= kFarDays) {
+        if (const auto date = bareDate(dateText);
+            date && qAbs(date->daysTo(targetDate)) >= kFarDays) {
             rowDate = *date;
             days = date->daysTo(targetDate);
         } else {
@@ -81,15 +82,14 @@ QFuture<std::optional<QString>> validateFormBooking(std::optional<qint64> confes
     // The rows and order of getConfessionsByConfessor, but only the three columns
     // the rule reads, and the answer worked out on the worker: a confessor may
     // have hundreds of confessions and the form waits for this before saving.
-    return DatabaseService::instance().run(
-        [confessorId = *confessorId, priestId = *currentPriestId, formDate,
-         editedConfessionId](SqliteConnection &db) {
-            const Rows rows = db.query(
-                QStringLiteral("SELECT id, confession_date, status FROM confessions "
-                               "WHERE confessor_id = ? AND priest_id = ? "
-                               "ORDER BY confession_date DESC"),
-                {confessorId, priestId});
-            return formBookingRefusal(rows, formDate, editedConfessionId);
-        });
+    return DatabaseService::instance().run([confessorId = *confessorId, priestId = *currentPriestId,
+                                            formDate, editedConfessionId](SqliteConnection &db) {
+        const Rows rows =
+            db.query(QStringLiteral("SELECT id, confession_date, status FROM confessions "
+                                    "WHERE confessor_id = ? AND priest_id = ? "
+                                    "ORDER BY confession_date DESC"),
+                     {confessorId, priestId});
+        return formBookingRefusal(rows, formDate, editedConfessionId);
+    });
 }
 } // namespace BookingRules

@@ -149,8 +149,8 @@ QString dataFolder()
 void restrictToOwner(const QString &folder, const QString &file)
 {
 #ifdef Q_OS_UNIX
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                      QFileDevice::ExeOwner);
+    QFile::setPermissions(folder,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     if (!QFile::exists(file)) {
         const int fd = ::open(QFile::encodeName(file).constData(), O_CREAT | O_WRONLY, 0600);
         if (fd >= 0)

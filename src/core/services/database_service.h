@@ -39,8 +39,7 @@ public:
     // Not QtConcurrent::run: a QFuture from it lets a blocking wait run the task
     // on the waiting thread, beside the worker, on the same connection. A promise
     // gives nothing to take over, so every statement stays on the worker.
-    template <class F>
-    auto run(F work) -> QFuture<std::invoke_result_t<F, SqliteConnection &>>
+    template <class F> auto run(F work) -> QFuture<std::invoke_result_t<F, SqliteConnection &>>
     {
         using Result = std::invoke_result_t<F, SqliteConnection &>;
         auto promise = std::make_shared<QPromise<Result>>();
@@ -67,8 +66,8 @@ public:
     QFuture<bool> updatePriestPassword(qint64 priestId, const QString &newPassword);
     QFuture<bool> verifyCurrentPassword(const QString &password, qint64 priestId);
     // Name, phone and WhatsApp of the profile; e-mail, digest and dates stay.
-    QFuture<int> updatePriestProfile(qint64 priestId, const QString &fullName,
-                                     const QString &phone, const QString &whatsapp);
+    QFuture<int> updatePriestProfile(qint64 priestId, const QString &fullName, const QString &phone,
+                                     const QString &whatsapp);
 
     // ---- confessors -----------------------------------------------------
     QFuture<QList<Confessor>> getConfessorsByPriestId(qint64 priestId);
@@ -90,8 +89,7 @@ public:
     QFuture<Rows> getConfessionsByConfessor(qint64 confessorId, qint64 priestId);
 
     // ---- booking rules --------------------------------------------------
-    QFuture<BookingValidationResult> validateConfessionBooking(qint64 confessorId,
-                                                               qint64 priestId);
+    QFuture<BookingValidationResult> validateConfessionBooking(qint64 confessorId, qint64 priestId);
     QFuture<QVariantMap> validateTimeConflict(const DateTime &day,
                                               std::optional<qint64> excludeConfessionId,
                                               int durationMinutes, const TimeOfDay &startTime,

@@ -22,10 +22,9 @@ QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint
 {
     return run([confessorId, priestId](SqliteConnection &db) {
         // Rows of the same date come in the database's order; the first is "latest".
-        const Rows rows = db.queryTable(QStringLiteral("confessions"),
-                                        QStringLiteral("confessor_id = ? AND priest_id = ?"),
-                                        {confessorId, priestId},
-                                        QStringLiteral("confession_date DESC"), 1);
+        const Rows rows = db.queryTable(
+            QStringLiteral("confessions"), QStringLiteral("confessor_id = ? AND priest_id = ?"),
+            {confessorId, priestId}, QStringLiteral("confession_date DESC"), 1);
         if (rows.isEmpty())
             return BookingValidationResult::kAllowed;
 
@@ -48,11 +47,9 @@ QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint
     });
 }
 
-QFuture<QVariantMap> DatabaseService::validateTimeConflict(const DateTime &day,
-                                                           std::optional<qint64> excludeConfessionId,
-                                                           int durationMinutes,
-                                                           const TimeOfDay &startTime,
-                                                           qint64 priestId)
+QFuture<QVariantMap> DatabaseService::validateTimeConflict(
+    const DateTime &day, std::optional<qint64> excludeConfessionId, int durationMinutes,
+    const TimeOfDay &startTime, qint64 priestId)
 {
     const QString dayText = day.dateText();
     const qint64 newStart = qint64(startTime.hour) * 60 + startTime.minute;
@@ -65,17 +62,18 @@ QFuture<QVariantMap> DatabaseService::validateTimeConflict(const DateTime &day,
                 ? db.queryTable(QStringLiteral("confessions"),
                                 QStringLiteral("priest_id = ? AND confession_date LIKE ?"),
                                 {priestId, QStringLiteral("%")})
-                : db.queryTable(QStringLiteral("confessions"),
-                                QStringLiteral("priest_id = ? AND confession_date LIKE ? "
-                                               "AND confession_date >= ? AND confession_date < ?"),
-                                {priestId, dayText + QLatin1Char('%'), dayText,
-                                 prefixEnd(dayText)});
+                : db.queryTable(
+                      QStringLiteral("confessions"),
+                      QStringLiteral("priest_id = ? AND confession_date LIKE ? "
+                                     "AND confession_date >= ? AND confession_date < ?"),
+                      {priestId, dayText + QLatin1Char('%'), dayText, prefixEnd(dayText)});
 
         for (const Row &row : rows) {
             if (excludeConfessionId &&
                 RowRead::optionalInt(row, QStringLiteral("id")) == excludeConfessionId)
                 continue;
-            const QString storedTime = RowRead::requiredText(row, QStringLiteral("confession_time"));
+            const QString storedTime =
+                RowRead::requiredText(row, QStringLiteral("confession_time"));
             const TimeOfDay time = Confession::parseTimeOfDay(storedTime);
             const qint64 start = qint64(time.hour) * 60 + time.minute;
             const qint64 length = RowRead::optionalInt(row, QStringLiteral("duration"))
@@ -85,10 +83,9 @@ QFuture<QVariantMap> DatabaseService::validateTimeConflict(const DateTime &day,
                 return QVariantMap{
                     {QStringLiteral("conflict"), true},
                     {QStringLiteral("message"), QStringLiteral("يوجد اعتراف آخر في هذا الموعد")},
-                    {QStringLiteral("next_available"),
-                     QStringLiteral("%1:%2")
-                         .arg(end / 60, 2, 10, QLatin1Char('0'))
-                         .arg(end % 60, 2, 10, QLatin1Char('0'))},
+                    {QStringLiteral("next_available"), QStringLiteral("%1:%2")
+                                                           .arg(end / 60, 2, 10, QLatin1Char('0'))
+                                                           .arg(end % 60, 2, 10, QLatin1Char('0'))},
                     {QStringLiteral("confession_time"), storedTime},
                     {QStringLiteral("duration"), length},
                 };

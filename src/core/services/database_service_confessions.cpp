@@ -70,22 +70,22 @@ QFuture<Rows> DatabaseService::getConfessionsForDate(qint64 priestId, const Date
 {
     const QString dayText = day.dateText();
     return run([priestId, dayText](SqliteConnection &db) {
-        return db.query(QStringLiteral(
-                            "SELECT confessions.*, confessors.full_name AS confessor_name "
-                            "FROM confessions "
-                            "INNER JOIN confessors ON confessions.confessor_id = confessors.id "
-                            "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
-                            "ORDER BY confessions.confession_time ASC"),
-                        {priestId, dayText});
+        return db.query(
+            QStringLiteral("SELECT confessions.*, confessors.full_name AS confessor_name "
+                           "FROM confessions "
+                           "INNER JOIN confessors ON confessions.confessor_id = confessors.id "
+                           "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
+                           "ORDER BY confessions.confession_time ASC"),
+            {priestId, dayText});
     });
 }
 
 QFuture<QList<Confession>> DatabaseService::getConfessionsByConfessorId(qint64 confessorId)
 {
     return run([confessorId](SqliteConnection &db) {
-        const Rows rows = db.queryTable(kConfessions, QStringLiteral("confessor_id = ?"),
-                                        {confessorId},
-                                        QStringLiteral("confession_date DESC, confession_time DESC"));
+        const Rows rows =
+            db.queryTable(kConfessions, QStringLiteral("confessor_id = ?"), {confessorId},
+                          QStringLiteral("confession_date DESC, confession_time DESC"));
         QList<Confession> out;
         out.reserve(rows.size());
         for (const Row &row : rows)

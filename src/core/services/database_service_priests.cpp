@@ -49,7 +49,8 @@ QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QStri
 QFuture<bool> DatabaseService::verifyCurrentPassword(const QString &password, qint64 priestId)
 {
     return run([password, priestId](SqliteConnection &db) {
-        const auto priest = firstPriest(db.queryTable(kPriests, QStringLiteral("id = ?"), {priestId}));
+        const auto priest =
+            firstPriest(db.queryTable(kPriests, QStringLiteral("id = ?"), {priestId}));
         if (!priest)
             return false;
         return EncryptionService::instance().verifyPassword(password, priest->passwordHash);

@@ -7,24 +7,22 @@
 #include "services/statistics_stream.h"
 
 namespace {
-const QString kConfessors =
-    QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ?");
-const QString kConfessions =
-    QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ?");
+const QString kConfessors = QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ?");
+const QString kConfessions = QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ?");
 const QString kConfessionsWithStatus =
     QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND status = ?");
-const QString kConfessionsWithState = QStringLiteral(
-    "SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND spiritual_state = ?");
+const QString kConfessionsWithState =
+    QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND spiritual_state = ?");
 const QString kNeverConfessed = QStringLiteral(
     "SELECT COUNT(*) FROM confessors WHERE priest_id = ? AND last_confession_date IS NULL");
 // SQLite's own day arithmetic: fractional days between the current moment (UTC)
 // and the stored local text read without a zone shift.
-const QString kFollowupNeeded = QStringLiteral(
-    "SELECT COUNT(*) FROM confessors WHERE priest_id = ? "
-    "AND last_confession_date IS NOT NULL "
-    "AND julianday(?) - julianday(last_confession_date) > ?");
-const QString kTodayBookings = QStringLiteral(
-    "SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND confession_date = ?");
+const QString kFollowupNeeded =
+    QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ? "
+                   "AND last_confession_date IS NOT NULL "
+                   "AND julianday(?) - julianday(last_confession_date) > ?");
+const QString kTodayBookings =
+    QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND confession_date = ?");
 // Confessions without their confessor row drop out of the join.
 const QString kUpcoming = QStringLiteral(
     "SELECT confessions.id AS id, confessions.status AS status, "
@@ -60,7 +58,8 @@ QFuture<QVariantMap> DatabaseService::readDashboardStatistics(std::optional<qint
     return run([priest, today, moment](SqliteConnection &db) {
         const qint64 confessors = count(db, kConfessors, {priest});
         const qint64 confessions = count(db, kConfessions, {priest});
-        const qint64 pending = count(db, kConfessionsWithStatus, {priest, QStringLiteral("pending")});
+        const qint64 pending =
+            count(db, kConfessionsWithStatus, {priest, QStringLiteral("pending")});
         const qint64 missed = count(db, kConfessionsWithStatus, {priest, QStringLiteral("missed")});
         const qint64 difficult =
             count(db, kConfessionsWithState, {priest, QStringLiteral("difficult")});

@@ -48,13 +48,12 @@ void SqliteConnection::open(const QString &path)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db))
-                               : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg =
+            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_close(db);
         throw DatabaseException(msg, rc);
     }
@@ -101,11 +100,10 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
 void SqliteConnection::bindAll(sqlite3_stmt *stmt, const QVariantList &args)
 {
     if (args.size() != sqlite3_bind_parameter_count(stmt))
-        throw DatabaseException(
-            QStringLiteral("wrong number of arguments: %1 given, %2 expected")
-                .arg(args.size())
-                .arg(sqlite3_bind_parameter_count(stmt)),
-            SQLITE_RANGE);
+        throw DatabaseException(QStringLiteral("wrong number of arguments: %1 given, %2 expected")
+                                    .arg(args.size())
+                                    .arg(sqlite3_bind_parameter_count(stmt)),
+                                SQLITE_RANGE);
     for (int i = 0; i < args.size(); ++i) {
         const QVariant &v = args.at(i);
         const int idx = i + 1;
@@ -220,8 +218,7 @@ void SqliteConnection::checkIdentifier(const QString &name)
 }
 
 Rows SqliteConnection::queryTable(const QString &table, const QString &where,
-                                  const QVariantList &whereArgs, const QString &orderBy,
-                                  int limit)
+                                  const QVariantList &whereArgs, const QString &orderBy, int limit)
 {
     checkIdentifier(table);
     QString sql = QStringLiteral("SELECT * FROM ") + table;
@@ -244,9 +241,9 @@ qint64 SqliteConnection::insert(const QString &table, const Row &values)
         columns.append(key);
         marks.append(QStringLiteral("?"));
     }
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QStringLiteral(", ")),
-                                 marks.join(QStringLiteral(", ")));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     execute(sql, values.values());
     return sqlite3_last_insert_rowid(m_db);
 }

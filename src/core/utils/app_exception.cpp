@@ -4,8 +4,7 @@
 
 AppException::AppException(QString message)
     : m_message(std::move(message)), m_utf8(m_message.toUtf8())
-{
-}
+{}
 
 QString AppException::toString() const
 {
@@ -14,8 +13,7 @@ QString AppException::toString() const
 
 DatabaseException::DatabaseException(QString sqliteMessage, int code)
     : AppException(std::move(sqliteMessage)), m_code(code)
-{
-}
+{}
 
 QString errorText(const std::exception &e)
 {

@@ -12,8 +12,7 @@ DateTime g_pinned;
 DateTime systemNow()
 {
     using namespace std::chrono;
-    const qint64 us =
-        duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    const qint64 us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     return DateTime::fromMicrosecondsSinceEpoch(us);
 }
 } // namespace

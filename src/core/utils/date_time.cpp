@@ -77,8 +77,8 @@ namespace {
 struct DateTimeFields {
     int year = 0, month = 0, day = 0;
     int hour = 0, minute = 0, second = 0, micros = 0;
-    bool zone = false;   // any designator: the value is UTC
-    int offsetSecs = 0;  // east of UTC
+    bool zone = false;  // any designator: the value is UTC
+    int offsetSecs = 0; // east of UTC
     bool badOffset = false;
 };
 
@@ -113,8 +113,7 @@ bool parseCommonForm(const QString &text, DateTimeFields &f)
         return false;
     const int y1 = twoDigitsAt(text, 0), y2 = twoDigitsAt(text, 2);
     if (y1 < 0 || y2 < 0 || text.at(4) != u'-' || text.at(7) != u'-' ||
-        (text.at(10) != u'T' && text.at(10) != u' ') || text.at(13) != u':' ||
-        text.at(16) != u':')
+        (text.at(10) != u'T' && text.at(10) != u' ') || text.at(13) != u':' || text.at(16) != u':')
         return false;
     f.year = y1 * 100 + y2;
     f.month = twoDigitsAt(text, 5);

@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    QDateTime m_dt; // millisecond part lives here
+    QDateTime m_dt;  // millisecond part lives here
     int m_micro = 0; // 0..999, below the millisecond
 };
 

@@ -11,8 +11,7 @@
 #include <exception>
 
 // A future that has already failed with `error`.
-template <class T = void>
-QFuture<T> failedFuture(std::exception_ptr error)
+template <class T = void> QFuture<T> failedFuture(std::exception_ptr error)
 {
     QPromise<T> promise;
     QFuture<T> future = promise.future();
@@ -22,15 +21,13 @@ QFuture<T> failedFuture(std::exception_ptr error)
     return future;
 }
 
-template <class T = void>
-QFuture<T> failedFuture(const AppException &error)
+template <class T = void> QFuture<T> failedFuture(const AppException &error)
 {
     return failedFuture<T>(std::make_exception_ptr(error));
 }
 
 // A future that has already completed with `value`.
-template <class T>
-QFuture<std::decay_t<T>> readyFuture(T &&value)
+template <class T> QFuture<std::decay_t<T>> readyFuture(T &&value)
 {
     return QtFuture::makeReadyFuture(std::forward<T>(value));
 }
@@ -60,14 +57,12 @@ public:
 // are queued to it and then check their own object.
 QObject *mainThreadContext();
 
-template <class T>
-class GuardedFuture {
+template <class T> class GuardedFuture {
 public:
     explicit GuardedFuture(QFuture<T> future) : m_future(std::move(future)) {}
 
     // Runs `fn` (with the value, if any) on the main thread if `context` still exists.
-    template <class F>
-    auto then(QObject *context, F fn)
+    template <class F> auto then(QObject *context, F fn)
     {
         QPointer<QObject> alive(context);
         if constexpr (std::is_void_v<T>) {
@@ -77,19 +72,18 @@ public:
                 return fn();
             }));
         } else {
-            return wrap(m_future.then(mainThreadContext(),
-                                      [alive, fn = std::move(fn)](T value) mutable {
-                                          if (!alive)
-                                              throw ContextGone();
-                                          return fn(std::move(value));
-                                      }));
+            return wrap(
+                m_future.then(mainThreadContext(), [alive, fn = std::move(fn)](T value) mutable {
+                    if (!alive)
+                        throw ContextGone();
+                    return fn(std::move(value));
+                }));
         }
     }
 
     // Runs `fn` on a failure if `context` still exists; inside `fn`,
     // std::current_exception() is the failure.
-    template <class F>
-    GuardedFuture<T> onFailed(QObject *context, F fn)
+    template <class F> GuardedFuture<T> onFailed(QObject *context, F fn)
     {
         QPointer<QObject> alive(context);
         return GuardedFuture<T>(
@@ -107,8 +101,7 @@ public:
     operator QFuture<T>() const { return m_future; }
 
 private:
-    template <class U>
-    static GuardedFuture<U> wrap(QFuture<U> f)
+    template <class U> static GuardedFuture<U> wrap(QFuture<U> f)
     {
         return GuardedFuture<U>(std::move(f));
     }
@@ -116,8 +109,7 @@ private:
     QFuture<T> m_future;
 };
 
-template <class T>
-GuardedFuture<T> guard(QFuture<T> future)
+template <class T> GuardedFuture<T> guard(QFuture<T> future)
 {
     return GuardedFuture<T>(std::move(future));
 }

@@ -73,10 +73,10 @@ bool RowRead::isInteger(const QVariant &v)
 namespace {
 [[noreturn]] void typeError(const QString &key, const char *expected, const QVariant &v)
 {
-    const QString got = Row::isNullValue(v) ? QStringLiteral("null")
-                                            : QString::fromLatin1(v.typeName());
-    throw FormatException(QStringLiteral("'%1' must be %2, got %3")
-                              .arg(key, QString::fromLatin1(expected), got));
+    const QString got =
+        Row::isNullValue(v) ? QStringLiteral("null") : QString::fromLatin1(v.typeName());
+    throw FormatException(
+        QStringLiteral("'%1' must be %2, got %3").arg(key, QString::fromLatin1(expected), got));
 }
 } // namespace
 

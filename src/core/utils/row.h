@@ -20,8 +20,7 @@ public:
     // statement; the rows of one result then share one key list.
     Row(QList<QString> distinctKeys, QList<QVariant> values)
         : m_keys(std::move(distinctKeys)), m_values(std::move(values))
-    {
-    }
+    {}
 
     // Sets a value; a new key goes to the end, an existing key keeps its place.
     void insert(const QString &key, const QVariant &value);

@@ -63,7 +63,9 @@ void FirstSetupScreenState::nextPage()
 {
     if (m_busy)
         return;
-    const QString problem = m_step == 0 ? validateStep1() : m_step == 1 ? validateStep2() : QString();
+    const QString problem = m_step == 0   ? validateStep1()
+                            : m_step == 1 ? validateStep2()
+                                          : QString();
     if (!problem.isEmpty()) {
         showErrorMessage(problem);
         return;

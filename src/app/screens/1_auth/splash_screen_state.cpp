@@ -29,8 +29,8 @@ void SplashScreenState::checkAuthStatus()
                       }
                       return guard(DatabaseService::instance().getPriestById(*id))
                           .then(this,
-                                [this, &auth, &store](const std::optional<Priest> &priest)
-                                    -> QFuture<void> {
+                                [this, &auth,
+                                 &store](const std::optional<Priest> &priest) -> QFuture<void> {
                                     if (priest) {
                                         auth.setCurrentPriest(*priest);
                                         goTo(QStringLiteral("/dashboard"));

@@ -5,8 +5,8 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
-#include "utils/futures.h"
 #include "utils/clock.h"
+#include "utils/futures.h"
 #include "utils/number_parsing.h"
 #include "utils/validators.h"
 

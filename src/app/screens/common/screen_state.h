@@ -21,9 +21,9 @@ public:
     static inline const QColor kWarning{0xFF, 0x98, 0x00};
 
     enum NavigationMode {
-        Push,          // on top of this screen
-        Replace,       // in place of this screen
-        ReplaceAll,    // in place of every screen
+        Push,       // on top of this screen
+        Replace,    // in place of this screen
+        ReplaceAll, // in place of every screen
     };
     Q_ENUM(NavigationMode)
 
