@@ -2,6 +2,7 @@
 // priest's rows): the whole list by name, records built, and name searches.
 // Each call is one round trip to the database worker, as a screen makes it.
 #include "models/confessor.h"
+#include "screens/3_confessors/confessor_list_model.h"
 #include "services/database_service.h"
 #include "utils/date_time.h"
 
@@ -15,6 +16,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 constexpr int kConfessors = 10000;
@@ -159,6 +161,36 @@ void BM_searchConfessors_noMatch(benchmark::State &state)
 {
     searchBenchmark(state, QStringLiteral("xyz"));
 }
+
+// The interface thread's share of a keystroke: the shown cards become the new
+// reading (the whole register narrowed to a one-letter search, and back).
+void listModelBenchmark(benchmark::State &state, bool narrowing)
+{
+    auto &db = DatabaseService::instance();
+    const QList<Confessor> all = db.getConfessorsByPriestId(g_register->priestId).result();
+    const QList<Confessor> found =
+        db.searchConfessors(g_register->priestId, QStringLiteral("ف")).result();
+    std::optional<ConfessorListModel> model;
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.emplace();
+        model->setItems(narrowing ? all : found);
+        state.ResumeTiming();
+        model->setItems(narrowing ? found : all);
+        benchmark::DoNotOptimize(model->count());
+    }
+    state.counters["shown"] = double(narrowing ? found.size() : all.size());
+}
+
+void BM_listModel_narrowToSearch(benchmark::State &state)
+{
+    listModelBenchmark(state, true);
+}
+
+void BM_listModel_widenToAll(benchmark::State &state)
+{
+    listModelBenchmark(state, false);
+}
 } // namespace
 
 BENCHMARK(BM_getConfessorsByPriestId)
@@ -189,6 +221,17 @@ BENCHMARK(BM_searchConfessors_noMatch)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_listModel_narrowToSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_listModel_widenToAll)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 

@@ -780,8 +780,15 @@ private slots:
             many.append(i);
             reversed.prepend(i);
         }
+        QList<int> odd;
+        for (int i = 1; i <= 200; i += 2)
+            odd.append(i);
         QTest::newRow("a whole new order starts over")
             << many << reversed << QList<int>{} << 0 << 0 << 0 << 0 << 1;
+        QTest::newRow("a search keeping every other row starts over")
+            << many << odd << QList<int>{} << 0 << 0 << 0 << 0 << 1;
+        QTest::newRow("and back to the whole register")
+            << odd << many << QList<int>{} << 0 << 0 << 0 << 0 << 1;
     }
 
     void readingsAreAppliedInPlace()

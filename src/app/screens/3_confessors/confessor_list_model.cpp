@@ -3,8 +3,10 @@
 #include <QSet>
 
 namespace {
-// Beyond this many moves a reading is a new order: start over instead.
-constexpr int kMaxMoves = 64;
+// Beyond this many steps (runs of rows gone, runs of new rows, moves) a reading is
+// a new list, such as a search narrowing the register: starting over costs the
+// view a handful of cards, where thousands of steps would each cost it a pass.
+constexpr int kMaxSteps = 64;
 
 bool showsDifferently(const Confessor &a, const Confessor &b)
 {
@@ -66,27 +68,39 @@ QString ConfessorListModel::ageText(qint64 age)
     return QString::number(age) + QStringLiteral(" سنة");
 }
 
-bool ConfessorListModel::needsManyMoves(const QList<Confessor> &items,
+bool ConfessorListModel::needsManySteps(const QList<Confessor> &items,
                                         const QSet<qint64> &incoming) const
 {
-    // The walk below, on the ids alone, counting the moves it would make.
+    // The walk below, on the ids alone, counting the steps it would take.
+    int steps = 0;
     QList<qint64> ids;
     ids.reserve(items.size());
-    for (const Confessor &c : m_items)
-        if (incoming.contains(*c.id))
+    bool inGoneRun = false;
+    for (const Confessor &c : m_items) {
+        const bool stays = incoming.contains(*c.id);
+        if (stays)
             ids.append(*c.id);
+        else if (!inGoneRun && ++steps > kMaxSteps)
+            return true;
+        inGoneRun = !stays;
+    }
     const QSet<qint64> shown(ids.cbegin(), ids.cend());
-    int moves = 0;
     for (int i = 0; i < items.size(); ++i) {
         const qint64 id = *items.at(i).id;
         if (i < ids.size() && ids.at(i) == id)
             continue;
+        if (++steps > kMaxSteps)
+            return true;
         if (!shown.contains(id)) {
-            ids.insert(i, id);
+            int end = i + 1;
+            while (end < items.size() && !shown.contains(*items.at(end).id))
+                ++end;
+            ids.insert(i, end - i, 0);
+            for (int k = i; k < end; ++k)
+                ids[k] = *items.at(k).id;
+            i = end - 1;
             continue;
         }
-        if (++moves > kMaxMoves)
-            return true;
         ids.move(ids.indexOf(id, i + 1), i);
     }
     return false;
@@ -132,7 +146,7 @@ void ConfessorListModel::applyReading(const QList<Confessor> &items)
         }
     }
 
-    if (needsManyMoves(items, incoming)) {
+    if (needsManySteps(items, incoming)) {
         resetTo(items);
         return;
     }

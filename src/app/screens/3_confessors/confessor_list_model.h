@@ -46,7 +46,7 @@ signals:
 
 private:
     void applyReading(const QList<Confessor> &items);
-    bool needsManyMoves(const QList<Confessor> &items, const QSet<qint64> &incoming) const;
+    bool needsManySteps(const QList<Confessor> &items, const QSet<qint64> &incoming) const;
     void resetTo(const QList<Confessor> &items);
     void takeRecords(const QList<Confessor> &items);
     static bool sameIds(const QList<Confessor> &a, const QList<Confessor> &b);
