@@ -740,6 +740,27 @@ private slots:
         QVERIFY(settled(s));
     }
 
+    void aSaveFromTheListReadsTheRegisterOnce()
+    {
+        ConfessorsListScreenState list;
+        QVERIFY(settled(list));
+        // Each reading that starts, a restart included, announces itself reading.
+        int readings = 0;
+        connect(list.source(), &Provider::changed, &list, [&list, &readings] {
+            if (list.source()->isReading())
+                ++readings;
+        });
+        AddConfessorScreenState form;
+        // As the navigator hands the form's result back to the list.
+        connect(&form, &AddConfessorScreenState::closeRequested, &list,
+                &ConfessorsListScreenState::formClosed);
+        fillValid(form);
+        form.saveConfessor();
+        QTRY_COMPARE(namesOf(list.confessors()), QStringList{QStringLiteral("مينا يوسف")});
+        QVERIFY(settled(list));
+        QCOMPARE(readings, 1);
+    }
+
     // ---- applying a new reading to the shown cards ------------------------
 
     void readingsAreAppliedInPlace_data()

@@ -111,6 +111,11 @@ void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullNa
 
 void ConfessorsListScreenState::formClosed(const QVariant &result)
 {
-    if (result.typeId() == QMetaType::Bool && result.toBool())
+    if (result.typeId() != QMetaType::Bool || !result.toBool())
+        return;
+    // A form that saved has already started the register's re-reading (it must,
+    // in case it outlives this screen), so a reading under way began after its
+    // write: a second one would only read the same rows again.
+    if (!Providers::instance().confessorsProvider()->isReading())
         Providers::instance().invalidateConfessors();
 }
