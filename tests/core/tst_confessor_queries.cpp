@@ -21,13 +21,16 @@ QStringList namesOf(const QList<Confessor> &list)
     return names;
 }
 
-// Counts confessorsChanged on the main thread, where the providers hear it.
+// Counts announced changes of the register on the main thread, where the providers hear it.
 class ChangeCounter {
 public:
     ChangeCounter()
     {
-        QObject::connect(&DataChanges::instance(), &DataChanges::confessorsChanged, &m_context,
-                         [this] { ++m_count; });
+        QObject::connect(&DataChanges::instance(), &DataChanges::changed, &m_context,
+                         [this](DataChanges::Areas areas) {
+                             if (areas & DataChanges::Confessors)
+                                 ++m_count;
+                         });
     }
     int count()
     {

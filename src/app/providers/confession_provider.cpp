@@ -11,10 +11,10 @@ void Providers::setUpConfessionProviders()
     // A saved, edited or deleted confession must show in the confessor's history;
     // a history that was watched reads again at once, keeping the old list visible
     // meanwhile.
-    connect(&DataChanges::instance(), &DataChanges::confessionsChanged, this,
-            [this](qint64 confessorId) {
-                if (Provider *history = m_confessorConfessionsFamily.find(confessorId))
-                    history->invalidate();
+    connect(&DataChanges::instance(), &DataChanges::changed, this,
+            [this](DataChanges::Areas areas) {
+                if (areas & DataChanges::Confessions)
+                    m_confessorConfessionsFamily.invalidateAll();
             });
 
     // Nothing read for one priest stays on show for the next.

@@ -35,7 +35,9 @@ void Providers::setUpConfessorProviders()
     // when next watched; without it a search would keep showing a deleted or
     // changed confessor for the rest of the run. The full list is invalidated by
     // the screens that made the change (invalidateConfessors).
-    connect(&DataChanges::instance(), &DataChanges::confessorsChanged, this, [this] {
+    connect(&DataChanges::instance(), &DataChanges::changed, this, [this](DataChanges::Areas areas) {
+        if (!(areas & DataChanges::Confessors))
+            return;
         m_confessorFamily.markAllStale();
         m_searchConfessorsFamily.markAllStale();
     });

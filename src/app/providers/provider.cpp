@@ -12,6 +12,29 @@ void Provider::ensureStarted()
     }
 }
 
+void Provider::watch(QObject *watcher)
+{
+    if (watcher && !m_watchers.contains(watcher)) {
+        const bool first = m_watchers.isEmpty();
+        m_watchers.insert(watcher, connect(watcher, &QObject::destroyed, this,
+                                           [this, watcher] { unwatch(watcher); }));
+        if (first)
+            emit watchedChanged();
+    }
+    ensureStarted();
+}
+
+void Provider::unwatch(QObject *watcher)
+{
+    const auto it = m_watchers.find(watcher);
+    if (it == m_watchers.end())
+        return;
+    disconnect(it.value());
+    m_watchers.erase(it);
+    if (m_watchers.isEmpty())
+        emit watchedChanged();
+}
+
 void Provider::markStale()
 {
     if (m_started)

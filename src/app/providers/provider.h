@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFuture>
+#include <QHash>
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariant>
@@ -33,6 +34,14 @@ public:
 
     template <class T> T valueAs() const { return m_value.value<T>(); }
 
+    // Watchers: the objects (screen states, other providers) that show or use the
+    // value. A watcher is forgotten when it is destroyed. watch() reads as
+    // ensureStarted() does.
+    void watch(QObject *watcher);
+    void unwatch(QObject *watcher);
+    bool isWatched() const { return !m_watchers.isEmpty(); }
+    qsizetype watcherCount() const { return m_watchers.size(); }
+
     // The first watch: starts the first reading if none has been started, or a new
     // one if the value was marked stale.
     void ensureStarted();
@@ -49,6 +58,8 @@ public:
 
 signals:
     void changed();
+    // The first watcher came or the last one went.
+    void watchedChanged();
 
 protected:
     // Begins one reading; it ends with deliver() or fail() carrying `generation`.
@@ -70,6 +81,7 @@ private:
     bool m_stale = false;
     bool m_reading = false;
     quint64 m_generation = 0;
+    QHash<QObject *, QMetaObject::Connection> m_watchers;
 };
 
 // A value computed once by a function (and again on refresh).

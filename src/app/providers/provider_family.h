@@ -35,6 +35,13 @@ public:
             p->markStale();
     }
 
+    // Every entry that has been read reads again now.
+    void invalidateAll()
+    {
+        for (Provider *p : std::as_const(m_items))
+            p->invalidate();
+    }
+
     // Every entry forgets its value; those that were read read again.
     void resetAll()
     {

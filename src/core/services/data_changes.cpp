@@ -1,11 +1,12 @@
 #include "data_changes.h"
 
 #include <QCoreApplication>
+#include <QMetaObject>
 
 DataChanges &DataChanges::instance()
 {
-    // Created on first use; moved to the main thread so that listeners there get
-    // the signals queued in the order the writes completed.
+    // Created on first use and moved to the main thread, so that the merged
+    // signal is emitted there, in the order the writes completed.
     static DataChanges *changes = [] {
         auto *c = new DataChanges;
         if (QCoreApplication::instance())
@@ -13,4 +14,29 @@ DataChanges &DataChanges::instance()
         return c;
     }();
     return *changes;
+}
+
+void DataChanges::announce(Areas areas)
+{
+    if (!areas)
+        return;
+    QMutexLocker lock(&m_mutex);
+    m_pending |= areas;
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &DataChanges::flush, Qt::QueuedConnection);
+}
+
+void DataChanges::flush()
+{
+    Areas areas;
+    {
+        QMutexLocker lock(&m_mutex);
+        areas = m_pending;
+        m_pending = {};
+        m_scheduled = false;
+    }
+    if (areas)
+        emit changed(areas);
 }

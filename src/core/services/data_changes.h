@@ -1,23 +1,43 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 
-// Announces, on the main thread, that a write through DatabaseService changed the
-// register, so that cached readings built on it (search results, a confessor's
-// history) are read again when next needed. Emitted by the write operations after
-// they succeed; the providers listen.
+// Tells the main thread that a write through DatabaseService changed stored
+// data, so that cached readings built on it become stale. This is the only thing
+// that makes a reading stale: screens never invalidate what they wrote.
+//
+// Writes announce on the worker after they committed; announcements that arrive
+// before the main thread gets to them are merged into one `changed`.
 class DataChanges : public QObject {
     Q_OBJECT
 
 public:
+    enum Area {
+        Confessors = 0x1,     // rows of `confessors` added, changed or deleted
+        Confessions = 0x2,    // rows of `confessions`
+        SpiritualLaws = 0x4,  // rows of `spiritual_laws`
+        Priests = 0x8,        // rows of `priests` (profile, password)
+    };
+    Q_DECLARE_FLAGS(Areas, Area)
+    Q_FLAG(Areas)
+
     static DataChanges &instance();
 
+    // Any thread. Several calls before the main thread runs give one signal.
+    void announce(Areas areas);
+
 signals:
-    // Confessors were added, changed or deleted.
-    void confessorsChanged();
-    // A confession of this confessor was added, changed or deleted.
-    void confessionsChanged(qint64 confessorId);
+    // Main thread only, once per batch of announcements.
+    void changed(DataChanges::Areas areas);
 
 private:
     DataChanges() = default;
+    void flush();
+
+    QMutex m_mutex;
+    Areas m_pending;
+    bool m_scheduled = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataChanges::Areas)

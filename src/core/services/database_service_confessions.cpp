@@ -17,9 +17,9 @@ std::optional<qint64> confessorOf(SqliteConnection &db, qint64 confessionId)
     return v.toLongLong();
 }
 
-void announce(qint64 confessorId)
+void announce(qint64)
 {
-    emit DataChanges::instance().confessionsChanged(confessorId);
+    DataChanges::instance().announce(DataChanges::Confessions);
 }
 } // namespace
 

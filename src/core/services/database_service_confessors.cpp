@@ -22,7 +22,7 @@ QList<Confessor> readConfessors(SqliteConnection &db, const QString &where,
 // Runs on the worker right after a write that changed rows.
 void announceChange()
 {
-    emit DataChanges::instance().confessorsChanged();
+    DataChanges::instance().announce(DataChanges::Confessors);
 }
 } // namespace
 

@@ -16,9 +16,9 @@ ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent) : ScreenSt
     // watched again so it reads the register as it is now. Queued, so that the
     // container has marked them stale first.
     connect(
-        &DataChanges::instance(), &DataChanges::confessorsChanged, this,
-        [this] {
-            if (!m_searchQuery.isEmpty())
+        &DataChanges::instance(), &DataChanges::changed, this,
+        [this](DataChanges::Areas areas) {
+            if ((areas & DataChanges::Confessors) && !m_searchQuery.isEmpty())
                 watchSource();
         },
         Qt::QueuedConnection);
