@@ -7,12 +7,14 @@
 #include "providers/provider_family.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
+#include "services/data_changes.h"
 #include "services/secure_storage_service.h"
 #include "test_support.h"
 #include "utils/app_exception.h"
 #include "utils/futures.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -177,9 +179,12 @@ private slots:
         QSignalSpy changed(&provider, &Provider::changed);
 
         QCOMPARE(readings.started(), 0); // nothing is read before the first watch
-        provider.ensureStarted();
-        provider.ensureStarted();
+        QObject screen, other;
+        provider.watch(&screen);
+        provider.watch(&screen);
+        provider.watch(&other);
         QCOMPARE(readings.started(), 1);
+        QCOMPARE(provider.watcherCount(), 2);
         QCOMPARE(provider.status(), Provider::Loading);
         QVERIFY(provider.isReading());
 
@@ -218,7 +223,7 @@ private slots:
     {
         Readings readings;
         FutureProvider provider(readings.compute());
-        provider.ensureStarted();
+        provider.watch(this);
         readings.deliver(0, "first");
         QTRY_COMPARE(provider.value(), QVariant("first"));
 
@@ -243,26 +248,70 @@ private slots:
         QVERIFY(!provider.isReading());
     }
 
-    void invalidateAndStaleMarksReadAgainOnlyWhenWatched()
+    // Stale by invalidation, reset or a change announcement: read again now while
+    // watched, else at the next watch.
+    void readsAgainOnlyWhileWatched_data()
     {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("invalidate") << "invalidate";
+        QTest::newRow("refresh") << "refresh";
+        QTest::newRow("reset") << "reset";
+        QTest::newRow("announced change") << "announce";
+    }
+
+    void readsAgainOnlyWhileWatched()
+    {
+        QFETCH(QString, how);
         Readings readings;
         FutureProvider provider(readings.compute());
-        provider.invalidate(); // never watched: nothing to read again
-        provider.markStale();
+        provider.dependOn(DataChanges::Confessors | DataChanges::SpiritualLaws);
+        const auto makeStale = [&] {
+            if (how == "invalidate")
+                provider.invalidate();
+            else if (how == "refresh")
+                provider.refresh();
+            else if (how == "reset")
+                provider.reset();
+            else {
+                DataChanges::instance().announce(DataChanges::SpiritualLaws);
+                QCoreApplication::processEvents();
+            }
+        };
+        makeStale(); // never read: nothing to read again
         QCOMPARE(readings.started(), 0);
 
-        provider.ensureStarted();
+        auto screen = std::make_unique<QObject>();
+        provider.watch(screen.get());
         readings.deliver(0, 1);
-        provider.invalidate(); // watched: reads again now
+        QTRY_COMPARE(provider.value(), QVariant(1));
+        makeStale(); // watched: reads again now
         QCOMPARE(readings.started(), 2);
         readings.deliver(1, 2);
+        QTRY_COMPARE(provider.value(), QVariant(2));
 
-        provider.markStale();
+        // A change elsewhere is none of its business.
+        DataChanges::instance().announce(DataChanges::Confessions | DataChanges::Priests);
+        QCoreApplication::processEvents();
+        QCOMPARE(readings.started(), 2);
+
+        // The watcher goes away without unwatching: the provider is left.
+        QSignalSpy watched(&provider, &Provider::watchedChanged);
+        screen.reset();
+        QVERIFY(!provider.isWatched());
+        QCOMPARE(watched.count(), 1);
+        makeStale();
         QCOMPARE(readings.started(), 2); // only marked
-        provider.ensureStarted();
+        QVERIFY(provider.needsReading());
+        // A reset leaves nothing of the old value, still without reading.
+        QCOMPARE(provider.value().isValid(), how != "reset");
+
+        provider.watch(this);
         QCOMPARE(readings.started(), 3);
         readings.deliver(2, 3);
         QTRY_COMPARE(provider.value(), QVariant(3));
+        provider.watch(this); // not stale: nothing to read
+        QCOMPARE(readings.started(), 3);
+        provider.unwatch(this);
     }
 
     void typedFutureProviderWrapsTheResult()
@@ -270,21 +319,35 @@ private slots:
         int calls = 0;
         Provider *provider = FutureProvider::create<qint64>(
             [&calls] { return readyFuture(qint64(40 + ++calls)); }, this);
-        provider->ensureStarted();
+        provider->watch(this);
         QTRY_COMPARE(provider->status(), Provider::Data);
         QCOMPARE(provider->valueAs<qint64>(), qint64(41));
 
         Provider *failing = FutureProvider::create<qint64>(
             [] { return failedFuture<qint64>(AppException("لا توجد بيانات")); }, this);
-        failing->ensureStarted();
+        failing->watch(this);
         QTRY_COMPARE(failing->status(), Provider::Error);
         QCOMPARE(failing->error(), QStringLiteral("Exception: لا توجد بيانات"));
 
         Provider *throwing = FutureProvider::create<qint64>(
             []() -> QFuture<qint64> { throw AppException("فشل"); }, this);
-        throwing->ensureStarted();
+        throwing->watch(this);
         QCOMPARE(throwing->status(), Provider::Error);
         QCOMPARE(throwing->error(), QStringLiteral("Exception: فشل"));
+    }
+
+    // A provider released while its reading runs is gone quietly.
+    void aReleasedProviderIgnoresItsLateReading()
+    {
+        Readings readings;
+        auto *provider = new FutureProvider(readings.compute());
+        QPointer<Provider> alive(provider);
+        provider->watch(this);
+        provider->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!alive);
+        readings.deliver(0, "late");
+        QTest::qWait(20);
     }
 
     void familyMakesOneProviderPerKeyAndReadsOnce()
@@ -299,37 +362,82 @@ private slots:
                 this);
         });
 
-        Provider *one = family.watch(1);
-        QCOMPARE(family.watch(1), one);
-        Provider *two = family.watch(2);
+        QObject screen;
+        Provider *one = family.watch(1, &screen);
+        QCOMPARE(family.watch(1, &screen), one);
+        QCOMPARE(family.get(1), one);
+        Provider *two = family.watch(2, &screen);
         QVERIFY(two != one);
         QCOMPARE(family.size(), 2);
         QCOMPARE(reads, (QHash<int, int>{{1, 1}, {2, 1}}));
         QTRY_COMPARE(one->value(), QVariant(11));
         QTRY_COMPARE(two->value(), QVariant(21));
         QCOMPARE(family.find(3), nullptr);
+        QVERIFY(family.get(3) != nullptr); // made, but not read
+        QCOMPARE(reads.value(3), 0);
 
-        // Stale entries read again when next watched, and only then.
-        family.markAllStale();
-        QCOMPARE(reads, (QHash<int, int>{{1, 1}, {2, 1}}));
-        QCOMPARE(family.watch(1), one);
+        // Watched entries read again now, the others when next watched.
+        two->unwatch(&screen);
+        family.invalidateAll();
         QCOMPARE(reads, (QHash<int, int>{{1, 2}, {2, 1}}));
         QTRY_COMPARE(one->value(), QVariant(12));
+        QCOMPARE(family.watch(2, &screen), two);
+        QCOMPARE(reads, (QHash<int, int>{{1, 2}, {2, 2}}));
 
-        // A reset forgets the values of every entry and reads them again.
+        // A reset forgets the values of every entry; only the watched ones read.
         Readings readings;
         ProviderFamily<int> slow([this, &readings](const int &) -> Provider * {
             return new FutureProvider(readings.compute(), this);
         });
-        Provider *p = slow.watch(7);
+        Provider *shown = slow.watch(7, &screen);
+        Provider *left = slow.watch(8, &screen);
         readings.deliver(0, "old basis");
-        QTRY_COMPARE(p->value(), QVariant("old basis"));
+        readings.deliver(1, "old basis");
+        QTRY_COMPARE(left->value(), QVariant("old basis"));
+        left->unwatch(&screen);
         slow.resetAll();
-        QCOMPARE(p->status(), Provider::Loading);
-        QVERIFY(!p->value().isValid());
-        QCOMPARE(readings.started(), 2);
-        readings.deliver(1, "new basis");
-        QTRY_COMPARE(p->value(), QVariant("new basis"));
+        for (Provider *p : {shown, left}) {
+            QCOMPARE(p->status(), Provider::Loading);
+            QVERIFY(!p->value().isValid());
+        }
+        QCOMPARE(readings.started(), 3);
+        readings.deliver(2, "new basis");
+        QTRY_COMPARE(shown->value(), QVariant("new basis"));
+        QVERIFY(!left->isReading());
+    }
+
+    // Of the entries nobody watches, the most recently left are kept, up to a
+    // bound; a watched entry is never released.
+    void familyReleasesTheLongestUnwatched()
+    {
+        int made = 0;
+        ProviderFamily<int> family(
+            [this, &made](const int &key) -> Provider * {
+                ++made;
+                return new ValueProvider([key] { return QVariant(key); }, this);
+            },
+            2);
+        QObject screen, details;
+        family.watch(0, &details);
+        for (int key = 1; key <= 4; ++key)
+            family.watch(key, &screen)->unwatch(&screen);
+        QCOMPARE(family.size(), 3);
+        QVERIFY(family.find(0)); // watched
+        QVERIFY(!family.find(1) && !family.find(2));
+        QVERIFY(family.find(3) && family.find(4));
+
+        // Watching an idle entry again keeps it; the longest idle goes instead.
+        Provider *three = family.watch(3, &screen);
+        family.get(5); // made without a watcher: idle at once
+        family.get(6);
+        QCOMPARE(family.find(3), three);
+        QVERIFY(!family.find(4));
+        QCOMPARE(family.size(), 4);
+
+        // A released key is made afresh.
+        QCOMPARE(made, 7);
+        QCOMPARE(family.watch(1, &screen)->value(), QVariant(1));
+        QCOMPARE(made, 8);
     }
 
     void currentPriestProviderFollowsTheService()

@@ -1,5 +1,6 @@
-// A confessor's confession history as the container caches it: read once, and
-// read again when one of that confessor's confessions is saved, edited or deleted.
+// A confessor's confession history as the container caches it: read once for
+// its watchers, and read again (once) when a confession is saved, edited or
+// deleted while it is watched.
 #include "confession_fixture.h"
 #include "models/confession.h"
 #include "providers/providers.h"
@@ -7,6 +8,7 @@
 #include "services/database_service.h"
 #include "test_support.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -30,6 +32,17 @@ private slots:
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@x.eg");
     }
+    void init()
+    {
+        m_providers =
+            std::make_unique<Providers>(DatabaseService::instance(), AuthService::instance());
+        m_screen = std::make_unique<QObject>();
+    }
+    void cleanup()
+    {
+        m_screen.reset();
+        m_providers.reset();
+    }
     void cleanupTestCase()
     {
         m_fx.reset();
@@ -41,14 +54,14 @@ private slots:
         const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
         const qint64 first = addRow(confessor, "2025-05-01");
 
-        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        Provider *history = watched(confessor);
         QCOMPARE(history->status(), Provider::Loading);
         QTRY_COMPARE(history->status(), Provider::Data);
         QCOMPARE(ids(history), QList<qint64>({first}));
 
         // Written behind the service's back: no announcement, so no new reading.
         addRow(confessor, "2025-06-01");
-        QCOMPARE(Providers::instance().confessorConfessionsProvider(confessor), history);
+        QCOMPARE(watched(confessor), history);
         QVERIFY(!history->isReading());
         QTest::qWait(100);
         QCOMPARE(ids(history), QList<qint64>({first}));
@@ -61,11 +74,14 @@ private slots:
         QTest::addColumn<QStringList>("historyB");
 
         // Before: A has a2 (June) and a1 (May); B has b1 (April), and b2 (March)
-        // was written behind the service's back, so it shows only when B is read again.
+        // was written behind the service's back, so it shows only when B is read
+        // again. Changes are announced by kind, not by confessor: both watched
+        // histories read again.
         QTest::newRow("saved") << Write::Insert << QStringList{"a3", "a2", "a1"}
-                               << QStringList{"b1"};
-        QTest::newRow("edited") << Write::Update << QStringList{"a1", "a2"} << QStringList{"b1"};
-        QTest::newRow("deleted") << Write::Delete << QStringList{"a1"} << QStringList{"b1"};
+                               << QStringList{"b1", "b2"};
+        QTest::newRow("edited") << Write::Update << QStringList{"a1", "a2"}
+                                << QStringList{"b1", "b2"};
+        QTest::newRow("deleted") << Write::Delete << QStringList{"a1"} << QStringList{"b1", "b2"};
         QTest::newRow("moved to another confessor")
             << Write::Move << QStringList{"a1"} << QStringList{"a2", "b1", "b2"};
     }
@@ -84,11 +100,20 @@ private slots:
         id["a2"] = addRow(a, "2025-06-01");
         id["b1"] = addRow(b, "2025-04-01");
 
-        Provider *historyOfA = Providers::instance().confessorConfessionsProvider(a);
-        Provider *historyOfB = Providers::instance().confessorConfessionsProvider(b);
+        const qint64 c = m_fx->addConfessor(m_priest, "مريم");
+        id["c1"] = addRow(c, "2025-02-01");
+        Provider *historyOfA = watched(a);
+        Provider *historyOfB = watched(b);
+        Provider *historyOfC = watched(c);
         QTRY_COMPARE(ids(historyOfA), QList<qint64>({id["a2"], id["a1"]}));
         QTRY_COMPARE(ids(historyOfB), QList<qint64>({id["b1"]}));
+        QTRY_COMPARE(ids(historyOfC), QList<qint64>({id["c1"]}));
+        historyOfC->unwatch(m_screen.get()); // shown before, not now
         id["b2"] = addRow(b, "2025-03-01");
+        id["c2"] = addRow(c, "2025-03-01");
+        QSignalSpy readingsOfA(historyOfA, &Provider::readingStarted);
+        QSignalSpy readingsOfB(historyOfB, &Provider::readingStarted);
+        QSignalSpy readingsOfC(historyOfC, &Provider::readingStarted);
 
         const auto stored = [&](const QString &name) {
             return Confession::fromJson(
@@ -127,10 +152,17 @@ private slots:
         };
         QTRY_COMPARE(ids(historyOfA), expected(historyA));
         QTRY_COMPARE(ids(historyOfB), expected(historyB));
-        // B is not read again when only A changed.
         QTest::qWait(100);
-        QCOMPARE(ids(historyOfB), expected(historyB));
         QCOMPARE(historyOfA->status(), Provider::Data);
+        // One write, one reading of each watched history.
+        QCOMPARE(readingsOfA.count(), 1);
+        QCOMPARE(readingsOfB.count(), 1);
+        // The history nobody shows waits for its next watch.
+        QCOMPARE(readingsOfC.count(), 0);
+        QCOMPARE(ids(historyOfC), expected({"c1"}));
+        QCOMPARE(watched(c), historyOfC);
+        QTRY_COMPARE(ids(historyOfC), expected({"c2", "c1"}));
+        QCOMPARE(readingsOfC.count(), 1);
     }
 
     void unreadableRowPutsTheHistoryInError()
@@ -138,7 +170,7 @@ private slots:
         const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
         addRow(confessor, "2025-05-01", "9.30");
 
-        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        Provider *history = watched(confessor);
         QTRY_COMPARE(history->status(), Provider::Error);
         QCOMPARE(history->error(), QString("FormatException: Invalid time: 9.30"));
     }
@@ -147,7 +179,7 @@ private slots:
     {
         const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
         const qint64 first = addRow(confessor, "2025-05-01");
-        Provider *history = Providers::instance().confessorConfessionsProvider(confessor);
+        Provider *history = watched(confessor);
         QTRY_COMPARE(ids(history), QList<qint64>({first}));
         const qint64 second = addRow(confessor, "2025-06-01");
 
@@ -164,6 +196,14 @@ private:
         return m_fx->addConfession(confessor, m_priest, date, time, "completed", 30);
     }
 
+    // The confessor's history, watched as a screen showing it does.
+    Provider *watched(qint64 confessor)
+    {
+        Provider *p = m_providers->confessorConfessionsProvider(confessor);
+        p->watch(m_screen.get());
+        return p;
+    }
+
     static QList<qint64> ids(Provider *history)
     {
         QList<qint64> out;
@@ -174,6 +214,8 @@ private:
 
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fx;
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<QObject> m_screen;
     qint64 m_priest = 0;
 };
 

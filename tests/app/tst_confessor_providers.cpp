@@ -1,13 +1,18 @@
-// The register's providers: they follow the logged-in priest, searches read
-// again after a change to the register, and a list being read again stays shown.
+// The register's providers: they read only for their watchers, a write to the
+// register reaches each watched provider with one reading, unwatched ones wait
+// for their next watch, families release what nobody watches, and a change of
+// priest leaves nothing of the former register.
 // Logout touches the secure store: run inside the private keyring.
 #include "confessor_fixture.h"
 #include "models/confessor.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
+#include "services/data_changes.h"
 #include "services/database_service.h"
 #include "test_support.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -32,19 +37,31 @@ Priest withId(Priest p, qint64 id)
 {
     return p.copyWith(id);
 }
+
+// Runs the deferred deletions of released entries.
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 } // namespace
 
 class TestConfessorProviders : public QObject {
     Q_OBJECT
 
     DatabaseService &db = DatabaseService::instance();
-    Providers &providers = Providers::instance();
     std::unique_ptr<TempAppData> m_appData;
+    // A container of each test's own: nothing cached by an earlier test.
+    std::unique_ptr<Providers> m_providers;
+    // Stands for a screen showing providers.
+    std::unique_ptr<QObject> m_screen;
     Priest m_a;
     Priest m_b;
     qint64 m_mina = 0;    // "مينا", priest A
     qint64 m_boutros = 0; // "بطرس مينا", priest A
     qint64 m_youssef = 0; // "يوسف مينا", priest B
+
+    Providers &providers() { return *m_providers; }
+    QObject *screen() { return m_screen.get(); }
 
     qint64 add(qint64 priestId, const QString &name)
     {
@@ -70,48 +87,75 @@ private slots:
         m_mina = add(*m_a.id, QStringLiteral("مينا"));
         m_boutros = add(*m_a.id, QStringLiteral("بطرس مينا"));
         m_youssef = add(*m_b.id, QStringLiteral("يوسف مينا"));
-        // Each test starts from its own file and the priest it chooses.
+        // The set-up's own announcements are behind us.
+        QCoreApplication::processEvents();
         AuthService::instance().setCurrentPriest(m_a);
+        m_providers =
+            std::make_unique<Providers>(DatabaseService::instance(), AuthService::instance());
+        m_screen = std::make_unique<QObject>();
     }
 
     void cleanup()
     {
+        m_screen.reset();
+        m_providers.reset();
         logout();
         clearSecureStore();
         m_appData.reset();
     }
 
+    void nothingIsReadUntilWatched()
+    {
+        Provider *all = providers().confessorsProvider();
+        Provider *search = providers().searchConfessorsProvider(QStringLiteral("مينا"));
+        Provider *one = providers().confessorProvider(m_mina);
+        QTest::qWait(50);
+        for (Provider *p : {all, search, one}) {
+            QCOMPARE(p->status(), Provider::Loading);
+            QVERIFY(!p->isReading());
+            QVERIFY(!p->isWatched());
+        }
+        search->watch(screen());
+        QVERIFY(settled(search));
+        QCOMPARE(namesIn(search),
+                 QStringList({QStringLiteral("بطرس مينا"), QStringLiteral("مينا")}));
+        // The same text is the same entry, and a second watcher reads nothing more.
+        QSignalSpy readings(search, &Provider::readingStarted);
+        QObject another;
+        QCOMPARE(providers().searchConfessorsProvider(QStringLiteral("مينا")), search);
+        search->watch(&another);
+        QCOMPARE(readings.count(), 0);
+        QCOMPARE(search->watcherCount(), 2);
+    }
+
     void emptyWithoutAPriest()
     {
         logout();
-        Provider *all = providers.confessorsProvider();
-        Provider *search = providers.searchConfessorsProvider(QStringLiteral("مينا"));
-        QVERIFY(settled(all));
-        QVERIFY(settled(search));
-        for (Provider *p : {all, search}) {
+        Provider *all = providers().confessorsProvider();
+        Provider *search = providers().searchConfessorsProvider(QStringLiteral("مينا"));
+        Provider *empty = providers().searchConfessorsProvider(QString());
+        Provider *one = providers().confessorProvider(m_mina);
+        for (Provider *p : {all, search, empty, one})
+            p->watch(screen());
+        for (Provider *p : {all, search, empty})
+            QVERIFY(settled(p));
+        for (Provider *p : {all, search, empty}) {
             QCOMPARE(p->status(), Provider::Data);
             QVERIFY(p->value().canConvert<QList<Confessor>>());
             QVERIFY(namesIn(p).isEmpty());
         }
-        Provider *one = providers.confessorProvider(m_mina);
         QVERIFY(settled(one));
         QCOMPARE(one->status(), Provider::Data);
         QVERIFY(one->value().isNull());
     }
 
-    void emptySearchTextIsNeverSent()
-    {
-        Provider *search = providers.searchConfessorsProvider(QString());
-        QVERIFY(settled(search));
-        QCOMPARE(search->status(), Provider::Data);
-        QVERIFY(namesIn(search).isEmpty());
-    }
-
     void followTheLoggedInPriest()
     {
-        Provider *all = providers.confessorsProvider();
-        Provider *search = providers.searchConfessorsProvider(QStringLiteral("مينا"));
-        Provider *minaOfA = providers.confessorProvider(m_mina);
+        Provider *all = providers().confessorsProvider();
+        Provider *search = providers().searchConfessorsProvider(QStringLiteral("مينا"));
+        Provider *minaOfA = providers().confessorProvider(m_mina);
+        for (Provider *p : {all, search, minaOfA})
+            p->watch(screen());
         QVERIFY(settled(all) && settled(search) && settled(minaOfA));
         const QStringList ofA{QStringLiteral("بطرس مينا"), QStringLiteral("مينا")};
         QCOMPARE(namesIn(all), ofA);
@@ -129,7 +173,8 @@ private slots:
         QCOMPARE(namesIn(all), QStringList({QStringLiteral("يوسف مينا")}));
         QCOMPARE(namesIn(search), QStringList({QStringLiteral("يوسف مينا")}));
         QVERIFY(minaOfA->value().isNull()); // A's confessor, asked for by id
-        Provider *youssef = providers.confessorProvider(m_youssef);
+        Provider *youssef = providers().confessorProvider(m_youssef);
+        youssef->watch(screen());
         QVERIFY(settled(youssef));
         QCOMPARE(youssef->value().value<Confessor>().fullName, QStringLiteral("يوسف مينا"));
 
@@ -146,7 +191,48 @@ private slots:
         QCOMPARE(namesIn(search), ofA);
     }
 
-    void searchesReadAgainAfterAChange_data()
+    // What nobody shows is emptied without a query; it reads for the new
+    // priest only when watched again.
+    void aChangeOfPriestResetsUnwatchedEntriesWithoutReading()
+    {
+        Provider *all = providers().confessorsProvider();
+        Provider *shown = providers().searchConfessorsProvider(QStringLiteral("مينا"));
+        Provider *left = providers().searchConfessorsProvider(QStringLiteral("بطرس"));
+        Provider *one = providers().confessorProvider(m_boutros);
+        for (Provider *p : {all, shown, left, one})
+            p->watch(screen());
+        for (Provider *p : {all, shown, left, one})
+            QVERIFY(settled(p));
+        for (Provider *p : {all, left, one})
+            p->unwatch(screen());
+
+        QSignalSpy shownReadings(shown, &Provider::readingStarted);
+        QSignalSpy allReadings(all, &Provider::readingStarted);
+        QSignalSpy leftReadings(left, &Provider::readingStarted);
+        QSignalSpy oneReadings(one, &Provider::readingStarted);
+        AuthService::instance().setCurrentPriest(m_b);
+        QVERIFY(settled(shown));
+        QCOMPARE(namesIn(shown), QStringList({QStringLiteral("يوسف مينا")}));
+        QCOMPARE(shownReadings.count(), 1);
+        QTest::qWait(50);
+        for (Provider *p : {all, left, one}) {
+            QCOMPARE(p->status(), Provider::Loading);
+            QVERIFY(!p->value().isValid());
+            QVERIFY(!p->isReading());
+        }
+        QCOMPARE(allReadings.count() + leftReadings.count() + oneReadings.count(), 0);
+
+        // Shown again: read for the priest logged in now.
+        QCOMPARE(providers().searchConfessorsProvider(QStringLiteral("بطرس")), left);
+        left->watch(screen());
+        all->watch(screen());
+        QVERIFY(settled(left) && settled(all));
+        QVERIFY(namesIn(left).isEmpty());
+        QCOMPARE(namesIn(all), QStringList({QStringLiteral("يوسف مينا")}));
+        QCOMPARE(leftReadings.count(), 1);
+    }
+
+    void aWriteReadsEachWatchedProviderOnce_data()
     {
         QTest::addColumn<QString>("write");
         QTest::addColumn<QStringList>("expected");
@@ -159,20 +245,28 @@ private slots:
                                              QStringLiteral("مرقس مينا"), QStringLiteral("مينا")});
     }
 
-    void searchesReadAgainAfterAChange()
+    void aWriteReadsEachWatchedProviderOnce()
     {
         QFETCH(QString, write);
         QFETCH(QStringList, expected);
 
-        Provider *shown = providers.searchConfessorsProvider(QStringLiteral("مينا"));
-        Provider *earlier = providers.searchConfessorsProvider(QStringLiteral("بطرس"));
-        QVERIFY(settled(shown) && settled(earlier));
-        QCOMPARE(namesIn(shown),
-                 QStringList({QStringLiteral("بطرس مينا"), QStringLiteral("مينا")}));
+        Provider *all = providers().confessorsProvider();
+        Provider *shown = providers().searchConfessorsProvider(QStringLiteral("مينا"));
+        Provider *earlier = providers().searchConfessorsProvider(QStringLiteral("بطرس"));
+        Provider *boutros = providers().confessorProvider(m_boutros);
+        for (Provider *p : {all, shown, earlier, boutros})
+            p->watch(screen());
+        for (Provider *p : {all, shown, earlier, boutros})
+            QVERIFY(settled(p));
+        const QStringList before{QStringLiteral("بطرس مينا"), QStringLiteral("مينا")};
+        QCOMPARE(namesIn(shown), before);
+        earlier->unwatch(screen()); // searched before, no longer shown
 
-        // Without a change a text is served from the cache.
-        QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("مينا")), shown);
-        QVERIFY(!shown->isReading());
+        QSignalSpy announcements(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy allReadings(all, &Provider::readingStarted);
+        QSignalSpy shownReadings(shown, &Provider::readingStarted);
+        QSignalSpy earlierReadings(earlier, &Provider::readingStarted);
+        QSignalSpy boutrosReadings(boutros, &Provider::readingStarted);
 
         if (write == "delete") {
             QCOMPARE(await(db.deleteConfessor(m_boutros)), 1);
@@ -183,68 +277,148 @@ private slots:
         } else {
             add(*m_a.id, QStringLiteral("مرقس مينا"));
         }
-        QCoreApplication::processEvents(); // the change notice arrives
+        holdDatabaseWorker(); // so that the readings are seen under way
+        QTRY_COMPARE(announcements.count(), 1);
+        QVERIFY(announcements.first().at(0).value<DataChanges::Areas>() & DataChanges::Confessors);
 
-        // The screen watches its source again: the old result stays shown while
-        // the new one is read, then the register as it is now.
-        holdDatabaseWorker(); // so that the reading is seen under way
-        QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("مينا")), shown);
+        // The watched providers read again by themselves, the old result shown
+        // meanwhile; then the register as it is now.
         QVERIFY(shown->isReading());
-        QCOMPARE(shown->status(), Provider::Data);
-        QVERIFY(settled(shown));
+        QCOMPARE(namesIn(shown), before);
+        for (Provider *p : {all, shown, boutros})
+            QVERIFY(settled(p));
         QCOMPARE(namesIn(shown), expected);
+        QCOMPARE(namesIn(all), expected);
+        QCOMPARE(boutros->value().isNull(), write == "delete");
+        QCOMPARE(allReadings.count(), 1);
+        QCOMPARE(shownReadings.count(), 1);
+        QCOMPARE(boutrosReadings.count(), 1);
+        QCOMPARE(announcements.count(), 1);
 
-        // A text searched before the change but not shown reads again too.
-        holdDatabaseWorker();
-        QCOMPARE(providers.searchConfessorsProvider(QStringLiteral("بطرس")), earlier);
-        QVERIFY(earlier->isReading());
+        // The search nobody shows waited; it reads when watched again.
+        QCOMPARE(earlierReadings.count(), 0);
+        QCOMPARE(namesIn(earlier), QStringList({QStringLiteral("بطرس مينا")}));
+        QCOMPARE(providers().searchConfessorsProvider(QStringLiteral("بطرس")), earlier);
+        earlier->watch(screen());
         QVERIFY(settled(earlier));
+        QCOMPARE(earlierReadings.count(), 1);
         QCOMPARE(namesIn(earlier).isEmpty(), write == "delete");
     }
 
-    void latestListStaysShownWhileReadingAgain()
+    void aWriteThatChangesNothingReadsNothing()
     {
-        Provider *all = providers.confessorsProvider();
+        Provider *all = providers().confessorsProvider();
+        all->watch(screen());
         QVERIFY(settled(all));
-        const QStringList before = namesIn(all);
-        add(*m_a.id, QStringLiteral("ابانوب"));
-        QCoreApplication::processEvents();
+        QSignalSpy readings(all, &Provider::readingStarted);
+        QCOMPARE(await(db.deleteConfessor(m_youssef + 1000)), 0);
+        Confessor ghost = sampleConfessor(*m_a.id, QStringLiteral("شبح"));
+        ghost.id = m_youssef + 1000;
+        QCOMPARE(await(db.updateConfessor(ghost)), 0);
+        QTest::qWait(50);
+        QCOMPARE(readings.count(), 0);
+    }
 
-        // The screens invalidate the full list themselves; a write alone does not.
-        QVERIFY(!all->isReading());
-        QCOMPARE(namesIn(all), before);
+    // A search per typed text: the family keeps the watched entry and a few
+    // recent ones, however many texts were typed.
+    void unwatchedSearchesAreReleased()
+    {
+        const auto &family = providers().searchConfessorsFamily();
+        Provider *shown = nullptr;
+        QList<QPointer<Provider>> typed;
+        QSignalSpy announcements(&DataChanges::instance(), &DataChanges::changed);
+        for (int i = 0; i < 100; ++i) {
+            // As the list does: the new text watched, the former one left.
+            Provider *next = providers().searchConfessorsProvider(QString::number(i));
+            next->watch(screen());
+            if (shown)
+                shown->unwatch(screen());
+            shown = next;
+            typed.append(next);
+            QVERIFY(family.size() <= 1 + family.idleKept());
+        }
+        QVERIFY(settled(shown));
+        flushDeletes();
+        QVERIFY(family.size() <= 1 + family.idleKept());
+        QCOMPARE(family.find(QStringLiteral("99")), shown);
+        QVERIFY(shown->isWatched());
+        // The released entries are gone, not merely forgotten.
+        qsizetype alive = 0;
+        for (const auto &p : typed)
+            alive += p ? 1 : 0;
+        QCOMPARE(alive, family.size());
+        QVERIFY(!typed.first());
+        QVERIFY(!family.find(QStringLiteral("0")));
 
-        holdDatabaseWorker(); // so that the reading is seen under way
-        providers.invalidateConfessors();
-        QVERIFY(all->isReading());
-        QCOMPARE(all->status(), Provider::Data);
-        QCOMPARE(namesIn(all), before);
-        QVERIFY(settled(all));
-        QCOMPARE(namesIn(all), QStringList({QStringLiteral("ابانوب")}) + before);
+        // A released text is made afresh and read on its next watch.
+        Provider *again = providers().searchConfessorsProvider(QStringLiteral("0"));
+        QCOMPARE(again->status(), Provider::Loading);
+        again->watch(screen());
+        QVERIFY(settled(again));
+        QCOMPARE(again->status(), Provider::Data);
+        QVERIFY(family.size() <= 2 + family.idleKept());
+
+        // A watched entry is never released, whatever is typed after it.
+        QObject otherScreen;
+        for (int i = 100; i < 120; ++i)
+            providers().searchConfessorsProvider(QString::number(i))->watch(&otherScreen);
+        flushDeletes();
+        QCOMPARE(family.find(QStringLiteral("0")), again);
+        QCOMPARE(family.find(QStringLiteral("99")), shown);
+        QCOMPARE(announcements.count(), 0);
+    }
+
+    // The same holds for the other families, and for a watcher that goes away
+    // without unwatching.
+    void entriesOfADestroyedWatcherAreReleased()
+    {
+        const auto &family = providers().confessorFamily();
+        {
+            QObject details;
+            for (qint64 id = 1; id <= 40; ++id)
+                providers().confessorProvider(id)->watch(&details);
+            QCOMPARE(family.size(), 40);
+        }
+        flushDeletes();
+        QVERIFY(family.size() <= family.idleKept());
+        Provider *history = providers().confessorConfessionsProvider(m_mina);
+        {
+            QObject details;
+            history->watch(&details);
+        }
+        for (qint64 id = 1; id <= 40; ++id)
+            providers().confessorConfessionsProvider(1000 + id);
+        flushDeletes();
+        const auto &histories = providers().confessorConfessionsFamily();
+        QVERIFY(!histories.find(m_mina));
+        QVERIFY(histories.size() <= histories.idleKept());
     }
 
     void confessorById()
     {
-        Provider *mina = providers.confessorProvider(m_mina);
-        Provider *missing = providers.confessorProvider(m_youssef + 1000);
-        QVERIFY(settled(mina) && settled(missing));
+        Provider *mina = providers().confessorProvider(m_mina);
+        Provider *missing = providers().confessorProvider(m_youssef + 1000);
+        Provider *ofB = providers().confessorProvider(m_youssef);
+        for (Provider *p : {mina, missing, ofB})
+            p->watch(screen());
+        QVERIFY(settled(mina) && settled(missing) && settled(ofB));
         QCOMPARE(mina->value().value<Confessor>().idOrZero(), m_mina);
-        QCOMPARE(missing->status(), Provider::Data);
-        QVERIFY(missing->value().isNull());
+        for (Provider *p : {missing, ofB}) {
+            QCOMPARE(p->status(), Provider::Data);
+            QVERIFY(p->value().isNull());
+        }
 
-        // An edit elsewhere (the list's menu) is seen when the details watch again.
+        // An edit elsewhere (the list's menu) reaches the details on show.
         Confessor c = mina->value().value<Confessor>();
         c.age = 44;
         QCOMPARE(await(db.updateConfessor(c)), 1);
-        QCoreApplication::processEvents();
-        QCOMPARE(providers.confessorProvider(m_mina), mina);
-        QVERIFY(settled(mina));
-        QCOMPARE(mina->value().value<Confessor>().age, qint64(44));
+        QTRY_COMPARE(mina->value().value<Confessor>().age, qint64(44));
     }
 
     void databaseService()
     {
-        Provider *p = providers.databaseServiceProvider();
+        Provider *p = providers().databaseServiceProvider();
+        QCOMPARE(p->status(), Provider::Data);
         QCOMPARE(p->valueAs<DatabaseService *>(), &DatabaseService::instance());
     }
 };

@@ -265,6 +265,8 @@ private slots:
         Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 10), QTime(18, 45, 12, 250)));
         Providers &providers = Providers::instance();
         Provider *all = providers.confessorsProvider();
+        QObject list; // a list on show
+        all->watch(&list);
         QTRY_VERIFY(all->status() == Provider::Data && !all->isReading());
 
         AddConfessorScreenState s;
@@ -303,9 +305,8 @@ private slots:
             }
         }
 
-        // The list reads the register again and shows the new confessor.
-        QTRY_VERIFY(!all->isReading());
-        QCOMPARE(all->valueAs<QList<Confessor>>().size(), 1);
+        // The list on show reads the register again and shows the new confessor.
+        QTRY_COMPARE(all->valueAs<QList<Confessor>>().size(), 1);
     }
 
     void birthDateSetsTheAgeFromTheYearsAlone_data()
@@ -580,7 +581,6 @@ private slots:
             add(sampleConfessor(*m_priest.id, QString::fromUtf8(name)));
         Priest other = samplePriestRecord(QStringLiteral("other@example.com"));
         add(sampleConfessor(await(db.insertPriest(other)), QStringLiteral("مينا الآخر")));
-        Providers::instance().invalidateConfessors(); // added behind the screens' back
 
         ConfessorsListScreenState s;
         QVERIFY(settled(s));
@@ -618,7 +618,6 @@ private slots:
         other.maritalStatus = QStringLiteral("خاطب"); // a status outside the table
         add(deacon);
         add(other);
-        Providers::instance().invalidateConfessors();
 
         ConfessorsListScreenState s;
         QVERIFY(settled(s));
@@ -656,8 +655,8 @@ private slots:
         QTest::addColumn<bool>("alreadyGone");
         QTest::addColumn<QString>("message");
         QTest::newRow("deleted") << false << false << "✅ تم حذف بطرس مينا بنجاح";
-        QTest::newRow("already gone: nothing to report")
-            << false << true << "✅ تم حذف بطرس مينا بنجاح";
+        QTest::newRow("deleted meanwhile behind the screen's back")
+            << false << true << "❌ لم يتم حذف بطرس مينا: لم يعد موجودًا";
         QTest::newRow("refused by the database") << true << false << "❌ خطأ: refused";
     }
 
@@ -674,15 +673,16 @@ private slots:
         if (refuse)
             fixture.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON confessors "
                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        if (alreadyGone)
-            fixture.db().execute(QStringLiteral("DELETE FROM confessors WHERE id = ?"), {boutros});
-        Providers::instance().invalidateConfessors();
 
         ConfessorsListScreenState s;
         s.setSearchQuery(QStringLiteral("مينا")); // a search on show
         QVERIFY(settled(s));
         const QStringList before = namesOf(s.confessors());
+        QCOMPARE(before, QStringList({QStringLiteral("بطرس مينا"), QStringLiteral("مينا")}));
+        if (alreadyGone) // the card is still shown
+            fixture.db().execute(QStringLiteral("DELETE FROM confessors WHERE id = ?"), {boutros});
         QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy readings(s.source(), &Provider::readingStarted);
 
         s.deleteConfessor(boutros, QStringLiteral("بطرس مينا"));
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 10000);
@@ -690,7 +690,7 @@ private slots:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(lastMessage(messages).text, message);
         QCOMPARE(lastMessage(messages).color,
-                 refuse ? ScreenState::kFailure : ScreenState::kSuccess);
+                 refuse || alreadyGone ? ScreenState::kFailure : ScreenState::kSuccess);
         QCOMPARE(lastMessage(messages).ms, 4000);
         const qint64 left =
             fixture.db()
@@ -701,64 +701,103 @@ private slots:
                 .scalar(QStringLiteral("SELECT count(*) FROM confessions WHERE confessor_id = ?"),
                         {boutros})
                 .toLongLong();
-        if (refuse) {
-            QCOMPARE(left, 1);
-            QCOMPARE(confessions, 2);
+        QCOMPARE(left, refuse ? 1 : 0);
+        QCOMPARE(confessions, refuse ? 2 : 0);
+        if (refuse || alreadyGone) {
+            // Nothing was deleted through the service: nothing to read again.
             QTest::qWait(100);
+            QCOMPARE(readings.count(), 0);
             QCOMPARE(namesOf(s.confessors()), before);
         } else {
-            QCOMPARE(left, 0);
-            QCOMPARE(confessions, 0);
             // The search on show reads the register again without the deleted one.
             QTRY_COMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("مينا")});
+            QCOMPARE(readings.count(), 1);
             s.setSearchQuery(QString());
             QVERIFY(settled(s));
             QCOMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("مينا")});
         }
     }
 
-    void formResultDecidesTheReReading_data()
-    {
-        QTest::addColumn<QVariant>("result");
-        QTest::addColumn<bool>("reads");
-        QTest::newRow("saved") << QVariant(true) << true;
-        QTest::newRow("cancelled") << QVariant() << false;
-        QTest::newRow("false") << QVariant(false) << false;
-        QTest::newRow("a truthy text is not true") << QVariant(QStringLiteral("true")) << false;
-    }
-
-    void formResultDecidesTheReReading()
-    {
-        QFETCH(QVariant, result);
-        QFETCH(bool, reads);
-        ConfessorsListScreenState s;
-        QVERIFY(settled(s));
-        // A reading announces itself when it starts (it may also end at once).
-        QSignalSpy changes(s.source(), &Provider::changed);
-        s.formClosed(result);
-        QCOMPARE(!changes.isEmpty(), reads);
-        QVERIFY(settled(s));
-    }
-
-    void aSaveFromTheListReadsTheRegisterOnce()
+    // A register write from the form reaches the list on show with one reading:
+    // the announcement alone makes it read, neither the form nor the list
+    // invalidates.
+    void aSaveFromTheFormReachesTheListWithOneReading()
     {
         ConfessorsListScreenState list;
         QVERIFY(settled(list));
-        // Each reading that starts, a restart included, announces itself reading.
-        int readings = 0;
-        connect(list.source(), &Provider::changed, &list, [&list, &readings] {
-            if (list.source()->isReading())
-                ++readings;
-        });
+        QSignalSpy readings(list.source(), &Provider::readingStarted);
         AddConfessorScreenState form;
-        // As the navigator hands the form's result back to the list.
-        connect(&form, &AddConfessorScreenState::closeRequested, &list,
-                &ConfessorsListScreenState::formClosed);
         fillValid(form);
         form.saveConfessor();
         QTRY_COMPARE(namesOf(list.confessors()), QStringList{QStringLiteral("مينا يوسف")});
         QVERIFY(settled(list));
-        QCOMPARE(readings, 1);
+        QTest::qWait(100);
+        QCOMPARE(readings.count(), 1);
+    }
+
+    // A search on show follows a confessor added, renamed or deleted meanwhile,
+    // whichever of the screen and the provider container was made first.
+    void searchOnShowFollowsTheRegister_data()
+    {
+        QTest::addColumn<bool>("screenFirst");
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("names");
+        for (bool screenFirst : {true, false}) {
+            const char *order = screenFirst ? "screen first" : "container first";
+            QTest::addRow("%s, added", order)
+                << screenFirst << "add" << QStringList{"بطرس مينا", "مينا", "مينا يوسف"};
+            QTest::addRow("%s, renamed into the search", order)
+                << screenFirst << "rename in" << QStringList{"بطرس مينا", "مينا", "مينا مرقس"};
+            QTest::addRow("%s, renamed out of it", order)
+                << screenFirst << "rename out" << QStringList{"مينا"};
+            QTest::addRow("%s, deleted", order) << screenFirst << "delete" << QStringList{"مينا"};
+        }
+    }
+
+    void searchOnShowFollowsTheRegister()
+    {
+        QFETCH(bool, screenFirst);
+        QFETCH(QString, write);
+        QFETCH(QStringList, names);
+        const qint64 boutros = add(sampleConfessor(*m_priest.id, QStringLiteral("بطرس مينا")));
+        add(sampleConfessor(*m_priest.id, QStringLiteral("مينا")));
+        const qint64 marcos = add(sampleConfessor(*m_priest.id, QStringLiteral("مرقس")));
+        QCoreApplication::processEvents(); // the set-up's announcements
+
+        std::unique_ptr<ConfessorsListScreenState> s;
+        std::unique_ptr<Providers> container;
+        if (screenFirst)
+            s = std::make_unique<ConfessorsListScreenState>();
+        container = std::make_unique<Providers>(db, AuthService::instance());
+        if (!screenFirst)
+            s = std::make_unique<ConfessorsListScreenState>();
+        s->setProviders(container.get());
+        s->setSearchQuery(QStringLiteral("مينا"));
+        QVERIFY(settled(*s));
+        QCOMPARE(s->source(), container->searchConfessorsProvider(QStringLiteral("مينا")));
+        QCOMPARE(namesOf(s->confessors()), QStringList({"بطرس مينا", "مينا"}));
+        QSignalSpy readings(s->source(), &Provider::readingStarted);
+
+        AddConfessorScreenState form;
+        QSignalSpy closes(&form, &ScreenState::closeRequested);
+        if (write == "add") {
+            fillValid(form);
+            form.saveConfessor();
+        } else if (write.startsWith("rename")) {
+            const qint64 id = write == "rename in" ? marcos : boutros;
+            form.setConfessor(QVariant::fromValue(*await(db.getConfessorById(id))));
+            form.setProperty("fullName", write == "rename in" ? QStringLiteral("مينا مرقس")
+                                                              : QStringLiteral("بطرس"));
+            form.saveConfessor();
+        } else {
+            s->deleteConfessor(boutros, QStringLiteral("بطرس مينا"));
+        }
+        if (write != "delete")
+            QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
+        QTRY_COMPARE(namesOf(s->confessors()), names);
+        QVERIFY(settled(*s));
+        QCOMPARE(readings.count(), 1);
+        s.reset(); // before its container
     }
 
     // ---- applying a new reading to the shown cards ------------------------

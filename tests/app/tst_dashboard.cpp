@@ -1,15 +1,17 @@
-// The live figures as the screens read them (the statistics provider) and the
-// dashboard's state without a window: the greeting, the figures' texts, where
-// each card leads, the refresh after opening and logout.
-// Logout touches the secure store: run inside the private keyring.
+// The live figures as the screens read them (the statistics provider, running
+// while watched) and the dashboard's state without a window: the greeting, the figures' texts,
+// where each card leads, the refresh after opening and logout. Logout touches the secure store: run
+// inside the private keyring.
 #include "confession_fixture.h"
 #include "models/confessor.h"
 #include "models/priest.h"
+#include "providers/provider_watch.h"
 #include "providers/providers.h"
 #include "screens/2_dashboard/dashboard_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "services/statistics_stream.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -41,7 +43,15 @@ class TestDashboard : public QObject {
     Q_OBJECT
 
     DatabaseService &service = DatabaseService::instance();
-    Provider *statistics() { return Providers::instance().statisticsProvider(); }
+    // The statistics of a container of each test's own, watched as the view does.
+    Provider *statistics()
+    {
+        Provider *p = m_providers->statisticsProvider();
+        p->watch(m_view.get());
+        return p;
+    }
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<QObject> m_view;
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_priest = 0;
@@ -77,10 +87,14 @@ private slots:
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fixture->addPriest("a@example.com");
         logIn();
+        m_providers = std::make_unique<Providers>(service, AuthService::instance());
+        m_view = std::make_unique<QObject>();
     }
 
     void cleanup()
     {
+        m_view.reset();
+        m_providers.reset();
         if (AuthService::instance().currentPriest())
             await(AuthService::instance().logout());
         m_fixture.reset();
@@ -90,7 +104,6 @@ private slots:
 
     void cleanupTestCase() { clearSecureStore(); }
 
-    // Runs first: nothing else has watched the provider yet.
     void providerLoadsThenFollowsTheStream()
     {
         addBookingToday("مينا", "09:00");
@@ -156,6 +169,70 @@ private slots:
         QCOMPARE(figure(p, "today_bookings"), 0);
         QVERIFY(!bookingsSeen.contains(1));
         disconnect(p, &Provider::changed, this, nullptr);
+    }
+
+    // A view watches with a ProviderWatch: the stream runs while one exists and is
+    // active, and stops when the last one goes, keeping the latest figures.
+    void streamRunsOnlyWhileWatched()
+    {
+        Provider *p = m_providers->statisticsProvider();
+        QSignalSpy readings(p, &Provider::readingStarted);
+        QSignalSpy changes(p, &Provider::changed);
+        QTest::qWait(StatisticsStream::kPauseMs + 200);
+        QCOMPARE(readings.count(), 0); // nobody watches yet
+        QCOMPARE(p->status(), Provider::Loading);
+
+        addBookingToday("مينا", "09:00");
+        auto watch = std::make_unique<ProviderWatch>();
+        watch->setProvider(p);
+        QVERIFY(p->isWatched());
+        QTRY_COMPARE(p->status(), Provider::Data);
+        QCOMPARE(figure(p, "today_bookings"), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 3, 3000); // a second snapshot came
+
+        // The view goes: no pass follows, the figures stay.
+        watch.reset();
+        QVERIFY(!p->isWatched());
+        addBookingToday("مرقس", "10:00");
+        changes.clear();
+        QTest::qWait(StatisticsStream::kPauseMs * 2);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(p->status(), Provider::Data);
+        QCOMPARE(figure(p, "today_bookings"), 1);
+
+        // Watched again: a new stream, the former figures shown until it delivers.
+        readings.clear();
+        ProviderWatch again;
+        again.setProvider(p);
+        QCOMPARE(readings.count(), 1);
+        QCOMPARE(p->status(), Provider::Data);
+        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+
+        // An inactive watch, or one moved to another provider, watches nothing.
+        again.setActive(false);
+        QVERIFY(!p->isWatched());
+        again.setActive(true);
+        QVERIFY(p->isWatched());
+        again.setProvider(m_providers->confessorsProvider());
+        QVERIFY(!p->isWatched());
+        QVERIFY(m_providers->confessorsProvider()->isWatched());
+    }
+
+    // The stream takes the time from the clock it is given, at each pass.
+    void streamReadsItsOwnClock()
+    {
+        addBookingToday("مينا", "09:00"); // on the pinned day, 2025-03-07
+        const qint64 c = m_fixture->addConfessor(m_priest, "مرقس");
+        m_fixture->addConfession(c, m_priest, "2025-03-09", "09:00", "pending");
+        m_fixture->addConfession(c, m_priest, "2025-03-09", "10:00", "pending");
+        DateTime at = DateTime::parse("2025-03-09T08:00:00");
+        StatisticsStream stream(service, AuthService::instance(), [&at] { return at; });
+        QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
+        QTRY_COMPARE(snapshots.count(), 1);
+        QCOMPARE(snapshots.last().at(0).toMap().value("today_bookings").toLongLong(), 2);
+        at = DateTime::parse("2025-03-07T08:00:00");
+        QTRY_COMPARE_WITH_TIMEOUT(snapshots.count(), 2, 3000);
+        QCOMPARE(snapshots.last().at(0).toMap().value("today_bookings").toLongLong(), 1);
     }
 
     void greetingShowsThePriestAndToday_data()
@@ -249,12 +326,15 @@ private slots:
         QCOMPARE(opened.first().at(1).toMap(), d.value("properties").toMap());
     }
 
-    // 500 ms after opening, the register and the figures are read afresh.
+    // 500 ms after opening, the register and the figures are read afresh (here
+    // the register, as a screen watching it sees it).
     void openingRefreshesTheRegisterAfterHalfASecond()
     {
         Provider *confessors = Providers::instance().confessorsProvider();
-        Providers::instance().invalidateConfessors();
+        QObject list;
+        confessors->watch(&list);
         QTRY_VERIFY(confessors->status() == Provider::Data && !confessors->isReading());
+        QCOMPARE(confessorNames(confessors), QStringList());
         m_fixture->addConfessor(m_priest, "مينا"); // behind the provider's back
 
         auto s = std::make_unique<DashboardScreenState>();

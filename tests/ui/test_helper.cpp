@@ -5,7 +5,6 @@
 #include "confessor_fixture.h"
 #include "models/confessor.h"
 #include "models/priest.h"
-#include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
@@ -91,8 +90,6 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
         }
         const qint64 id =
             await(DatabaseService::instance().insertConfessor(Confessor::fromJson(row)));
-        // As after a save in the form: the register is read again.
-        Providers::instance().invalidateConfessors();
         return id;
     });
 }

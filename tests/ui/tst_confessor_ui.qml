@@ -129,7 +129,6 @@ Item {
             verify(!find("confessorsError").visible);
 
             TestHelper.addConfessor({ full_name: "Mina" });
-            find("confessorsListState").formClosed(true);
             settle();
             verify(list().visible);
             verify(!empty.visible);

@@ -8,30 +8,21 @@
 
 void Providers::setUpConfessionProviders()
 {
-    // A saved, edited or deleted confession must show in the confessor's history;
-    // a history that was watched reads again at once, keeping the old list visible
-    // meanwhile.
-    connect(&DataChanges::instance(), &DataChanges::changed, this,
-            [this](DataChanges::Areas areas) {
-                if (areas & DataChanges::Confessions)
-                    m_confessorConfessionsFamily.invalidateAll();
-            });
-
     // Nothing read for one priest stays on show for the next.
-    connect(&AuthService::instance(), &AuthService::currentPriestChanged, this,
+    connect(&m_auth, &AuthService::currentPriestChanged, this,
             [this] { m_confessorConfessionsFamily.resetAll(); });
 }
 
 Provider *Providers::makeConfessorConfessionsProvider(qint64 confessorId)
 {
-    return FutureProvider::create<QList<Confession>>(
-        [confessorId] {
-            return DatabaseService::instance().getConfessionsByConfessorId(confessorId);
-        },
-        this);
+    Provider *p = FutureProvider::create<QList<Confession>>(
+        [this, confessorId] { return m_db.getConfessionsByConfessorId(confessorId); }, this);
+    // Deleting a confessor takes his confessions with it.
+    p->dependOn(DataChanges::Confessions | DataChanges::Confessors);
+    return p;
 }
 
 Provider *Providers::confessorConfessionsProvider(qint64 confessorId)
 {
-    return m_confessorConfessionsFamily.watch(confessorId);
+    return m_confessorConfessionsFamily.get(confessorId);
 }

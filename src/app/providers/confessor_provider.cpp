@@ -10,45 +10,33 @@
 
 void Providers::setUpConfessorProviders()
 {
-    auto &auth = AuthService::instance();
-
-    m_databaseService =
-        new ValueProvider([] { return QVariant::fromValue(&DatabaseService::instance()); }, this);
+    m_databaseService = new ValueProvider([this] { return QVariant::fromValue(&m_db); }, this);
 
     m_confessors = FutureProvider::create<QList<Confessor>>(
-        [&auth]() -> QFuture<QList<Confessor>> {
-            const auto priestId = auth.currentPriestId();
+        [this]() -> QFuture<QList<Confessor>> {
+            const auto priestId = m_auth.currentPriestId();
             if (!priestId)
                 return readyFuture(QList<Confessor>());
-            return DatabaseService::instance().getConfessorsByPriestId(*priestId);
+            return m_db.getConfessorsByPriestId(*priestId);
         },
         this);
+    m_confessors->dependOn(DataChanges::Confessors);
 
-    // Nothing of one priest's register may stay visible to the next.
-    connect(&auth, &AuthService::currentPriestChanged, this, [this] {
+    // Nothing of one priest's register may stay visible to the next; what nobody
+    // shows is read only when it is shown again.
+    connect(&m_auth, &AuthService::currentPriestChanged, this, [this] {
         m_confessors->reset();
         m_confessorFamily.resetAll();
         m_searchConfessorsFamily.resetAll();
-    });
-
-    // A write to the register makes every cached search and confessor read again
-    // when next watched; without it a search would keep showing a deleted or
-    // changed confessor for the rest of the run. The full list is invalidated by
-    // the screens that made the change (invalidateConfessors).
-    connect(&DataChanges::instance(), &DataChanges::changed, this, [this](DataChanges::Areas areas) {
-        if (!(areas & DataChanges::Confessors))
-            return;
-        m_confessorFamily.markAllStale();
-        m_searchConfessorsFamily.markAllStale();
     });
 }
 
 Provider *Providers::makeConfessorProvider(qint64 id)
 {
-    return new FutureProvider(
-        [id] {
-            const auto priestId = AuthService::instance().currentPriestId();
-            return DatabaseService::instance().getConfessorById(id).then(
+    Provider *p = new FutureProvider(
+        [this, id] {
+            const auto priestId = m_auth.currentPriestId();
+            return m_db.getConfessorById(id).then(
                 [priestId](const std::optional<Confessor> &confessor) {
                     if (!confessor || !priestId || confessor->priestId != *priestId)
                         return QVariant();
@@ -56,43 +44,30 @@ Provider *Providers::makeConfessorProvider(qint64 id)
                 });
         },
         this);
+    p->dependOn(DataChanges::Confessors);
+    return p;
 }
 
 Provider *Providers::makeSearchConfessorsProvider(const QString &text)
 {
-    return FutureProvider::create<QList<Confessor>>(
-        [text]() -> QFuture<QList<Confessor>> {
-            const auto priestId = AuthService::instance().currentPriestId();
+    Provider *p = FutureProvider::create<QList<Confessor>>(
+        [this, text]() -> QFuture<QList<Confessor>> {
+            const auto priestId = m_auth.currentPriestId();
             if (!priestId || text.isEmpty())
                 return readyFuture(QList<Confessor>());
-            return DatabaseService::instance().searchConfessors(*priestId, text);
+            return m_db.searchConfessors(*priestId, text);
         },
         this);
-}
-
-Provider *Providers::databaseServiceProvider()
-{
-    m_databaseService->ensureStarted();
-    return m_databaseService;
-}
-
-Provider *Providers::confessorsProvider()
-{
-    m_confessors->ensureStarted();
-    return m_confessors;
+    p->dependOn(DataChanges::Confessors);
+    return p;
 }
 
 Provider *Providers::confessorProvider(qint64 id)
 {
-    return m_confessorFamily.watch(id);
+    return m_confessorFamily.get(id);
 }
 
 Provider *Providers::searchConfessorsProvider(const QString &text)
 {
-    return m_searchConfessorsFamily.watch(text);
-}
-
-void Providers::invalidateConfessors()
-{
-    m_confessors->invalidate();
+    return m_searchConfessorsFamily.get(text);
 }

@@ -1,27 +1,36 @@
 #include "provider.h"
 
 #include "utils/app_exception.h"
+#include "utils/futures.h"
 
 Provider::Provider(QObject *parent) : QObject(parent) {}
 
-void Provider::ensureStarted()
+void Provider::dependOn(DataChanges::Areas areas)
 {
-    if (!m_started || m_stale) {
-        m_started = true;
-        beginReading();
-    }
+    m_areas = areas;
+    disconnect(m_changes);
+    if (!areas)
+        return;
+    m_changes = connect(&DataChanges::instance(), &DataChanges::changed, this,
+                        [this](DataChanges::Areas changed) {
+                            if (changed & m_areas)
+                                invalidate();
+                        });
 }
 
 void Provider::watch(QObject *watcher)
 {
-    if (watcher && !m_watchers.contains(watcher)) {
+    if (!watcher)
+        return;
+    if (!m_watchers.contains(watcher)) {
         const bool first = m_watchers.isEmpty();
         m_watchers.insert(watcher, connect(watcher, &QObject::destroyed, this,
                                            [this, watcher] { unwatch(watcher); }));
         if (first)
             emit watchedChanged();
     }
-    ensureStarted();
+    if (needsReading())
+        beginReading();
 }
 
 void Provider::unwatch(QObject *watcher)
@@ -31,47 +40,56 @@ void Provider::unwatch(QObject *watcher)
         return;
     disconnect(it.value());
     m_watchers.erase(it);
-    if (m_watchers.isEmpty())
-        emit watchedChanged();
-}
-
-void Provider::markStale()
-{
-    if (m_started)
-        m_stale = true;
-}
-
-void Provider::refresh()
-{
-    m_started = true;
-    beginReading();
+    if (!m_watchers.isEmpty())
+        return;
+    lastWatcherLeft();
+    emit watchedChanged();
 }
 
 void Provider::invalidate()
 {
-    if (m_started)
+    if (isWatched() || readsForNobody())
         beginReading();
+    else if (m_started)
+        m_stale = true;
 }
 
 void Provider::reset()
 {
+    const bool shown = m_status != Loading || m_value.isValid() || m_reading;
     stopReading();
     ++m_generation; // a reading under way belongs to the old basis
     m_status = Loading;
     m_value = QVariant();
     m_error.clear();
     m_reading = false;
-    emit changed();
-    if (m_started)
+    m_started = false;
+    m_stale = false;
+    if (shown)
+        emit changed();
+    if (isWatched() || readsForNobody())
         beginReading();
+}
+
+void Provider::suspend()
+{
+    stopReading();
+    ++m_generation;
+    m_stale = m_started;
+    if (m_reading) {
+        m_reading = false;
+        emit changed();
+    }
 }
 
 void Provider::beginReading()
 {
     stopReading();
+    m_started = true;
     m_stale = false;
     const quint64 generation = ++m_generation;
     m_reading = true;
+    emit readingStarted();
     emit changed();
     startReading(generation);
 }
@@ -99,7 +117,9 @@ void Provider::fail(quint64 generation, const QString &error)
 
 ValueProvider::ValueProvider(std::function<QVariant()> compute, QObject *parent)
     : Provider(parent), m_compute(std::move(compute))
-{}
+{
+    beginReading();
+}
 
 void ValueProvider::startReading(quint64 generation)
 {
@@ -123,7 +143,9 @@ void FutureProvider::startReading(quint64 generation)
         fail(generation, errorText(e));
         return;
     }
-    reading.then(this, [this, generation](const QVariant &value) { deliver(generation, value); })
+    // Guarded: a released family entry may go while its reading runs.
+    guard(reading)
+        .then(this, [this, generation](const QVariant &value) { deliver(generation, value); })
         .onFailed(this,
                   [this, generation] { fail(generation, errorText(std::current_exception())); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/data_changes.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QObject>
@@ -9,8 +11,12 @@
 #include <functional>
 
 // A cached value that screens watch: loading until its first reading completes,
-// then the data or the error of the latest completed reading. A new reading
-// (refresh, invalidate) keeps the latest completed value visible until it ends.
+// then the data or the error of the latest completed reading. A new reading keeps
+// the latest completed value visible until it ends.
+//
+// A provider reads only for its watchers. A change to the stored data it is built
+// on (DataChanges) makes the value stale: a watched provider reads again at once,
+// an unwatched one when it is next watched. Nothing else makes a value stale.
 class Provider : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +25,7 @@ class Provider : public QObject {
     Q_PROPERTY(QVariant value READ value NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool isReading READ isReading NOTIFY changed)
+    Q_PROPERTY(bool isWatched READ isWatched NOTIFY watchedChanged)
 
 public:
     enum Status { Loading, Data, Error };
@@ -30,50 +37,61 @@ public:
     QVariant value() const { return m_value; }
     QString error() const { return m_error; }
     bool isReading() const { return m_reading; }
-    bool hasStarted() const { return m_started; }
+    // Marked stale, or never read: the next watch reads.
+    bool needsReading() const { return !m_started || m_stale; }
 
     template <class T> T valueAs() const { return m_value.value<T>(); }
 
-    // Watchers: the objects (screen states, other providers) that show or use the
-    // value. A watcher is forgotten when it is destroyed. watch() reads as
-    // ensureStarted() does.
+    // The areas of stored data the value is built on.
+    void dependOn(DataChanges::Areas areas);
+    DataChanges::Areas dependsOn() const { return m_areas; }
+
+    // Watchers: the objects (screen states, QML watches) that show or use the
+    // value. A watcher is forgotten when it is destroyed. A watch reads when the
+    // value was never read or is stale.
     void watch(QObject *watcher);
     void unwatch(QObject *watcher);
     bool isWatched() const { return !m_watchers.isEmpty(); }
     qsizetype watcherCount() const { return m_watchers.size(); }
 
-    // The first watch: starts the first reading if none has been started, or a new
-    // one if the value was marked stale.
-    void ensureStarted();
-    // Marks the value stale without reading: the next watch reads again.
-    void markStale();
-    // Reads again now; the latest completed value stays visible meanwhile.
-    Q_INVOKABLE void refresh();
-    // Marks the value stale: read again now if it has been read, else on first watch.
+    // The value is stale: read again now while watched (the latest value stays
+    // visible meanwhile), else at the next watch.
     Q_INVOKABLE void invalidate();
-    // Forgets the value (back to loading) and reads again if it has been read.
-    // Used when a provider it is built on changes, so that nothing of the old
-    // basis stays visible.
+    // The same as invalidate(): a provider reads only for its watchers.
+    Q_INVOKABLE void refresh() { invalidate(); }
+    // Forgets the value (back to loading) at once; reads again now while watched,
+    // else at the next watch. For a change of the basis (the logged-in priest):
+    // nothing of the old basis stays visible, and no reading is made for nobody.
     void reset();
 
 signals:
     void changed();
     // The first watcher came or the last one went.
     void watchedChanged();
+    // A reading began (a query was sent, a computation started).
+    void readingStarted();
 
 protected:
     // Begins one reading; it ends with deliver() or fail() carrying `generation`.
     virtual void startReading(quint64 generation) = 0;
     // Stops a reading under way, if the kind of provider can.
     virtual void stopReading() {}
+    // The last watcher went. A provider whose reading goes on by itself (a
+    // stream) stops it here with suspend().
+    virtual void lastWatcherLeft() {}
+    // A value that costs no query may be kept current without watchers.
+    virtual bool readsForNobody() const { return false; }
+
+    // Stops the reading under way; the value stays, and the next watch reads.
+    void suspend();
+    // Reads now, watched or not.
+    void beginReading();
 
     void deliver(quint64 generation, const QVariant &value);
     void fail(quint64 generation, const QString &error);
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
 
 private:
-    void beginReading();
-
     Status m_status = Loading;
     QVariant m_value;
     QString m_error;
@@ -81,10 +99,13 @@ private:
     bool m_stale = false;
     bool m_reading = false;
     quint64 m_generation = 0;
+    DataChanges::Areas m_areas;
+    QMetaObject::Connection m_changes;
     QHash<QObject *, QMetaObject::Connection> m_watchers;
 };
 
-// A value computed once by a function (and again on refresh).
+// A value computed in place by a function. It costs no query, so it is computed
+// when made and again on every invalidation, watched or not.
 class ValueProvider : public Provider {
     Q_OBJECT
     QML_ANONYMOUS
@@ -94,6 +115,7 @@ public:
 
 protected:
     void startReading(quint64 generation) override;
+    bool readsForNobody() const override { return true; }
 
 private:
     std::function<QVariant()> m_compute;

@@ -3,46 +3,60 @@
 #include "provider.h"
 
 #include <QHash>
+#include <QList>
 
 #include <functional>
 
-// Providers of one kind keyed by a value; each key's provider is made on first
-// use and kept for the rest of the run.
+// Providers of one kind keyed by a value (a search text, a row id). An entry is
+// made on first use and kept while something watches it; of the entries nobody
+// watches, only the few most recently left are kept (so that going back to a
+// text just typed shows its result at once), the others are released. A released
+// entry is made afresh on next use.
 template <class Key> class ProviderFamily {
 public:
     using Factory = std::function<Provider *(const Key &)>;
 
-    explicit ProviderFamily(Factory factory) : m_factory(std::move(factory)) {}
+    // Unwatched entries kept for a quick return.
+    static constexpr qsizetype kIdleKept = 8;
 
-    // The provider of `key`, watched (read when first used or stale).
-    Provider *watch(const Key &key)
+    explicit ProviderFamily(Factory factory, qsizetype idleKept = kIdleKept)
+        : m_factory(std::move(factory)), m_idleKept(idleKept)
+    {}
+    ProviderFamily(const ProviderFamily &) = delete;
+    ProviderFamily &operator=(const ProviderFamily &) = delete;
+    // The entries go with the family: nothing may call back into it afterwards.
+    ~ProviderFamily() { qDeleteAll(m_items); }
+
+    // The entry of `key`, made if missing; this alone neither watches nor reads.
+    Provider *get(const Key &key)
     {
-        Provider *p = m_items.value(key);
-        if (!p) {
-            p = m_factory(key);
-            m_items.insert(key, p);
-        }
-        p->ensureStarted();
+        if (Provider *p = m_items.value(key))
+            return p;
+        Provider *p = m_factory(key);
+        m_items.insert(key, p);
+        QObject::connect(p, &Provider::watchedChanged, p, [this, key, p] { watchChanged(key, p); });
+        becameIdle(key);
+        return p;
+    }
+
+    // The entry of `key`, watched by `watcher`.
+    Provider *watch(const Key &key, QObject *watcher)
+    {
+        Provider *p = get(key);
+        p->watch(watcher);
         return p;
     }
 
     Provider *find(const Key &key) const { return m_items.value(key); }
 
-    // Every entry reads again when next watched.
-    void markAllStale()
-    {
-        for (Provider *p : std::as_const(m_items))
-            p->markStale();
-    }
-
-    // Every entry that has been read reads again now.
+    // Every entry is stale: the watched ones read again now.
     void invalidateAll()
     {
         for (Provider *p : std::as_const(m_items))
             p->invalidate();
     }
 
-    // Every entry forgets its value; those that were read read again.
+    // Every entry forgets its value; the watched ones read again now.
     void resetAll()
     {
         for (Provider *p : std::as_const(m_items))
@@ -50,8 +64,33 @@ public:
     }
 
     qsizetype size() const { return m_items.size(); }
+    qsizetype idleKept() const { return m_idleKept; }
 
 private:
+    void watchChanged(const Key &key, Provider *p)
+    {
+        if (m_items.value(key) != p)
+            return;
+        if (p->isWatched())
+            m_idle.removeOne(key);
+        else
+            becameIdle(key);
+    }
+
+    void becameIdle(const Key &key)
+    {
+        m_idle.removeOne(key);
+        m_idle.append(key);
+        while (m_idle.size() > m_idleKept) {
+            Provider *released = m_items.take(m_idle.takeFirst());
+            QObject::disconnect(released, &Provider::watchedChanged, released, nullptr);
+            // Later: it may be the sender of the signal being handled.
+            released->deleteLater();
+        }
+    }
+
     Factory m_factory;
+    qsizetype m_idleKept;
     QHash<Key, Provider *> m_items;
+    QList<Key> m_idle; // unwatched entries, the longest unwatched first
 };

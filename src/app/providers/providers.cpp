@@ -2,10 +2,13 @@
 
 #include "models/priest.h"
 #include "services/auth_service.h"
+#include "services/database_service.h"
 
 Providers &Providers::instance()
 {
-    static Providers *providers = new Providers; // lives as long as the process
+    // Lives as long as the process.
+    static Providers *providers =
+        new Providers(DatabaseService::instance(), AuthService::instance());
     return *providers;
 }
 
@@ -16,10 +19,9 @@ Providers *Providers::create(QQmlEngine *, QJSEngine *)
     return p;
 }
 
-Providers::Providers()
+Providers::Providers(DatabaseService &database, AuthService &auth, QObject *parent)
+    : QObject(parent), m_db(database), m_auth(auth)
 {
-    auto &auth = AuthService::instance();
-
     m_authService = new ValueProvider(
         [&auth] { return QVariant::fromValue(static_cast<QObject *>(&auth)); }, this);
 
@@ -29,10 +31,7 @@ Providers::Providers()
             return priest ? QVariant::fromValue(*priest) : QVariant();
         },
         this);
-
-    // Everything built on the current priest follows it.
-    connect(&auth, &AuthService::currentPriestChanged, this,
-            [this] { m_currentPriest->refresh(); });
+    connect(&auth, &AuthService::currentPriestChanged, this, [this] { m_currentPriest->reset(); });
 
     // -- confessor providers: set-up --
     setUpConfessorProviders();
@@ -42,14 +41,4 @@ Providers::Providers()
     setUpStatisticsProviders();
 }
 
-Provider *Providers::authServiceProvider()
-{
-    m_authService->ensureStarted();
-    return m_authService;
-}
-
-Provider *Providers::currentPriestProvider()
-{
-    m_currentPriest->ensureStarted();
-    return m_currentPriest;
-}
+Providers::~Providers() = default;

@@ -6,9 +6,14 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// The application's one provider container. Screens watch its providers by the
-// names below; writes go to the services, which are followed by a refresh or an
-// invalidation of what they changed.
+class AuthService;
+class DatabaseService;
+
+// The application's provider container. Screens find its providers by the names
+// below and watch the ones they show (a screen state with watch(this), a view
+// with a ProviderWatch); finding a provider neither watches nor reads it. Writes
+// go to the services, whose change announcements make what depends on them
+// stale: nobody invalidates by hand what he wrote.
 class Providers : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,45 +29,52 @@ class Providers : public QObject {
     Q_PROPERTY(Provider *statisticsProvider READ statisticsProvider CONSTANT)
 
 public:
+    // The application's container, on the shared services.
     static Providers &instance();
     static Providers *create(QQmlEngine *, QJSEngine *);
 
+    // A container of its own (tests), on the given services.
+    Providers(DatabaseService &database, AuthService &auth, QObject *parent = nullptr);
+    ~Providers() override;
+
     // The AuthService singleton.
-    Provider *authServiceProvider();
+    Provider *authServiceProvider() { return m_authService; }
     // The logged-in Priest, or null; follows every change of the current priest.
-    Provider *currentPriestProvider();
+    Provider *currentPriestProvider() { return m_currentPriest; }
 
     // -- confessor providers: methods --
-    // The DatabaseService singleton.
-    Provider *databaseServiceProvider();
+    // The DatabaseService.
+    Provider *databaseServiceProvider() { return m_databaseService; }
     // QList<Confessor>: the logged-in priest's register by name; an empty list
-    // without a priest. A change of priest forgets the old list at once.
-    Provider *confessorsProvider();
+    // without a priest.
+    Provider *confessorsProvider() { return m_confessors; }
     // The confessor of `id` (a Confessor), or null when there is none or it is not
     // in the logged-in priest's register.
     Q_INVOKABLE Provider *confessorProvider(qint64 id);
     // QList<Confessor>: the logged-in priest's confessors whose name contains
     // `text` (as typed; "%" and "_" are wild cards); an empty list without a
-    // priest or for the empty text. Every change to the register makes each
-    // result read again when it is next watched, so a screen showing a search
-    // watches it again after a change.
+    // priest or for the empty text.
     Q_INVOKABLE Provider *searchConfessorsProvider(const QString &text);
-    // After a change to the register (form, list, import): the full list reads
-    // again, keeping the old one visible meanwhile.
-    Q_INVOKABLE void invalidateConfessors();
+    const ProviderFamily<qint64> &confessorFamily() const { return m_confessorFamily; }
+    const ProviderFamily<QString> &searchConfessorsFamily() const
+    {
+        return m_searchConfessorsFamily;
+    }
     // -- confession providers: methods --
-    // QList<Confession>: every confession of the confessor (of any priest), newest
-    // first. Read again whenever one of that confessor's confessions is saved,
-    // edited or deleted.
+    // QList<Confession>: every confession of the confessor, newest first.
     Q_INVOKABLE Provider *confessorConfessionsProvider(qint64 confessorId);
+    const ProviderFamily<qint64> &confessorConfessionsFamily() const
+    {
+        return m_confessorConfessionsFamily;
+    }
     // -- statistics providers: methods --
-    // QVariantMap: the latest dashboard snapshot, renewed about once a second
-    // from the first watch on. An error ends the stream until refresh(), which
-    // also starts a new one.
-    Provider *statisticsProvider();
+    // The latest dashboard snapshot, renewed about once a second while watched.
+    // An error ends the stream until refresh(), which also starts a new one.
+    Provider *statisticsProvider() { return m_statistics; }
 
 private:
-    Providers();
+    DatabaseService &m_db;
+    AuthService &m_auth;
 
     Provider *m_authService;
     Provider *m_currentPriest;

@@ -9,19 +9,21 @@
 #include <QPointer>
 
 namespace {
-// Watching starts a stream; refreshing cancels it and starts a new one. Loading
-// until the first snapshot, then each snapshot in turn; the stream's error is
-// the provider's until it is refreshed.
+// The stream runs while the provider is watched: a watch starts one, the last
+// watcher leaving stops it (the latest snapshot stays, and the next watch starts
+// a new stream). Loading until the first snapshot, then each snapshot in turn;
+// the stream's error is the provider's until it is refreshed.
 class StatisticsStreamProvider : public Provider {
 public:
-    using Provider::Provider;
+    StatisticsStreamProvider(DatabaseService &db, AuthService &auth, QObject *parent)
+        : Provider(parent), m_db(db), m_auth(auth)
+    {}
     ~StatisticsStreamProvider() override { stopReading(); }
 
 protected:
     void startReading(quint64 generation) override
     {
-        m_stream = DatabaseService::instance().watchDashboardStatistics();
-        m_stream->setParent(this);
+        m_stream = new StatisticsStream(m_db, m_auth, &Clock::now, this);
         connect(m_stream, &StatisticsStream::snapshot, this,
                 [this, generation](const QVariantMap &figures) { deliver(generation, figures); });
         connect(m_stream, &StatisticsStream::failed, this,
@@ -38,22 +40,20 @@ protected:
         m_stream = nullptr;
     }
 
+    void lastWatcherLeft() override { suspend(); }
+
 private:
+    DatabaseService &m_db;
+    AuthService &m_auth;
     QPointer<StatisticsStream> m_stream;
 };
 } // namespace
 
 void Providers::setUpStatisticsProviders()
 {
-    m_statistics = new StatisticsStreamProvider(this);
+    m_statistics = new StatisticsStreamProvider(m_db, m_auth, this);
     // Another priest's figures (and the names of his confessors in today's list)
     // must not stay on screen while the new priest's first pass runs.
-    connect(&AuthService::instance(), &AuthService::currentPriestChanged, m_statistics,
+    connect(&m_auth, &AuthService::currentPriestChanged, m_statistics,
             [this] { m_statistics->reset(); });
-}
-
-Provider *Providers::statisticsProvider()
-{
-    m_statistics->ensureStarted();
-    return m_statistics;
 }

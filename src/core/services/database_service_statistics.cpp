@@ -44,7 +44,7 @@ qint64 count(SqliteConnection &db, const QString &sql, const QVariantList &args)
 
 StatisticsStream *DatabaseService::watchDashboardStatistics()
 {
-    return new StatisticsStream;
+    return new StatisticsStream(*this);
 }
 
 QFuture<QVariantMap> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,

@@ -1,13 +1,12 @@
 #include "statistics_stream.h"
 
-#include "services/auth_service.h"
-#include "services/database_service.h"
 #include "utils/app_exception.h"
-#include "utils/clock.h"
 
 #include <QFutureWatcher>
 
-StatisticsStream::StatisticsStream(QObject *parent) : QObject(parent)
+StatisticsStream::StatisticsStream(DatabaseService &database, AuthService &auth, ClockFn clock,
+                                   QObject *parent)
+    : QObject(parent), m_db(database), m_auth(auth), m_clock(std::move(clock))
 {
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
@@ -31,8 +30,8 @@ void StatisticsStream::runPass()
     if (!m_active)
         return;
     // Who and when are read here, on the main thread, at the start of each pass.
-    const std::optional<qint64> priestId = AuthService::instance().currentPriestId();
-    const DateTime now = Clock::now();
+    const std::optional<qint64> priestId = m_auth.currentPriestId();
+    const DateTime now = m_clock();
     // The watcher goes with this object, and its result with it: a destroyed
     // stream never hears of the pass that was under way, a cancelled one ignores it.
     auto *watcher = new QFutureWatcher<QVariantMap>(this);
@@ -53,5 +52,5 @@ void StatisticsStream::runPass()
         if (m_active)
             m_pause.start();
     });
-    watcher->setFuture(DatabaseService::instance().readDashboardStatistics(priestId, now));
+    watcher->setFuture(m_db.readDashboardStatistics(priestId, now));
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/clock.h"
+#include "utils/date_time.h"
+
 #include <QObject>
 #include <QTimer>
 #include <QVariantMap>
+
+#include <functional>
 
 // The dashboard's live figures: one pass of the statistics queries on the
 // database worker, its snapshot delivered here on the main thread, then a pause
@@ -18,8 +25,13 @@ class StatisticsStream : public QObject {
 
 public:
     static constexpr int kPauseMs = 1000;
+    using ClockFn = std::function<DateTime()>;
 
-    explicit StatisticsStream(QObject *parent = nullptr);
+    // Who is logged in (`auth`) and the time (`clock`) are read at the start of
+    // each pass.
+    explicit StatisticsStream(DatabaseService &database = DatabaseService::instance(),
+                              AuthService &auth = AuthService::instance(),
+                              ClockFn clock = &Clock::now, QObject *parent = nullptr);
     ~StatisticsStream() override;
 
     void cancel();
@@ -32,6 +44,9 @@ signals:
 private:
     void runPass();
 
+    DatabaseService &m_db;
+    AuthService &m_auth;
+    ClockFn m_clock;
     QTimer m_pause;
     bool m_active = true;
 };

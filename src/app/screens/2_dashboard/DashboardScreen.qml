@@ -11,6 +11,8 @@ Page {
     objectName: "dashboardScreen"
 
     readonly property Provider stats: Providers.statisticsProvider
+    // The figures run while the dashboard exists.
+    ProviderWatch { objectName: "dashboardStatisticsWatch"; provider: page.stats }
     readonly property var figures: stats.value || ({})
 
     function figure(key) { return screenState.figure(page.figures, key); }

@@ -25,12 +25,11 @@ Page {
     background: Rectangle { color: "#F5F7FB" }
 
     function addConfessor() {
-        Navigator.push(formUrl, {}, (result) => screenState.formClosed(result));
+        Navigator.push(formUrl, {});
     }
 
     function editConfessor(row) {
-        Navigator.push(formUrl, { confessor: screenState.confessorAt(row) },
-                       (result) => screenState.formClosed(result));
+        Navigator.push(formUrl, { confessor: screenState.confessorAt(row) });
     }
 
     function confirmDelete(confessorId, fullName) {

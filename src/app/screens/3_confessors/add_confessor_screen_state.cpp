@@ -1,7 +1,6 @@
 #include "add_confessor_screen_state.h"
 
 #include "models/marital_status.h"
-#include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
@@ -231,9 +230,8 @@ void AddConfessorScreenState::saveConfessor()
     const bool adding = !editing();
     QFuture<void> saved = adding ? db.insertConfessor(record).then([](qint64) {})
                                  : db.updateConfessor(record).then([](int) {});
-    // The register changed even if the form was closed meanwhile: the list must
-    // show it, so the re-reading does not wait for this screen.
-    guard(saved.then(&Providers::instance(), [] { Providers::instance().invalidateConfessors(); }))
+    // The service announces the change; whatever shows the register follows it.
+    guard(saved)
         .then(this,
               [this, adding] {
                   emit message(adding ? QStringLiteral("تم إضافة المعترف بنجاح")

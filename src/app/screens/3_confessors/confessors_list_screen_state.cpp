@@ -1,7 +1,6 @@
 #include "confessors_list_screen_state.h"
 
 #include "providers/providers.h"
-#include "services/data_changes.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
 #include "utils/futures.h"
@@ -11,18 +10,25 @@
 ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent) : ScreenState(parent)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
+    watchSource();
+}
 
-    // A change to the register leaves cached searches stale; a search on show is
-    // watched again so it reads the register as it is now. Queued, so that the
-    // container has marked them stale first.
-    connect(
-        &DataChanges::instance(), &DataChanges::changed, this,
-        [this](DataChanges::Areas areas) {
-            if ((areas & DataChanges::Confessors) && !m_searchQuery.isEmpty())
-                watchSource();
-        },
-        Qt::QueuedConnection);
+ConfessorsListScreenState::~ConfessorsListScreenState()
+{
+    if (m_source)
+        m_source->unwatch(this);
+}
 
+Providers &ConfessorsListScreenState::providers() const
+{
+    return m_providers ? *m_providers : Providers::instance();
+}
+
+void ConfessorsListScreenState::setProviders(Providers *providers)
+{
+    if (providers == m_providers)
+        return;
+    m_providers = providers;
     watchSource();
 }
 
@@ -37,15 +43,21 @@ void ConfessorsListScreenState::setSearchQuery(const QString &text)
 
 void ConfessorsListScreenState::watchSource()
 {
-    Providers &providers = Providers::instance();
+    Providers &all = providers();
     // The text exactly as typed: spaces and wild cards included.
-    Provider *next = m_searchQuery.isEmpty() ? providers.confessorsProvider()
-                                             : providers.searchConfessorsProvider(m_searchQuery);
+    Provider *next = m_searchQuery.isEmpty() ? all.confessorsProvider()
+                                             : all.searchConfessorsProvider(m_searchQuery);
     if (next != m_source) {
-        if (m_source)
-            disconnect(m_source, nullptr, this, nullptr);
+        // The source reads again by itself after a change to the register while
+        // this screen watches it; the former one is left to its family.
+        Provider *previous = m_source;
         m_source = next;
         connect(m_source, &Provider::changed, this, &ConfessorsListScreenState::follow);
+        m_source->watch(this);
+        if (previous) {
+            disconnect(previous, nullptr, this, nullptr);
+            previous->unwatch(this);
+        }
         emit sourceChanged();
     }
     follow();
@@ -94,28 +106,22 @@ QVariantMap ConfessorsListScreenState::deleteDialogOptions(const QString &fullNa
 
 void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullName)
 {
-    // The confessions, spiritual notes and spiritual law go with the row.
-    // The register changed whether or not this screen is still shown.
-    guard(DatabaseService::instance().deleteConfessor(id).then(
-              &Providers::instance(), [](int) { Providers::instance().invalidateConfessors(); }))
+    // The confessions, spiritual notes and spiritual law go with the row; the
+    // shown list follows the service's change announcement.
+    guard(DatabaseService::instance().deleteConfessor(id))
         .then(this,
-              [this, fullName] {
-                  emit message(QStringLiteral("✅ تم حذف ") + fullName + QStringLiteral(" بنجاح"),
-                               kSuccess, kDefaultMessageMs);
+              [this, fullName](int deleted) {
+                  if (deleted > 0)
+                      emit message(QStringLiteral("✅ تم حذف ") + fullName +
+                                       QStringLiteral(" بنجاح"),
+                                   kSuccess, kDefaultMessageMs);
+                  else // deleted meanwhile elsewhere
+                      emit message(QStringLiteral("❌ لم يتم حذف ") + fullName +
+                                       QStringLiteral(": لم يعد موجودًا"),
+                                   kFailure, kDefaultMessageMs);
               })
         .onFailed(this, [this] {
             emit message(QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()), kFailure,
                          kDefaultMessageMs);
         });
-}
-
-void ConfessorsListScreenState::formClosed(const QVariant &result)
-{
-    if (result.typeId() != QMetaType::Bool || !result.toBool())
-        return;
-    // A form that saved has already started the register's re-reading (it must,
-    // in case it outlives this screen), so a reading under way began after its
-    // write: a second one would only read the same rows again.
-    if (!Providers::instance().confessorsProvider()->isReading())
-        Providers::instance().invalidateConfessors();
 }

@@ -6,13 +6,15 @@
 #include <QPointer>
 
 class Provider;
+class Providers;
 
 // The register's main screen: the logged-in priest's confessors, or those whose
 // name contains the search text, as cards; edit, delete and add from there.
 //
 // The shown list follows one provider: the whole register while the search text
 // is empty, else the search of that exact text. While a provider reads again the
-// list of its latest completed reading stays shown.
+// list of its latest completed reading stays shown. The screen watches that
+// provider, which reads again by itself after a change to the register.
 class ConfessorsListScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +30,11 @@ public:
     Q_ENUM(ListStatus)
 
     explicit ConfessorsListScreenState(QObject *parent = nullptr);
+    ~ConfessorsListScreenState() override;
+
+    // The container the list reads from; the application's by default.
+    Providers &providers() const;
+    void setProviders(Providers *providers);
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);
@@ -44,9 +51,6 @@ public:
     // After "حذف نهائي": deletes the confessor with everything attached to it.
     Q_INVOKABLE void deleteConfessor(qint64 id, const QString &fullName);
 
-    // The add or edit form closed with `result`: true means it saved.
-    Q_INVOKABLE void formClosed(const QVariant &result);
-
 signals:
     void searchQueryChanged();
     void statusChanged();
@@ -56,6 +60,7 @@ private:
     void watchSource();
     void follow();
 
+    QPointer<Providers> m_providers;
     QString m_searchQuery;
     ConfessorListModel m_model;
     QPointer<Provider> m_source;

@@ -1,0 +1,123 @@
+// A register write reaching a list on show: the write through the service, its
+// change announcement, the watched provider's new reading, and the list screen's
+// cards updated. Counts the readings each write costs (one is the aim: a second
+// reading of the same rows doubles the wait).
+#include "models/confessor.h"
+#include "models/priest.h"
+#include "providers/providers.h"
+#include "screens/3_confessors/confessors_list_screen_state.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/clock.h"
+
+#include "bench_main.h"
+#include "bench_rows.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+constexpr int kConfessors = 2000;
+
+struct Register {
+    QTemporaryDir appData;
+    Priest priest;
+    qint64 renamed = 0; // the confessor every write renames
+};
+
+Register *g_register = nullptr;
+
+void setUp()
+{
+    g_register = new Register;
+    qputenv("APPDATA", g_register->appData.path().toUtf8());
+    auto &db = DatabaseService::instance();
+    Priest p;
+    p.fullName = QStringLiteral("القس مرقس");
+    p.email = QStringLiteral("a@example.com");
+    p.phone = p.whatsapp = QStringLiteral("01000000000");
+    p.churchName = QStringLiteral("كنيسة العذراء");
+    p.passwordHash = QString(64, QLatin1Char('0'));
+    p.createdAt = p.updatedAt = Clock::now();
+    p.id = db.insertPriest(p).result();
+    g_register->priest = p;
+    for (int i = 0; i < kConfessors; ++i) {
+        const qint64 id =
+            db.insertConfessor(Confessor::fromJson(BenchRows::confessorRow(*p.id, i))).result();
+        if (i == kConfessors / 2)
+            g_register->renamed = id;
+    }
+    AuthService::instance().setCurrentPriest(p);
+}
+
+// Runs the event loop until `done`.
+template <class F> void spinUntil(F done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// One write per iteration, timed until the list on show holds it.
+void writeReachesTheList(benchmark::State &state, const QString &search)
+{
+    auto &db = DatabaseService::instance();
+    Providers providers(db, AuthService::instance());
+    auto list = std::make_unique<ConfessorsListScreenState>();
+    list->setProviders(&providers);
+    list->setSearchQuery(search);
+    Provider *source = list->source();
+    spinUntil([&] { return source->status() == Provider::Data && !source->isReading(); });
+
+    qint64 readings = 0;
+    QObject::connect(source, &Provider::readingStarted, list.get(), [&readings] { ++readings; });
+    Confessor c = *db.getConfessorById(g_register->renamed).result();
+    const QString base = c.fullName;
+    int writes = 0;
+    for (auto _ : state) {
+        c.fullName = base + QStringLiteral(" ") + QString::number(++writes);
+        const qint64 before = readings;
+        db.updateConfessor(c);
+        spinUntil([&] { return readings > before && !source->isReading(); });
+        // A late second reading would show here, counted with the next write.
+    }
+    // Readings that were still to come after the last write count too.
+    state.PauseTiming();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+    state.counters["readings_per_write"] = double(readings) / double(writes);
+    state.counters["shown"] = double(list->confessors()->count());
+    list.reset(); // before its container
+}
+
+void BM_writeReachesTheWatchedRegister(benchmark::State &state)
+{
+    writeReachesTheList(state, QString());
+}
+
+void BM_writeReachesTheWatchedSearch(benchmark::State &state)
+{
+    writeReachesTheList(state, QStringLiteral("معترف 1")); // a tenth of the register and more
+}
+} // namespace
+
+BENCHMARK(BM_writeReachesTheWatchedRegister)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_writeReachesTheWatchedSearch)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    return benchmarkMain(argc, argv, setUp, [] { delete g_register; });
+}
