@@ -137,6 +137,17 @@ Item {
             }
         }
 
+        // The view watches the figures: they run while it exists, and stop with it.
+        function test_figuresRunWhileTheDashboardExists() {
+            const stats = Providers.statisticsProvider;
+            openDashboard();
+            verify(stats.isWatched);
+            compare(stats.status, Provider.Data);
+            Navigator.pushReplacementNamed("/setup");
+            tryVerify(() => !frame.stack.busy);
+            tryVerify(() => !stats.isWatched);
+        }
+
         function test_cardsOpenTheirScreens_data() {
             return [
                 { tag: "schedule", item: "scheduleCard", card: "dailyTable" },
