@@ -11,7 +11,6 @@
 #include "utils/clock.h"
 
 #include "bench_main.h"
-#include "bench_rows.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,8 +47,17 @@ void setUp()
     p.id = db.insertPriest(p).result();
     g_register->priest = p;
     for (int i = 0; i < kConfessors; ++i) {
-        const qint64 id =
-            db.insertConfessor(Confessor::fromJson(BenchRows::confessorRow(*p.id, i))).result();
+        Confessor c;
+        c.priestId = *p.id;
+        c.fullName = QStringLiteral("معترف %1").arg(i);
+        c.age = 20 + i % 50;
+        c.phone1 = c.whatsapp = QStringLiteral("010%1").arg(10000000 + i);
+        c.address = QStringLiteral("شبرا");
+        c.maritalStatus = QStringLiteral("single");
+        c.occupation = QStringLiteral("مهندس");
+        c.joinedDate = DateTime::fromLocal(QDate(2015, 1, 1));
+        c.createdAt = c.updatedAt = Clock::now();
+        const qint64 id = db.insertConfessor(c).result();
         if (i == kConfessors / 2)
             g_register->renamed = id;
     }
@@ -87,9 +95,7 @@ void writeReachesTheList(benchmark::State &state, const QString &search)
         // A late second reading would show here, counted with the next write.
     }
     // Readings that were still to come after the last write count too.
-    state.PauseTiming();
     QCoreApplication::processEvents();
-    state.ResumeTiming();
     state.counters["readings_per_write"] = double(readings) / double(writes);
     state.counters["shown"] = double(list->confessors()->count());
     list.reset(); // before its container
