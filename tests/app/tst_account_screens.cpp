@@ -222,7 +222,7 @@ private slots:
         s.setProperty("password", " Abcdef1! ");
         s.setProperty("confirmation", " Abcdef1! ");
         QSignalSpy messages(&s, &ScreenState::message);
-        QSignalSpy navigations(&s, &ScreenState::navigate);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
 
         s.completeSetup();
         QVERIFY(s.busy());
@@ -232,8 +232,8 @@ private slots:
         QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
         QCOMPARE(lastMessage(messages).ms, 4000);
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/dashboard"));
-        QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(),
-                 ScreenState::ReplaceAll);
+        QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(),
+                 ScreenState::PushAndRemoveAll);
         QVERIFY(!s.busy());
 
         auto db = openDirect(m_appData->databasePath());
@@ -256,7 +256,7 @@ private slots:
         s.setProperty("password", "Abcdef1!");
         s.setProperty("confirmation", "Abcdef1!");
         QSignalSpy messages(&s, &ScreenState::message);
-        QSignalSpy navigations(&s, &ScreenState::navigate);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
 
         s.completeSetup();
         QTRY_VERIFY(!s.busy());
@@ -301,12 +301,12 @@ private slots:
     void theLoginLinkReplacesTheWizard()
     {
         FirstSetupScreenState s;
-        QSignalSpy navigations(&s, &ScreenState::navigate);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.openLogin();
         QCOMPARE(navigations.count(), 1);
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/login"));
-        QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(),
-                 ScreenState::Replace);
+        QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(),
+                 ScreenState::PushReplacement);
     }
 
     void loginChecksBeforeAnyLookup_data()
@@ -388,7 +388,7 @@ private slots:
         s.setProperty("email", email);
         s.setProperty("password", password);
         QSignalSpy messages(&s, &ScreenState::message);
-        QSignalSpy navigations(&s, &ScreenState::navigate);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
 
         holdDatabaseWorker(); // the login is surely still running at the second press
         s.handleLogin();
@@ -406,8 +406,8 @@ private slots:
         QCOMPARE(navigations.count(), success ? 1 : 0);
         if (success) {
             QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/dashboard"));
-            QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(),
-                     ScreenState::ReplaceAll);
+            QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(),
+                     ScreenState::PushAndRemoveAll);
         }
         QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()),
                  success ? std::optional<qint64>(id) : std::optional<qint64>());
@@ -438,10 +438,10 @@ private slots:
     void newUserOpensTheWizardOnTop()
     {
         LoginScreenState s;
-        QSignalSpy navigations(&s, &ScreenState::navigate);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.openSetup();
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/setup"));
-        QCOMPARE(navigations.last().at(1).value<ScreenState::NavigationMode>(), ScreenState::Push);
+        QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "providers/provider.h"
 #include "providers/provider_family.h"
 #include "providers/providers.h"
+#include "screen_messages.h"
+#include "screens/common/screen_state.h"
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/secure_storage_service.h"
@@ -67,6 +69,13 @@ private:
     QList<std::shared_ptr<QPromise<QVariant>>> m_promises;
 };
 
+// A screen that uses the base's helpers as its own steps would.
+class ProbeState : public ScreenState {
+public:
+    using ScreenState::runWhileBusy;
+    using ScreenState::ScreenState;
+};
+
 Priest priestNamed(qint64 id, const QString &email)
 {
     Priest p;
@@ -94,6 +103,21 @@ private slots:
 
     void cleanupTestCase() { await(AuthService::instance().logout()); }
 
+    void everyRowOfTheRouteTableIsSound()
+    {
+        QSet<QString> names;
+        for (const AppRoutes::Row &row : AppRoutes::rows()) {
+            QVERIFY2(row.name.startsWith('/'), qPrintable(row.name));
+            QVERIFY2(!names.contains(row.name), qPrintable(row.name + " appears twice"));
+            names.insert(row.name);
+            QCOMPARE(AppRoutes::find(row.name), &row);
+            const AppRoutes::Route route = AppRoutes::generateRoute(row.name);
+            // A built row names a view of the module; only an unbuilt one falls back.
+            QVERIFY2(QFile::exists(":" + route.url.path()), qPrintable(route.url.toString()));
+            QCOMPARE(route.url.fileName() == kUnknownPage, row.view.isEmpty());
+        }
+    }
+
     void routesMapNamesExactly_data()
     {
         QTest::addColumn<QString>("name");
@@ -107,6 +131,10 @@ private slots:
                                << "FirstSetupScreen.qml";
         QTest::newRow("dashboard") << "/dashboard"
                                    << "DashboardScreen.qml";
+        QTest::newRow("confessors") << "/confessors"
+                                    << "ConfessorsListScreen.qml";
+        QTest::newRow("confessor form") << "/confessors/form"
+                                        << "AddConfessorScreen.qml";
 
         QTest::newRow("other letter case") << "/Login"
                                            << "";
@@ -122,30 +150,53 @@ private slots:
                                       << "";
         QTest::newRow("screen file name") << "SplashScreen.qml"
                                           << "";
+        QTest::newRow("screen type name") << "ConfessorsListScreen"
+                                          << "";
+        QTest::newRow("not built yet") << "/followup"
+                                       << "";
+        QTest::newRow("not built yet, with arguments") << "/confessors/details"
+                                                       << "";
     }
 
     void routesMapNamesExactly()
     {
         QFETCH(QString, name);
         QFETCH(QString, screen);
-        const bool hasScreen = !screen.isEmpty();
-        if (hasScreen)
-            QVERIFY(QFile::exists(":/Qelvora/" + screen));
-
-        const AppRoutes::Route route = AppRoutes::generateRoute(name);
-        if (hasScreen) {
+        const QVariantMap arguments{{"confessorId", 7}};
+        const AppRoutes::Route route = AppRoutes::generateRoute(name, arguments);
+        if (!screen.isEmpty()) {
             QCOMPARE(route.url, QUrl("qrc:/Qelvora/" + screen));
-            QCOMPARE(route.properties, QVariantMap());
         } else {
             QCOMPARE(route.url, QUrl("qrc:/Qelvora/" + kUnknownPage));
+            // The requested name alone: arguments never reach the "no such page" page.
             QCOMPARE(route.properties, QVariantMap({{"routeName", name}}));
         }
         QVERIFY(QFile::exists(":" + route.url.path()));
 
         // What QML receives is the same.
-        const QVariantMap forQml = AppRoutes().route(name);
+        const QVariantMap forQml = AppRoutes().route(name, arguments);
         QCOMPARE(forQml.value("url").toUrl(), route.url);
         QCOMPARE(forQml.value("properties").toMap(), route.properties);
+    }
+
+    void onlyRoutesThatTakeArgumentsReceiveThem_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("passed");
+        QTest::newRow("the form takes its confessor") << "/confessors/form" << true;
+        QTest::newRow("the list takes nothing") << "/confessors" << false;
+        QTest::newRow("the dashboard takes nothing") << "/dashboard" << false;
+    }
+
+    void onlyRoutesThatTakeArgumentsReceiveThem()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, passed);
+        const QVariantMap arguments{{"confessor", QStringLiteral("x")}};
+        QCOMPARE(AppRoutes::find(name)->takesArguments, passed);
+        QCOMPARE(AppRoutes::generateRoute(name, arguments).properties,
+                 passed ? arguments : QVariantMap());
+        QCOMPARE(AppRoutes::generateRoute(name).properties, QVariantMap());
     }
 
     void unknownPageShowsTheRequestedName_data()
@@ -153,7 +204,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("unknown") << "/x";
         QTest::newRow("other case") << "/Login";
+        QTest::newRow("trailing slash") << "/login/";
         QTest::newRow("empty") << "";
+        QTest::newRow("not built yet") << "/birthdays";
+        QTest::newRow("not built yet, with arguments") << "/confessions/record";
     }
 
     void unknownPageShowsTheRequestedName()
@@ -161,7 +215,7 @@ private slots:
         QFETCH(QString, name);
         QQmlEngine engine;
         MyApp::configureEngine(engine);
-        const AppRoutes::Route route = AppRoutes::generateRoute(name);
+        const AppRoutes::Route route = AppRoutes::generateRoute(name, {{"day", 1}});
         QQmlComponent component(&engine, route.url);
         std::unique_ptr<QObject> page(component.createWithInitialProperties(route.properties));
         QVERIFY2(page, qPrintable(component.errorString()));
@@ -170,6 +224,162 @@ private slots:
         QCOMPARE(text->property("text").toString(), "لا توجد صفحة: " + name);
         // A bare page: no app bar.
         QCOMPARE(page->property("header").value<QQuickItem *>(), nullptr);
+    }
+
+    // ---- the base of every screen ------------------------------------------
+
+    void navigateAsksForTheRouteWithItsArguments_data()
+    {
+        QTest::addColumn<ScreenState::NavigationMode>("mode");
+        QTest::newRow("push") << ScreenState::Push;
+        QTest::newRow("push-replacement") << ScreenState::PushReplacement;
+        QTest::newRow("push-and-remove-all") << ScreenState::PushAndRemoveAll;
+    }
+
+    void navigateAsksForTheRouteWithItsArguments()
+    {
+        QFETCH(ScreenState::NavigationMode, mode);
+        ProbeState s;
+        QSignalSpy requests(&s, &ScreenState::navigationRequested);
+        s.navigate("/confessors/details", {{"confessorId", 12}}, mode);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().at(0).toString(), QStringLiteral("/confessors/details"));
+        QCOMPARE(requests.first().at(1).toMap(), QVariantMap({{"confessorId", 12}}));
+        QCOMPARE(requests.first().at(2).value<ScreenState::NavigationMode>(), mode);
+        QCOMPARE(requests.first().at(3).toInt(), 0); // no answer awaited
+    }
+
+    void aScreenOpenedForAResultAnswersItsOpenerOnce()
+    {
+        ProbeState s;
+        QSignalSpy requests(&s, &ScreenState::navigationRequested);
+        QVariantList formAnswers, detailsAnswers;
+        s.openForResult("/confessors/form", {{"confessor", 3}},
+                        [&](const QVariant &r) { formAnswers.append(r); });
+        s.openForResult("/confessors/details", {},
+                        [&](const QVariant &r) { detailsAnswers.append(r); });
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(requests.at(0).at(1).toMap(), QVariantMap({{"confessor", 3}}));
+        QCOMPARE(requests.at(0).at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
+        const int form = requests.at(0).at(3).toInt();
+        const int details = requests.at(1).at(3).toInt();
+        QVERIFY(form > 0 && details > 0 && form != details);
+
+        s.deliverResult(form + details + 1, true); // nobody asked under that id
+        s.deliverResult(form, true);
+        s.deliverResult(form, false); // an answer arrives once
+        QCOMPARE(formAnswers, QVariantList({true}));
+        QCOMPARE(detailsAnswers, QVariantList());
+
+        s.deliverResult(details, QVariant()); // closed by the back action
+        QCOMPARE(detailsAnswers.size(), 1);
+        QVERIFY(!detailsAnswers.first().isValid());
+    }
+
+    void aClosedScreenReceivesNoAnswer()
+    {
+        ProbeState s;
+        QSignalSpy requests(&s, &ScreenState::navigationRequested);
+        int answers = 0;
+        s.openForResult("/confessors/form", {}, [&](const QVariant &) { ++answers; });
+        const int request = requests.first().at(3).toInt();
+        s.screenClosed();
+        QVERIFY(s.isClosed());
+        s.deliverResult(request, true);
+        QCOMPARE(answers, 0);
+        // Nor does it open anything for a result any more.
+        s.openForResult("/confessors/form", {}, [&](const QVariant &) { ++answers; });
+        QCOMPARE(requests.size(), 1);
+    }
+
+    void runWhileBusyReportsTheOutcome_data()
+    {
+        QTest::addColumn<QString>("failure"); // empty: the step succeeds
+        QTest::addColumn<bool>("thrownAtStart");
+        QTest::addColumn<bool>("plainMessage");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("success") << "" << false << false << "";
+        QTest::newRow("a failing step")
+            << "تعذر الحفظ" << false << false << "خطأ: Exception: تعذر الحفظ";
+        QTest::newRow("a step that cannot start")
+            << "تعذر البدء" << true << false << "خطأ: Exception: تعذر البدء";
+        QTest::newRow("a message of the screen")
+            << "خطأ في المصادقة" << true << true << "خطأ في المصادقة";
+    }
+
+    void runWhileBusyReportsTheOutcome()
+    {
+        QFETCH(QString, failure);
+        QFETCH(bool, thrownAtStart);
+        QFETCH(bool, plainMessage);
+        QFETCH(QString, shown);
+        ProbeState s;
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy busy(&s, &ScreenState::busyChanged);
+        QPromise<int> step;
+        QList<int> done;
+        int starts = 0;
+
+        const bool started = s.runWhileBusy(
+            [&]() -> QFuture<int> {
+                ++starts;
+                if (thrownAtStart) {
+                    if (plainMessage)
+                        throw ScreenMessage(failure);
+                    throw AppException(failure);
+                }
+                step.start();
+                return step.future();
+            },
+            [&](int value) { done.append(value); }, QStringLiteral("خطأ: "), 3000);
+        QVERIFY(started);
+        QCOMPARE(starts, 1);
+        if (!thrownAtStart) {
+            QVERIFY(s.busy());
+            // A second run while busy starts nothing.
+            QVERIFY(!s.runWhileBusy(
+                [&] {
+                    ++starts;
+                    return step.future();
+                },
+                [](int) {}));
+            QCOMPARE(starts, 1);
+            if (failure.isEmpty())
+                step.addResult(5);
+            else
+                step.setException(AppException(failure));
+            step.finish();
+        }
+        QTRY_VERIFY(!s.busy());
+        QCOMPARE(busy.size(), 2); // set once, cleared once
+        QTest::qWait(20);
+        if (shown.isEmpty()) {
+            QCOMPARE(done, QList<int>({5}));
+            QCOMPARE(messages.size(), 0);
+            return;
+        }
+        QCOMPARE(done, QList<int>());
+        QCOMPARE(messages.size(), 1); // one red message
+        QCOMPARE(lastMessage(messages).text, shown);
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QCOMPARE(lastMessage(messages).ms, 3000);
+    }
+
+    void runWhileBusyLeavesAGoneScreenAlone()
+    {
+        auto s = std::make_unique<ProbeState>();
+        QPromise<void> step;
+        bool done = false;
+        s->runWhileBusy(
+            [&] {
+                step.start();
+                return step.future();
+            },
+            [&] { done = true; });
+        s.reset();
+        step.finish();
+        QTest::qWait(50);
+        QVERIFY(!done);
     }
 
     void futureProviderLoadsThenKeepsTheLatestValue()

@@ -642,6 +642,40 @@ private slots:
         QVERIFY(!s.confessorAt(2).isValid());
     }
 
+    void theListOpensItsScreensByRoute()
+    {
+        const qint64 mina = add(sampleConfessor(*m_priest.id, QStringLiteral("مينا")));
+        const qint64 youssef = add(sampleConfessor(*m_priest.id, QStringLiteral("يوسف")));
+        ConfessorsListScreenState s;
+        QVERIFY(settled(s));
+        QCOMPARE(namesOf(s.confessors()), QStringList({"مينا", "يوسف"}));
+        QSignalSpy requests(&s, &ScreenState::navigationRequested);
+        // Each opens on top of the list; the list follows the register by itself,
+        // so it awaits no answer.
+        auto expect = [&requests](const QString &route, const QVariantMap &arguments) {
+            QCOMPARE(requests.size(), 1);
+            const QList<QVariant> r = requests.takeFirst();
+            QCOMPARE(r.at(0).toString(), route);
+            QCOMPARE(r.at(1).toMap().keys(), arguments.keys());
+            QCOMPARE(r.at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
+            QCOMPARE(r.at(3).toInt(), 0);
+            return r.at(1).toMap();
+        };
+
+        s.addConfessor(); // the floating button: the empty form
+        expect("/confessors/form", {});
+
+        s.editConfessor(1); // "تعديل" on the second card: the form with that record
+        const QVariantMap edit = expect("/confessors/form", {{"confessor", {}}});
+        QCOMPARE(edit.value("confessor").value<Confessor>().idOrZero(), youssef);
+        s.editConfessor(2); // no such card: nothing opens
+        QCOMPARE(requests.size(), 0);
+
+        s.openDetails(mina); // a card's tap: that confessor's details
+        const QVariantMap details = expect("/confessors/details", {{"confessorId", {}}});
+        QCOMPARE(details.value("confessorId").toLongLong(), mina);
+    }
+
     void initialIsOneWholeCharacter()
     {
         QCOMPARE(ConfessorListModel::initialOf(QStringLiteral("مينا")), QStringLiteral("م"));

@@ -3,6 +3,7 @@
 // where each card leads, the refresh after opening and logout. Logout touches the secure store: run
 // inside the private keyring.
 #include "confession_fixture.h"
+#include "config/app_routes.h"
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "providers/provider_watch.h"
@@ -15,7 +16,6 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -282,48 +282,64 @@ private slots:
         QCOMPARE(DashboardScreenState::figure(snapshot, "n"), text);
     }
 
-    void cardsOpenTheirScreenOrTheMissingPage_data()
+    void cardsOpenTheirRoutes_data()
     {
         QTest::addColumn<QString>("card");
-        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen"); // the view of that route, once built
         QTest::newRow("today's schedule") << "dailyTable"
+                                          << "/confessions/daily-table"
                                           << "DailyConfessionsTableScreen";
         QTest::newRow("confessors") << "confessors"
+                                    << "/confessors"
                                     << "ConfessorsListScreen";
         QTest::newRow("confessions") << "confessions"
+                                     << "/confessions"
                                      << "ConfessionsTodayScreen";
         QTest::newRow("follow-up") << "followup"
+                                   << "/followup"
                                    << "FollowupScreen";
         QTest::newRow("settings") << "settings"
+                                  << "/settings"
                                   << "SettingsScreen";
         QTest::newRow("birthdays") << "birthdays"
+                                   << "/birthdays"
                                    << "BirthdaysScreen";
         QTest::newRow("spiritual law") << "spiritualLaw"
+                                       << "/spiritual-law"
                                        << "SpiritualLawScreen";
     }
 
-    void cardsOpenTheirScreenOrTheMissingPage()
+    void cardsOpenTheirRoutes()
     {
         QFETCH(QString, card);
+        QFETCH(QString, route);
         QFETCH(QString, screen);
         QVERIFY(DashboardScreenState::cards().contains(card));
-        const QString file = screen + ".qml";
-        const QVariantMap d = DashboardScreenState::destination(card);
-        if (QFile::exists(":/Qelvora/" + file)) {
-            QCOMPARE(d.value("url").toUrl(), QUrl("qrc:/Qelvora/" + file));
-            QCOMPARE(d.value("properties").toMap(), QVariantMap());
-        } else {
-            // Until the screen is built: the "no such page" page under its name.
-            QCOMPARE(d.value("url").toUrl(), QUrl("qrc:/Qelvora/UnknownRoutePage.qml"));
-            QCOMPARE(d.value("properties").toMap(), QVariantMap({{"routeName", screen}}));
-        }
+        QCOMPARE(DashboardScreenState::cardRoute(card), route);
+        const AppRoutes::Row *row = AppRoutes::find(route);
+        QVERIFY2(row, qPrintable(route + " is not in the route table"));
+        QVERIFY2(row->view.isEmpty() || row->view == screen, qPrintable(row->view));
+        QVERIFY(!row->takesArguments);
 
+        // On top of the dashboard, so that back returns to it.
         DashboardScreenState s;
-        QSignalSpy opened(&s, &DashboardScreenState::openScreen);
+        QSignalSpy opened(&s, &ScreenState::navigationRequested);
         s.open(card);
         QCOMPARE(opened.size(), 1);
-        QCOMPARE(opened.first().at(0).toUrl(), d.value("url").toUrl());
-        QCOMPARE(opened.first().at(1).toMap(), d.value("properties").toMap());
+        QCOMPARE(opened.first().at(0).toString(), route);
+        QCOMPARE(opened.first().at(1).toMap(), QVariantMap());
+        QCOMPARE(opened.first().at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
+    }
+
+    void onlyTheSevenCardsOpenRoutes()
+    {
+        QCOMPARE(DashboardScreenState::cards().size(), 7);
+        QCOMPARE(DashboardScreenState::cardRoute("nowhere"), QString());
+        DashboardScreenState s;
+        QSignalSpy opened(&s, &ScreenState::navigationRequested);
+        s.open("nowhere");
+        QCOMPARE(opened.size(), 0);
     }
 
     // 500 ms after opening, the register and the figures are read afresh (here
@@ -338,7 +354,7 @@ private slots:
         m_fixture->addConfessor(m_priest, "مينا"); // behind the provider's back
 
         auto s = std::make_unique<DashboardScreenState>();
-        QTest::qWait(DashboardScreenState::kRefreshDelayMs - 150);
+        QTest::qWait(ScreenState::kDashboardRefreshMs - 150);
         QCOMPARE(confessorNames(confessors), QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(confessorNames(confessors), QStringList{"مينا"}, 2000);
 
@@ -346,7 +362,7 @@ private slots:
         m_fixture->addConfessor(m_priest, "مرقس");
         s = std::make_unique<DashboardScreenState>();
         s.reset();
-        QTest::qWait(DashboardScreenState::kRefreshDelayMs + 300);
+        QTest::qWait(ScreenState::kDashboardRefreshMs + 300);
         QCOMPARE(confessorNames(confessors), QStringList{"مينا"});
     }
 
@@ -361,7 +377,7 @@ private slots:
     {
         QFETCH(bool, closedFirst);
         auto s = std::make_unique<DashboardScreenState>();
-        QSignalSpy navigations(s.get(), &ScreenState::navigate);
+        QSignalSpy navigations(s.get(), &ScreenState::navigationRequested);
         s->logout();
         if (closedFirst) {
             s.reset();
@@ -373,8 +389,8 @@ private slots:
         QVERIFY(!AuthService::instance().currentPriest());
         QCOMPARE(navigations.size(), 1);
         QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
-        QCOMPARE(navigations.first().at(1).value<ScreenState::NavigationMode>(),
-                 ScreenState::ReplaceAll);
+        QCOMPARE(navigations.first().at(2).value<ScreenState::NavigationMode>(),
+                 ScreenState::PushAndRemoveAll);
     }
 };
 

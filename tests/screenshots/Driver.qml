@@ -31,6 +31,8 @@ QtObject {
     function state(name) { return find(screen(), name); }
     // A non-visual object of the screen (a screen state, a menu), by name.
     function resource(name) {
+        if (screen().screenState && screen().screenState.objectName === name)
+            return screen().screenState;
         const holders = [screen(), screen().contentItem];
         for (let h = 0; h < holders.length; ++h)
             for (let i = 0; i < holders[h].resources.length; ++i)
@@ -147,7 +149,7 @@ QtObject {
         { name: "20-confessors-empty", delay: 1200, run: function() {
             TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
             TestHelper.login("father.youhanna@example.com", "Secret#2025");
-            Navigator.pushAndRemoveAll("qrc:/Qelvora/ConfessorsListScreen.qml");
+            Navigator.pushNamedAndRemoveAll("/confessors");
         } },
         { name: "21-confessors-list", delay: 1200, run: function() {
             const people = [
@@ -186,7 +188,7 @@ QtObject {
         { name: "26-confessor-form-add", delay: 1000, run: function() {
             Dialogs.current.close();
             MessageBar.hide();
-            Navigator.push("qrc:/Qelvora/AddConfessorScreen.qml", {});
+            resource("confessorsListState").addConfessor();
         } },
         { name: "27-confessor-form-married", delay: 900, run: function() {
             field("confessorFullName", "مينا يوسف");
@@ -209,8 +211,7 @@ QtObject {
         { name: "30-confessor-form-edit", delay: 1000, run: function() {
             Navigator.pop();
             MessageBar.hide();
-            Navigator.push("qrc:/Qelvora/AddConfessorScreen.qml",
-                           { confessor: resource("confessorsListState").confessorAt(3) });
+            resource("confessorsListState").editConfessor(3);
         } }
     ]
 

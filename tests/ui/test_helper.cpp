@@ -172,3 +172,20 @@ QString TestHelper::sourceUrl(QObject *item)
     const QQmlContext *context = item ? qmlContext(item) : nullptr;
     return context ? context->baseUrl().toString() : QString();
 }
+
+void ProbeScreenState::openForAnswer(const QString &route, const QVariantMap &arguments)
+{
+    // The request's id, as the page sees it, for a test that answers by hand.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, &ScreenState::navigationRequested, this,
+                          [this, connection](const QString &, const QVariantMap &,
+                                             ScreenState::NavigationMode, int requestId) {
+                              disconnect(*connection);
+                              m_lastRequest = requestId;
+                          });
+    openForResult(route, arguments, [this](const QVariant &result) {
+        m_answers.append(result);
+        emit answersChanged();
+    });
+    emit answersChanged();
+}

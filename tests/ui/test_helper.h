@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/common/screen_state.h"
+
 #include <QObject>
 #include <QTemporaryDir>
 #include <QVariant>
@@ -52,4 +54,28 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_appData;
+};
+
+// A screen that opens others the way every screen state does, and keeps the
+// answers it receives, for the navigation tests.
+class ProbeScreenState : public ScreenState {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList answers READ answers NOTIFY answersChanged)
+    Q_PROPERTY(int lastRequest READ lastRequest NOTIFY answersChanged)
+
+public:
+    using ScreenState::ScreenState;
+
+    // Opens `route` for a result; what it closes with is appended to `answers`.
+    Q_INVOKABLE void openForAnswer(const QString &route, const QVariantMap &arguments);
+
+    QVariantList answers() const { return m_answers; }
+    int lastRequest() const { return m_lastRequest; }
+
+signals:
+    void answersChanged();
+
+private:
+    QVariantList m_answers;
+    int m_lastRequest = 0;
 };

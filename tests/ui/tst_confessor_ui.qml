@@ -52,7 +52,7 @@ Item {
             const frame = createTemporaryObject(appFrame, root);
             Navigator.stack = frame.stack;
             Dialogs.host = frame;
-            Navigator.push("qrc:/Qelvora/ConfessorsListScreen.qml");
+            Navigator.pushNamed("/confessors");
             tryVerify(() => !frame.stack.busy);
             const screenState = find("confessorsListState");
             tryVerify(() => screenState.status !== ConfessorsListScreenState.Loading

@@ -150,27 +150,28 @@ Item {
 
         function test_cardsOpenTheirScreens_data() {
             return [
-                { tag: "schedule", item: "scheduleCard", card: "dailyTable" },
-                { tag: "confessors", item: "menuCard_confessors", card: "confessors" },
-                { tag: "confessions", item: "menuCard_confessions", card: "confessions" },
-                { tag: "follow-up", item: "menuCard_followup", card: "followup" },
-                { tag: "settings", item: "menuCard_settings", card: "settings" },
-                { tag: "birthdays", item: "menuCard_birthdays", card: "birthdays" },
-                { tag: "spiritual law", item: "menuCard_spiritualLaw", card: "spiritualLaw" },
+                { tag: "schedule", item: "scheduleCard", route: "/confessions/daily-table" },
+                { tag: "confessors", item: "menuCard_confessors", route: "/confessors" },
+                { tag: "confessions", item: "menuCard_confessions", route: "/confessions" },
+                { tag: "follow-up", item: "menuCard_followup", route: "/followup" },
+                { tag: "settings", item: "menuCard_settings", route: "/settings" },
+                { tag: "birthdays", item: "menuCard_birthdays", route: "/birthdays" },
+                { tag: "spiritual law", item: "menuCard_spiritualLaw", route: "/spiritual-law" },
             ];
         }
 
         function test_cardsOpenTheirScreens(data) {
             const dashboard = openDashboard();
-            const destination = find("dashboardState").destination(data.card);
+            const destination = AppRoutes.route(data.route);
             const card = find(data.item);
             reveal(card);
             mouseClick(card);
             tryVerify(() => Navigator.depth === 2 && !Navigator.stack.busy);
             compare(TestHelper.sourceUrl(Navigator.currentItem), String(destination.url));
+            // A screen still to come: the "no such page" page under the route's name.
             if (destination.properties.routeName !== undefined)
                 compare(findChild(Navigator.currentItem, "unknownRouteText").text,
-                        "لا توجد صفحة: " + destination.properties.routeName);
+                        "لا توجد صفحة: " + data.route);
             // Pushed on top: back returns to the dashboard.
             verify(Navigator.pop());
             tryVerify(() => !Navigator.stack.busy);

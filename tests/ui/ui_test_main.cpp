@@ -25,6 +25,7 @@ public slots:
     {
         MyApp::configureEngine(*engine);
         qmlRegisterSingletonInstance("QelvoraTest", 1, 0, "TestHelper", new TestHelper(engine));
+        qmlRegisterType<ProbeScreenState>("QelvoraTest", 1, 0, "ProbeScreenState");
     }
 };
 

@@ -1,29 +1,56 @@
 #include "app_routes.h"
 
-AppRoutes::Route AppRoutes::generateRoute(const QString &name)
+const QList<AppRoutes::Row> &AppRoutes::rows()
 {
-    // Screens that exist; every other name gets the "no such page" page.
-    static const QList<std::pair<QString, QString>> table = {
-        {QStringLiteral("/"), QStringLiteral("SplashScreen.qml")},
-        {QStringLiteral("/login"), QStringLiteral("LoginScreen.qml")},
-        {QStringLiteral("/setup"), QStringLiteral("FirstSetupScreen.qml")},
-        {QStringLiteral("/dashboard"), QStringLiteral("DashboardScreen.qml")},
+    // A screen still to come keeps its row with an empty view until it lands;
+    // its name is what the "no such page" page shows meanwhile.
+    static const QList<Row> table = {
+        {kSplash, QStringLiteral("SplashScreen"), false},
+        {kLogin, QStringLiteral("LoginScreen"), false},
+        {kSetup, QStringLiteral("FirstSetupScreen"), false},
+        {kDashboard, QStringLiteral("DashboardScreen"), false},
+        {kConfessors, QStringLiteral("ConfessorsListScreen"), false},
+        {kConfessorForm, QStringLiteral("AddConfessorScreen"), true},
+        {kConfessorDetails, {}, true},
+        {kSpiritualLaw, {}, false},
+        {kConfessionsOfDay, {}, false},
+        {kSelectConfessor, {}, true},
+        {kRecordConfession, {}, true},
+        {kDailyTable, {}, false},
+        {kFollowup, {}, false},
+        {kBirthdays, {}, false},
+        {kSettings, {}, false},
+        {kChangePassword, {}, false},
+        {kEditProfile, {}, false},
     };
-    for (const auto &[routeName, file] : table) {
-        if (name == routeName)
-            return {screenUrl(file), {}};
-    }
-    return {screenUrl(QStringLiteral("UnknownRoutePage.qml")),
-            {{QStringLiteral("routeName"), name}}};
+    return table;
 }
 
-QVariantMap AppRoutes::route(const QString &name) const
+const AppRoutes::Row *AppRoutes::find(const QString &name)
 {
-    const Route r = generateRoute(name);
+    for (const Row &row : rows()) {
+        if (row.name == name)
+            return &row;
+    }
+    return nullptr;
+}
+
+AppRoutes::Route AppRoutes::generateRoute(const QString &name, const QVariantMap &arguments)
+{
+    const Row *row = find(name);
+    if (!row || row->view.isEmpty())
+        return {viewUrl(QStringLiteral("UnknownRoutePage")), {{QStringLiteral("routeName"), name}}};
+    return {viewUrl(row->view), row->takesArguments ? arguments : QVariantMap()};
+}
+
+QVariantMap AppRoutes::route(const QString &name, const QVariantMap &arguments) const
+{
+    const Route r = generateRoute(name, arguments);
     return {{QStringLiteral("url"), r.url}, {QStringLiteral("properties"), r.properties}};
 }
 
-QUrl AppRoutes::screenUrl(const QString &fileName)
+QUrl AppRoutes::viewUrl(const QString &view)
 {
-    return QUrl(QStringLiteral("qrc:/Qelvora/") + fileName);
+    // The module's QML files share one flat directory (see src/app/CMakeLists.txt).
+    return QUrl(QStringLiteral("qrc:/Qelvora/") + view + QStringLiteral(".qml"));
 }

@@ -5,24 +5,64 @@
 #include <QUrl>
 #include <QVariantMap>
 
-// The named routes of the application. A name is compared exactly (case and
-// trailing slash included); any other name leads to the "no such page" page.
+// The one table of screens. Every screen of the application is a row: its route
+// name, its QML view, and whether it takes arguments. A screen state opens another
+// by route name only (ScreenState::navigate); no other place knows a view's file.
+//
+// A name is compared exactly (case and trailing slash included). Any other name,
+// and a row whose view is not built yet, lead to the "no such page" page, which
+// shows the requested route name.
 class AppRoutes : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    struct Route {
-        QUrl url;               // the screen's QML file
-        QVariantMap properties; // initial properties of the screen
+    // Route names.
+    static inline const QString kSplash = QStringLiteral("/");
+    static inline const QString kLogin = QStringLiteral("/login");
+    static inline const QString kSetup = QStringLiteral("/setup");
+    static inline const QString kDashboard = QStringLiteral("/dashboard");
+    static inline const QString kConfessors = QStringLiteral("/confessors");
+    // Argument: `confessor` (a Confessor) to edit; without it the form adds.
+    static inline const QString kConfessorForm = QStringLiteral("/confessors/form");
+    // Argument: `confessorId`.
+    static inline const QString kConfessorDetails = QStringLiteral("/confessors/details");
+    static inline const QString kSpiritualLaw = QStringLiteral("/spiritual-law");
+    static inline const QString kConfessionsOfDay = QStringLiteral("/confessions");
+    // Argument: `day`, the day being booked.
+    static inline const QString kSelectConfessor = QStringLiteral("/confessions/select-confessor");
+    // Arguments: `day`; `confession` to edit, or `confessor` for a new one.
+    static inline const QString kRecordConfession = QStringLiteral("/confessions/record");
+    static inline const QString kDailyTable = QStringLiteral("/confessions/daily-table");
+    static inline const QString kFollowup = QStringLiteral("/followup");
+    static inline const QString kBirthdays = QStringLiteral("/birthdays");
+    static inline const QString kSettings = QStringLiteral("/settings");
+    static inline const QString kChangePassword = QStringLiteral("/settings/change-password");
+    static inline const QString kEditProfile = QStringLiteral("/settings/edit-profile");
+
+    struct Row {
+        QString name;
+        QString view; // the QML type of the screen; empty while not built
+        bool takesArguments = false;
     };
 
-    static Route generateRoute(const QString &name);
+    struct Route {
+        QUrl url;               // the QML file of the page to show
+        QVariantMap properties; // its initial properties
+    };
+
+    // Every screen, in the order above.
+    static const QList<Row> &rows();
+    static const Row *find(const QString &name);
+
+    // The page for `name`. The arguments of a route that takes them become the
+    // view's initial properties; other routes never read them.
+    static Route generateRoute(const QString &name, const QVariantMap &arguments = {});
 
     // For QML: { url, properties }.
-    Q_INVOKABLE QVariantMap route(const QString &name) const;
+    Q_INVOKABLE QVariantMap route(const QString &name, const QVariantMap &arguments = {}) const;
 
-    // The QML file of a screen of this module, by its file name.
-    static QUrl screenUrl(const QString &fileName);
+private:
+    static QUrl viewUrl(const QString &view);
 };

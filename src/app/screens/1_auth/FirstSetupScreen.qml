@@ -4,15 +4,13 @@ import QtQuick.Layouts
 import Qelvora
 
 // Registration of a new priest in three steps.
-Page {
+ScreenPage {
     id: page
     objectName: "firstSetupScreen"
 
-    FirstSetupScreenState {
+    screenState: FirstSetupScreenState {
         id: screenState
         objectName: "setupState"
-        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
-        onNavigate: (route, mode) => Navigator.go(route, mode)
     }
 
     header: AppBar {

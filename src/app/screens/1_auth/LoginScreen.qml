@@ -5,15 +5,13 @@ import Qt5Compat.GraphicalEffects
 import Qelvora
 
 // Sign-in of a registered priest.
-Page {
+ScreenPage {
     id: page
     objectName: "loginScreen"
 
-    LoginScreenState {
+    screenState: LoginScreenState {
         id: screenState
         objectName: "loginState"
-        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
-        onNavigate: (route, mode) => Navigator.go(route, mode)
     }
 
     background: DiagonalGradient { startColor: "#42A5F5"; endColor: "#1E88E5" }

@@ -6,17 +6,16 @@ import Qt5Compat.GraphicalEffects
 
 // The first screen of every run: the name and the logo for two seconds, then the
 // dashboard for a stored session, or the setup wizard.
-Page {
+ScreenPage {
     id: page
     objectName: "splashScreen"
 
     // How long the name and logo show before the check; tests shorten it.
     property alias delayMs: screenState.delayMs
 
-    SplashScreenState {
+    screenState: SplashScreenState {
         id: screenState
         objectName: "splashState"
-        onNavigate: (route, mode) => Navigator.go(route, mode)
     }
 
     background: DiagonalGradient {

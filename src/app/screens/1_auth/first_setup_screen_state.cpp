@@ -1,8 +1,7 @@
 #include "first_setup_screen_state.h"
 
+#include "config/app_routes.h"
 #include "services/auth_service.h"
-#include "utils/app_exception.h"
-#include "utils/futures.h"
 #include "utils/validators.h"
 
 void FirstSetupScreenState::setStep(int step)
@@ -11,19 +10,6 @@ void FirstSetupScreenState::setStep(int step)
         return;
     m_step = step;
     emit stepChanged();
-}
-
-void FirstSetupScreenState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void FirstSetupScreenState::showErrorMessage(const QString &text)
-{
-    emit message(text, kFailure, kErrorMessageMs);
 }
 
 QString FirstSetupScreenState::validateStep1() const
@@ -61,13 +47,13 @@ QString FirstSetupScreenState::validateStep3() const
 
 void FirstSetupScreenState::nextPage()
 {
-    if (m_busy)
+    if (busy())
         return;
     const QString problem = m_step == 0   ? validateStep1()
                             : m_step == 1 ? validateStep2()
                                           : QString();
     if (!problem.isEmpty()) {
-        showErrorMessage(problem);
+        showError(problem, kShortMessageMs);
         return;
     }
     if (m_step < 2)
@@ -76,7 +62,7 @@ void FirstSetupScreenState::nextPage()
 
 void FirstSetupScreenState::previousPage()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (m_step > 0)
         setStep(m_step - 1);
@@ -84,29 +70,25 @@ void FirstSetupScreenState::previousPage()
 
 void FirstSetupScreenState::openLogin()
 {
-    emit navigate(QStringLiteral("/login"), Replace);
+    navigate(AppRoutes::kLogin, {}, PushReplacement);
 }
 
 void FirstSetupScreenState::completeSetup()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (const QString problem = validateStep3(); !problem.isEmpty()) {
-        showErrorMessage(problem);
+        showError(problem, kShortMessageMs);
         return;
     }
-    setBusy(true);
-    guard(AuthService::instance().registerPriest(m_fullName.trimmed(), m_email.trimmed(),
-                                                 m_phone.trimmed(), m_whatsapp.trimmed(),
-                                                 m_churchName.trimmed(), m_password))
-        .then(this,
-              [this] {
-                  setBusy(false);
-                  emit message(QStringLiteral("✅ تم التسجيل بنجاح!"), kSuccess, 4000);
-                  emit navigate(QStringLiteral("/dashboard"), ReplaceAll);
-              })
-        .onFailed(this, [this] {
-            setBusy(false);
-            showErrorMessage(errorText(std::current_exception()));
-        });
+    runWhileBusy(
+        [this] {
+            return auth().registerPriest(m_fullName.trimmed(), m_email.trimmed(), m_phone.trimmed(),
+                                         m_whatsapp.trimmed(), m_churchName.trimmed(), m_password);
+        },
+        [this] {
+            showMessage(QStringLiteral("✅ تم التسجيل بنجاح!"));
+            navigate(AppRoutes::kDashboard, {}, PushAndRemoveAll);
+        },
+        {}, kShortMessageMs);
 }

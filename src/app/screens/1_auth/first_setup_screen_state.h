@@ -9,7 +9,6 @@ class FirstSetupScreenState : public ScreenState {
 
     Q_PROPERTY(int step READ step NOTIFY stepChanged)
     Q_PROPERTY(qreal progress READ progress NOTIFY stepChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString fullName MEMBER m_fullName NOTIFY fieldsChanged)
     Q_PROPERTY(QString email MEMBER m_email NOTIFY fieldsChanged)
     Q_PROPERTY(QString phone MEMBER m_phone NOTIFY fieldsChanged)
@@ -23,11 +22,8 @@ class FirstSetupScreenState : public ScreenState {
 public:
     using ScreenState::ScreenState;
 
-    static constexpr int kErrorMessageMs = 3000;
-
     int step() const { return m_step; }
     qreal progress() const { return (m_step + 1) / 3.0; }
-    bool busy() const { return m_busy; }
 
     // "التالي": checks the step, then moves on.
     Q_INVOKABLE void nextPage();
@@ -45,16 +41,12 @@ public:
 
 signals:
     void stepChanged();
-    void busyChanged();
     void fieldsChanged();
 
 private:
-    void showErrorMessage(const QString &text);
     void setStep(int step);
-    void setBusy(bool busy);
 
     int m_step = 0;
-    bool m_busy = false;
     QString m_fullName, m_email, m_phone, m_whatsapp, m_churchName, m_password, m_confirmation;
     bool m_passwordVisible = false;
     bool m_confirmationVisible = false;

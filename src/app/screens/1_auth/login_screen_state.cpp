@@ -1,50 +1,30 @@
 #include "login_screen_state.h"
 
+#include "config/app_routes.h"
 #include "services/auth_service.h"
-#include "utils/app_exception.h"
-#include "utils/futures.h"
 #include "utils/validators.h"
-
-void LoginScreenState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void LoginScreenState::showError(const QString &text)
-{
-    emit message(text, kFailure, kErrorMessageMs);
-}
 
 void LoginScreenState::openSetup()
 {
-    emit navigate(QStringLiteral("/setup"), Push);
+    navigate(AppRoutes::kSetup);
 }
 
 void LoginScreenState::handleLogin()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (const auto m = Validators::validateEmail(m_email)) {
-        showError(*m);
+        showError(*m, kShortMessageMs);
         return;
     }
     if (const auto m = Validators::validatePassword(m_password)) {
-        showError(*m);
+        showError(*m, kShortMessageMs);
         return;
     }
-    setBusy(true);
-    guard(AuthService::instance().login(m_email.trimmed(), m_password))
-        .then(this,
-              [this] {
-                  setBusy(false);
-                  emit message(QStringLiteral("✅ تم تسجيل الدخول بنجاح!"), kSuccess, 4000);
-                  emit navigate(QStringLiteral("/dashboard"), ReplaceAll);
-              })
-        .onFailed(this, [this] {
-            setBusy(false);
-            showError(errorText(std::current_exception()));
-        });
+    runWhileBusy([this] { return auth().login(m_email.trimmed(), m_password); },
+                 [this] {
+                     showMessage(QStringLiteral("✅ تم تسجيل الدخول بنجاح!"));
+                     navigate(AppRoutes::kDashboard, {}, PushAndRemoveAll);
+                 },
+                 {}, kShortMessageMs);
 }

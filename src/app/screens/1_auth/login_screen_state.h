@@ -10,14 +10,9 @@ class LoginScreenState : public ScreenState {
     Q_PROPERTY(QString email MEMBER m_email NOTIFY fieldsChanged)
     Q_PROPERTY(QString password MEMBER m_password NOTIFY fieldsChanged)
     Q_PROPERTY(bool passwordVisible MEMBER m_passwordVisible NOTIFY fieldsChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     using ScreenState::ScreenState;
-
-    static constexpr int kErrorMessageMs = 3000;
-
-    bool busy() const { return m_busy; }
 
     // "دخول": validators first, then the service with the trimmed address.
     Q_INVOKABLE void handleLogin();
@@ -26,13 +21,8 @@ public:
 
 signals:
     void fieldsChanged();
-    void busyChanged();
 
 private:
-    void showError(const QString &text);
-    void setBusy(bool busy);
-
     QString m_email, m_password;
     bool m_passwordVisible = false;
-    bool m_busy = false;
 };

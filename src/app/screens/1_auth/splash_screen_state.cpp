@@ -1,5 +1,6 @@
 #include "splash_screen_state.h"
 
+#include "config/app_routes.h"
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
@@ -10,40 +11,40 @@
 
 void SplashScreenState::goTo(const QString &route)
 {
-    emit navigate(route, Replace);
+    navigate(route, {}, PushReplacement);
 }
 
 void SplashScreenState::checkAuthStatus()
 {
     QTimer::singleShot(m_delayMs, this, [this] {
-        auto &auth = AuthService::instance();
-        auto &store = SecureStorageService::instance();
+        auto &auth = this->auth();
+        auto &store = secureStorage();
         guard(auth.initialize())
             .then(this, [&store] { return store.getCurrentPriestId(); })
             .unwrap()
             .then(this,
                   [this, &auth, &store](std::optional<qint64> id) -> QFuture<void> {
                       if (!id) {
-                          goTo(QStringLiteral("/setup"));
+                          goTo(AppRoutes::kSetup);
                           return readyFuture();
                       }
-                      return guard(DatabaseService::instance().getPriestById(*id))
+                      return guard(database().getPriestById(*id))
                           .then(this,
                                 [this, &auth,
                                  &store](const std::optional<Priest> &priest) -> QFuture<void> {
                                     if (priest) {
                                         auth.setCurrentPriest(*priest);
-                                        goTo(QStringLiteral("/dashboard"));
+                                        goTo(AppRoutes::kDashboard);
                                         return readyFuture();
                                     }
                                     return guard(store.logout())
-                                        .then(this, [this] { goTo(QStringLiteral("/setup")); })
+                                        .then(this, [this] { goTo(AppRoutes::kSetup); })
                                         .future();
                                 })
                           .unwrap()
                           .future();
                   })
             .unwrap()
-            .onFailed(this, [this] { goTo(QStringLiteral("/setup")); });
+            .onFailed(this, [this] { goTo(AppRoutes::kSetup); });
     });
 }

@@ -21,5 +21,5 @@ signals:
 private:
     void goTo(const QString &route);
 
-    int m_delayMs = 2000;
+    int m_delayMs = kSplashMs;
 };

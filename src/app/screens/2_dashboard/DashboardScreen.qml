@@ -6,7 +6,7 @@ import Qelvora
 
 // The main screen: the greeting, the live figures, today's schedule, the
 // spiritual overview, the way to every working area, and logout.
-Page {
+ScreenPage {
     id: page
     objectName: "dashboardScreen"
 
@@ -52,12 +52,9 @@ Page {
         });
     }
 
-    DashboardScreenState {
+    screenState: DashboardScreenState {
         id: screenState
         objectName: "dashboardState"
-        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
-        onNavigate: (route, mode) => Navigator.go(route, mode)
-        onOpenScreen: (url, properties) => Navigator.push(url, properties)
     }
 
     background: Rectangle { color: Theme.pageBackground }

@@ -6,39 +6,33 @@
 #include "utils/clock.h"
 #include "utils/futures.h"
 
-#include <QFile>
 #include <QTimer>
 
 namespace {
-// Card → the screen it opens. A screen whose file is not in the module yet opens
-// the "no such page" page under its name; once the file lands, the card opens it.
-const QList<std::pair<QString, QString>> kCardScreens = {
-    {QStringLiteral("dailyTable"), QStringLiteral("DailyConfessionsTableScreen")},
-    {QStringLiteral("confessors"), QStringLiteral("ConfessorsListScreen")},
-    {QStringLiteral("confessions"), QStringLiteral("ConfessionsTodayScreen")},
-    {QStringLiteral("followup"), QStringLiteral("FollowupScreen")},
-    {QStringLiteral("settings"), QStringLiteral("SettingsScreen")},
-    {QStringLiteral("birthdays"), QStringLiteral("BirthdaysScreen")},
-    {QStringLiteral("spiritualLaw"), QStringLiteral("SpiritualLawScreen")},
+// Card → the route it opens.
+const QList<std::pair<QString, QString>> kCardRoutes = {
+    {QStringLiteral("dailyTable"), AppRoutes::kDailyTable},
+    {QStringLiteral("confessors"), AppRoutes::kConfessors},
+    {QStringLiteral("confessions"), AppRoutes::kConfessionsOfDay},
+    {QStringLiteral("followup"), AppRoutes::kFollowup},
+    {QStringLiteral("settings"), AppRoutes::kSettings},
+    {QStringLiteral("birthdays"), AppRoutes::kBirthdays},
+    {QStringLiteral("spiritualLaw"), AppRoutes::kSpiritualLaw},
 };
-
-QVariantMap asMap(const AppRoutes::Route &route)
-{
-    return {{QStringLiteral("url"), route.url}, {QStringLiteral("properties"), route.properties}};
-}
 } // namespace
 
-DashboardScreenState::DashboardScreenState(QObject *parent) : ScreenState(parent)
+DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollaborators &with)
+    : ScreenState(parent, with)
 {
-    auto &providers = Providers::instance();
-    connect(&AuthService::instance(), &AuthService::currentPriestChanged, this,
+    auto &providers = this->providers();
+    connect(&auth(), &AuthService::currentPriestChanged, this,
             &DashboardScreenState::priestChanged);
     // The date is read again with every snapshot, so it turns at midnight.
     connect(providers.statisticsProvider(), &Provider::changed, this,
             &DashboardScreenState::todayChanged);
 
     // Dropped with the state when the screen closes first.
-    QTimer::singleShot(kRefreshDelayMs, this, [&providers] {
+    QTimer::singleShot(kDashboardRefreshMs, this, [&providers] {
         providers.statisticsProvider()->refresh();
         providers.confessorsProvider()->refresh();
     });
@@ -46,13 +40,13 @@ DashboardScreenState::DashboardScreenState(QObject *parent) : ScreenState(parent
 
 QString DashboardScreenState::priestName() const
 {
-    const auto &priest = AuthService::instance().currentPriest();
+    const auto &priest = auth().currentPriest();
     return priest ? priest->fullName : QString();
 }
 
 QString DashboardScreenState::churchName() const
 {
-    const auto &priest = AuthService::instance().currentPriest();
+    const auto &priest = auth().currentPriest();
     return priest ? priest->churchName : QString();
 }
 
@@ -72,35 +66,31 @@ QString DashboardScreenState::figure(const QVariantMap &snapshot, const QString 
 QStringList DashboardScreenState::cards()
 {
     QStringList out;
-    for (const auto &[card, screen] : kCardScreens)
+    for (const auto &[card, route] : kCardRoutes)
         out.append(card);
     return out;
 }
 
-QVariantMap DashboardScreenState::destination(const QString &card)
+QString DashboardScreenState::cardRoute(const QString &card)
 {
-    for (const auto &[name, screen] : kCardScreens) {
-        if (name != card)
-            continue;
-        const QString file = screen + QStringLiteral(".qml");
-        if (QFile::exists(QStringLiteral(":/Qelvora/") + file))
-            return asMap({AppRoutes::screenUrl(file), {}});
-        return asMap(AppRoutes::generateRoute(screen));
+    for (const auto &[name, route] : kCardRoutes) {
+        if (name == card)
+            return route;
     }
-    return asMap(AppRoutes::generateRoute(card));
+    return {};
 }
 
 void DashboardScreenState::open(const QString &card)
 {
-    const QVariantMap d = destination(card);
-    emit openScreen(d.value(QStringLiteral("url")).toUrl(),
-                    d.value(QStringLiteral("properties")).toMap());
+    const QString route = cardRoute(card);
+    if (!route.isEmpty())
+        navigate(route);
 }
 
 void DashboardScreenState::logout()
 {
     // Resumes only if the screen is still shown.
-    guard(AuthService::instance().logout()).then(this, [this] {
-        emit navigate(QStringLiteral("/login"), ReplaceAll);
+    guard(auth().logout()).then(this, [this] {
+        navigate(AppRoutes::kLogin, {}, PushAndRemoveAll);
     });
 }

@@ -2,7 +2,6 @@
 
 #include "screens/common/screen_state.h"
 
-#include <QUrl>
 #include <QVariantMap>
 
 // The main screen: greets the logged-in priest, shows the live figures, leads to
@@ -17,10 +16,9 @@ class DashboardScreenState : public ScreenState {
     Q_PROPERTY(QString todayText READ todayText NOTIFY todayChanged)
 
 public:
-    // After this delay the figures and the register are read afresh.
-    static constexpr int kRefreshDelayMs = 500;
-
-    explicit DashboardScreenState(QObject *parent = nullptr);
+    // The figures and the register are read afresh kDashboardRefreshMs after the
+    // screen opens.
+    explicit DashboardScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Empty without a logged-in priest.
     QString priestName() const;
@@ -35,10 +33,9 @@ public:
     // schedule), "confessors", "confessions", "followup", "settings",
     // "birthdays", "spiritualLaw".
     static QStringList cards();
-    // Where a card leads: { url, properties } of its screen, or of the "no such
-    // page" page while that screen is not part of the application.
-    Q_INVOKABLE static QVariantMap destination(const QString &card);
-    // Opens the card's destination on top of the dashboard (signal openScreen).
+    // The route a card opens; empty for a name that is no card.
+    Q_INVOKABLE static QString cardRoute(const QString &card);
+    // Opens the card's route on top of the dashboard.
     Q_INVOKABLE void open(const QString &card);
 
     // The answer yes of the logout question: ends the session, then the login
@@ -48,5 +45,4 @@ public:
 signals:
     void priestChanged();
     void todayChanged();
-    void openScreen(const QUrl &url, const QVariantMap &properties);
 };

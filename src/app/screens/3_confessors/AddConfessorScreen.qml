@@ -5,19 +5,17 @@ import Qelvora
 
 // Adds a confessor, or edits the one given in `confessor`. Closes with true after
 // a save; "إلغاء" and the back action close it without a result.
-Page {
+ScreenPage {
     id: page
     objectName: "addConfessorScreen"
 
     // The Confessor to edit; null to add a new one.
     property var confessor: null
 
-    AddConfessorScreenState {
+    screenState: AddConfessorScreenState {
         id: screenState
         objectName: "addConfessorState"
         confessor: page.confessor
-        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
-        onCloseRequested: (result) => Navigator.close(page, result)
     }
 
     header: AppBar { title: screenState.title }

@@ -5,16 +5,13 @@ import Qelvora
 
 // The register: the priest's confessors as cards, searched by name, with the
 // form to add or edit one and a confirmation before deleting.
-Page {
+ScreenPage {
     id: page
     objectName: "confessorsListScreen"
 
-    readonly property url formUrl: "qrc:/Qelvora/AddConfessorScreen.qml"
-
-    ConfessorsListScreenState {
+    screenState: ConfessorsListScreenState {
         id: screenState
         objectName: "confessorsListState"
-        onMessage: (text, color, ms) => MessageBar.show(text, color, ms)
     }
 
     header: AppBar {
@@ -24,23 +21,11 @@ Page {
 
     background: Rectangle { color: "#F5F7FB" }
 
-    function addConfessor() {
-        Navigator.push(formUrl, {});
-    }
-
-    function editConfessor(row) {
-        Navigator.push(formUrl, { confessor: screenState.confessorAt(row) });
-    }
-
     function confirmDelete(confessorId, fullName) {
         Dialogs.confirm(screenState.deleteDialogOptions(fullName), function(yes) {
             if (yes)
                 screenState.deleteConfessor(confessorId, fullName);
         });
-    }
-
-    // A card's tap: the confessor's details screen, once it exists.
-    function openDetails(confessorId) {
     }
 
     ColumnLayout {
@@ -128,7 +113,7 @@ Page {
                 ScrollBar.vertical: ScrollBar { }
                 delegate: ConfessorCard {
                     width: list.width
-                    onOpened: page.openDetails(confessorId)
+                    onOpened: screenState.openDetails(confessorId)
                     onMenuRequested: (button) => cardMenu.openFor(button, index, confessorId, fullName)
                 }
             }
@@ -158,7 +143,7 @@ Page {
                 Icon { name: "edit"; size: 20; color: "#616161" }
                 Label { Layout.fillWidth: true; text: "تعديل"; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft }
             }
-            onTriggered: page.editConfessor(cardMenu.row)
+            onTriggered: screenState.editConfessor(cardMenu.row)
         }
         MenuItem {
             objectName: "confessorMenuDelete"
@@ -184,8 +169,8 @@ Page {
         rightPadding: 24
         text: "إضافة معترف"
         Accessible.name: "إضافة معترف"
-        Accessible.onPressAction: page.addConfessor()
-        onClicked: page.addConfessor()
+        Accessible.onPressAction: screenState.addConfessor()
+        onClicked: screenState.addConfessor()
         background: Rectangle {
             radius: 16
             color: addButton.down ? "#1976D2" : "#1E88E5"

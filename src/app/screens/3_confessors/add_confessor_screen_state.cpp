@@ -29,8 +29,8 @@ std::optional<QString> asTypedOrNull(const QString &text)
 }
 } // namespace
 
-AddConfessorScreenState::AddConfessorScreenState(QObject *parent)
-    : ScreenState(parent), m_maritalStatus(MaritalStatus::kSingle), m_joinedDate(Clock::now())
+AddConfessorScreenState::AddConfessorScreenState(QObject *parent, const ScreenCollaborators &with)
+    : ScreenState(parent, with), m_maritalStatus(MaritalStatus::kSingle), m_joinedDate(Clock::now())
 {}
 
 QVariant AddConfessorScreenState::confessor() const
@@ -150,19 +150,6 @@ void AddConfessorScreenState::setJoinedDate(int year, int month, int day)
     emit fieldsChanged();
 }
 
-void AddConfessorScreenState::setBusy(bool busy)
-{
-    if (busy == m_busy)
-        return;
-    m_busy = busy;
-    emit busyChanged();
-}
-
-void AddConfessorScreenState::showError(const QString &text)
-{
-    emit message(text, kFailure, kDefaultMessageMs);
-}
-
 QString AddConfessorScreenState::firstProblem() const
 {
     if (m_fullName.trimmed().isEmpty())
@@ -210,43 +197,33 @@ Confessor AddConfessorScreenState::buildRecord(qint64 priestId) const
 
 void AddConfessorScreenState::saveConfessor()
 {
-    if (m_busy)
+    if (busy())
         return;
     if (const QString problem = firstProblem(); !problem.isEmpty()) {
         showError(problem);
         return;
     }
-    setBusy(true);
-
-    const auto priestId = AuthService::instance().currentPriestId();
-    if (!priestId) {
-        showError(QStringLiteral("خطأ في المصادقة"));
-        setBusy(false);
-        return;
-    }
-
-    const Confessor record = buildRecord(*priestId);
-    auto &db = DatabaseService::instance();
     const bool adding = !editing();
-    QFuture<void> saved = adding ? db.insertConfessor(record).then([](qint64) {})
-                                 : db.updateConfessor(record).then([](int) {});
-    // The service announces the change; whatever shows the register follows it.
-    guard(saved)
-        .then(this,
-              [this, adding] {
-                  emit message(adding ? QStringLiteral("تم إضافة المعترف بنجاح")
-                                      : QStringLiteral("تم تحديث بيانات المعترف بنجاح"),
-                               kSuccess, kDefaultMessageMs);
-                  setBusy(false);
-                  emit closeRequested(true);
-              })
-        .onFailed(this, [this] {
-            showError(QStringLiteral("خطأ: ") + errorText(std::current_exception()));
-            setBusy(false);
-        });
+    runWhileBusy(
+        [this, adding]() -> QFuture<void> {
+            const auto priestId = auth().currentPriestId();
+            if (!priestId)
+                throw ScreenMessage(QStringLiteral("خطأ في المصادقة"));
+            const Confessor record = buildRecord(*priestId);
+            auto &db = database();
+            // The service announces the change; whatever shows the register follows it.
+            return adding ? db.insertConfessor(record).then([](qint64) {})
+                          : db.updateConfessor(record).then([](int) {});
+        },
+        [this, adding] {
+            showMessage(adding ? QStringLiteral("تم إضافة المعترف بنجاح")
+                               : QStringLiteral("تم تحديث بيانات المعترف بنجاح"));
+            close(true);
+        },
+        QStringLiteral("خطأ: "));
 }
 
 void AddConfessorScreenState::cancel()
 {
-    emit closeRequested(QVariant());
+    close();
 }

@@ -19,7 +19,6 @@ class AddConfessorScreenState : public ScreenState {
     Q_PROPERTY(bool editing READ editing NOTIFY confessorChanged)
     Q_PROPERTY(QString title READ title NOTIFY confessorChanged)
     Q_PROPERTY(QString saveText READ saveText NOTIFY confessorChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
     Q_PROPERTY(QString fullName MEMBER m_fullName NOTIFY fieldsChanged)
     Q_PROPERTY(QString age MEMBER m_age NOTIFY fieldsChanged)
@@ -54,14 +53,14 @@ class AddConfessorScreenState : public ScreenState {
     Q_PROPERTY(QString joinedDateText READ joinedDateText NOTIFY fieldsChanged)
 
 public:
-    explicit AddConfessorScreenState(QObject *parent = nullptr);
+    explicit AddConfessorScreenState(QObject *parent = nullptr,
+                                     const ScreenCollaborators &with = {});
 
     QVariant confessor() const;
     void setConfessor(const QVariant &value);
     bool editing() const { return m_edited.has_value(); }
     QString title() const;
     QString saveText() const;
-    bool busy() const { return m_busy; }
 
     QString maritalStatus() const { return m_maritalStatus; }
     void setMaritalStatus(const QString &code);
@@ -101,15 +100,10 @@ public:
 
 signals:
     void confessorChanged();
-    void busyChanged();
     void fieldsChanged();
 
 private:
-    void setBusy(bool busy);
-    void showError(const QString &text);
-
     std::optional<Confessor> m_edited;
-    bool m_busy = false;
 
     QString m_fullName, m_age, m_phone1, m_phone2, m_phone3, m_whatsapp, m_address, m_city,
         m_governorate, m_occupation, m_workplace, m_workAddress, m_notes, m_wifeName;

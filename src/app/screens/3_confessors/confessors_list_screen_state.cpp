@@ -1,5 +1,6 @@
 #include "confessors_list_screen_state.h"
 
+#include "config/app_routes.h"
 #include "providers/providers.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
@@ -7,7 +8,9 @@
 
 #include <QJSEngine>
 
-ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent) : ScreenState(parent)
+ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent,
+                                                     const ScreenCollaborators &with)
+    : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
     watchSource();
@@ -17,19 +20,6 @@ ConfessorsListScreenState::~ConfessorsListScreenState()
 {
     if (m_source)
         m_source->unwatch(this);
-}
-
-Providers &ConfessorsListScreenState::providers() const
-{
-    return m_providers ? *m_providers : Providers::instance();
-}
-
-void ConfessorsListScreenState::setProviders(Providers *providers)
-{
-    if (providers == m_providers)
-        return;
-    m_providers = providers;
-    watchSource();
 }
 
 void ConfessorsListScreenState::setSearchQuery(const QString &text)
@@ -93,6 +83,24 @@ QVariant ConfessorsListScreenState::confessorAt(int row) const
     return QVariant::fromValue(m_model.items().at(row));
 }
 
+void ConfessorsListScreenState::addConfessor()
+{
+    navigate(AppRoutes::kConfessorForm);
+}
+
+void ConfessorsListScreenState::editConfessor(int row)
+{
+    const QVariant confessor = confessorAt(row);
+    if (!confessor.isValid())
+        return;
+    navigate(AppRoutes::kConfessorForm, {{QStringLiteral("confessor"), confessor}});
+}
+
+void ConfessorsListScreenState::openDetails(qint64 confessorId)
+{
+    navigate(AppRoutes::kConfessorDetails, {{QStringLiteral("confessorId"), confessorId}});
+}
+
 QVariantMap ConfessorsListScreenState::deleteDialogOptions(const QString &fullName) const
 {
     return {
@@ -108,7 +116,7 @@ void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullNa
 {
     // The confessions, spiritual notes and spiritual law go with the row; the
     // shown list follows the service's change announcement.
-    guard(DatabaseService::instance().deleteConfessor(id))
+    guard(database().deleteConfessor(id))
         .then(this,
               [this, fullName](int deleted) {
                   if (deleted > 0)

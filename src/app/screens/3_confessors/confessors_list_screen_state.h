@@ -29,12 +29,9 @@ public:
     enum ListStatus { Loading, Error, Empty, Ready };
     Q_ENUM(ListStatus)
 
-    explicit ConfessorsListScreenState(QObject *parent = nullptr);
+    explicit ConfessorsListScreenState(QObject *parent = nullptr,
+                                       const ScreenCollaborators &with = {});
     ~ConfessorsListScreenState() override;
-
-    // The container the list reads from; the application's by default.
-    Providers &providers() const;
-    void setProviders(Providers *providers);
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);
@@ -45,6 +42,13 @@ public:
 
     // The card's confessor (a Confessor) for the form, or null.
     Q_INVOKABLE QVariant confessorAt(int row) const;
+
+    // The floating button: the form, empty.
+    Q_INVOKABLE void addConfessor();
+    // Menu "تعديل": the form with the card's confessor.
+    Q_INVOKABLE void editConfessor(int row);
+    // A card's tap: the confessor's details.
+    Q_INVOKABLE void openDetails(qint64 confessorId);
 
     // The delete dialog for a confessor: { title, message, yesText, noText, yesColor }.
     Q_INVOKABLE QVariantMap deleteDialogOptions(const QString &fullName) const;
@@ -60,7 +64,6 @@ private:
     void watchSource();
     void follow();
 
-    QPointer<Providers> m_providers;
     QString m_searchQuery;
     ConfessorListModel m_model;
     QPointer<Provider> m_source;

@@ -2,8 +2,8 @@ import QtQuick
 import Qelvora
 import QtQuick.Controls
 
-// Shown for a route name that has no screen.
-Page {
+// Shown for a route name that has no screen (yet): the name as requested.
+ScreenPage {
     id: page
     property string routeName
 
@@ -13,6 +13,7 @@ Page {
         width: parent.width - 32
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
+        textFormat: Text.PlainText
         text: "لا توجد صفحة: " + page.routeName
     }
 }

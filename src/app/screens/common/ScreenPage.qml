@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls
+import Qelvora
+
+// The page of one screen. It carries out what the screen's state asks for (a
+// message bar, another screen, closing with a result), so a view only lays out
+// its controls:
+//
+//     ScreenPage {
+//         screenState: SomeScreenState { id: screenState }
+//         ...
+//     }
+Page {
+    id: page
+
+    // The screen's state; null for a page without one.
+    property ScreenState screenState: null
+
+    Connections {
+        target: page.screenState
+
+        function onMessage(text, color, durationMs) {
+            MessageBar.show(text, color, durationMs);
+        }
+
+        function onNavigationRequested(route, args, mode, requestId) {
+            const owner = page.screenState;
+            const onResult = requestId > 0
+                ? function(result) { owner.deliverResult(requestId, result); }
+                : null;
+            Navigator.go(route, args, mode, onResult);
+        }
+
+        function onCloseRequested(result) {
+            Navigator.close(page, result);
+        }
+    }
+
+    // Off the stack (closed, replaced or cleared): answers to its requests are
+    // dropped from now on, even before the page is destroyed.
+    StackView.onRemoved: {
+        if (page.screenState)
+            page.screenState.screenClosed();
+    }
+}

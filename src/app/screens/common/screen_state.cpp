@@ -1,0 +1,97 @@
+#include "screen_state.h"
+
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "services/secure_storage_service.h"
+
+ScreenState::ScreenState(QObject *parent, const ScreenCollaborators &with)
+    : QObject(parent), m_with(with)
+{}
+
+ScreenState::~ScreenState() = default;
+
+void ScreenState::navigate(const QString &route, const QVariantMap &arguments, NavigationMode mode)
+{
+    emit navigationRequested(route, arguments, mode, 0);
+}
+
+void ScreenState::openForResult(const QString &route, const QVariantMap &arguments,
+                                ResultHandler onResult)
+{
+    if (m_closed)
+        return;
+    const int requestId = ++m_lastRequest;
+    m_pendingResults.insert(requestId, std::move(onResult));
+    emit navigationRequested(route, arguments, Push, requestId);
+}
+
+void ScreenState::deliverResult(int requestId, const QVariant &result)
+{
+    if (m_closed)
+        return;
+    // Taken out first: an answer arrives once, and the handler may open again.
+    const ResultHandler handler = m_pendingResults.take(requestId);
+    if (handler)
+        handler(result);
+}
+
+void ScreenState::screenClosed()
+{
+    m_closed = true;
+    m_pendingResults.clear();
+}
+
+void ScreenState::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void ScreenState::showMessage(const QString &text, const QColor &color, int durationMs)
+{
+    emit message(text, color, durationMs);
+}
+
+void ScreenState::showError(const QString &text, int durationMs)
+{
+    emit message(text, kFailure, durationMs);
+}
+
+void ScreenState::close(const QVariant &result)
+{
+    emit closeRequested(result);
+}
+
+QString ScreenState::failureText(const std::exception_ptr &error, const QString &prefix)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ScreenMessage &m) {
+        return m.message();
+    } catch (...) {
+    }
+    return prefix + errorText(error);
+}
+
+DatabaseService &ScreenState::database() const
+{
+    return m_with.database ? *m_with.database : DatabaseService::instance();
+}
+
+AuthService &ScreenState::auth() const
+{
+    return m_with.auth ? *m_with.auth : AuthService::instance();
+}
+
+SecureStorageService &ScreenState::secureStorage() const
+{
+    return m_with.secureStorage ? *m_with.secureStorage : SecureStorageService::instance();
+}
+
+Providers &ScreenState::providers() const
+{
+    return m_with.providers ? *m_with.providers : Providers::instance();
+}
