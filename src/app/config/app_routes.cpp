@@ -1,31 +1,5 @@
 #include "app_routes.h"
 
-const QList<AppRoutes::Row> &AppRoutes::rows()
-{
-    // A screen still to come keeps its row with an empty view until it lands;
-    // its name is what the "no such page" page shows meanwhile.
-    static const QList<Row> table = {
-        {kSplash, QStringLiteral("SplashScreen"), false},
-        {kLogin, QStringLiteral("LoginScreen"), false},
-        {kSetup, QStringLiteral("FirstSetupScreen"), false},
-        {kDashboard, QStringLiteral("DashboardScreen"), false},
-        {kConfessors, QStringLiteral("ConfessorsListScreen"), false},
-        {kConfessorForm, QStringLiteral("AddConfessorScreen"), true},
-        {kConfessorDetails, {}, true},
-        {kSpiritualLaw, {}, false},
-        {kConfessionsOfDay, {}, false},
-        {kSelectConfessor, {}, true},
-        {kRecordConfession, {}, true},
-        {kDailyTable, {}, false},
-        {kFollowup, {}, false},
-        {kBirthdays, {}, false},
-        {kSettings, {}, false},
-        {kChangePassword, {}, false},
-        {kEditProfile, {}, false},
-    };
-    return table;
-}
-
 const AppRoutes::Row *AppRoutes::find(const QString &name)
 {
     for (const Row &row : rows()) {

@@ -52,8 +52,32 @@ public:
         QVariantMap properties; // its initial properties
     };
 
-    // Every screen, in the order above.
-    static const QList<Row> &rows();
+    // Every screen. A screen still to come keeps its row with an empty view
+    // until it lands; its name is what the "no such page" page shows meanwhile.
+    static const QList<Row> &rows()
+    {
+        static const QList<Row> table = {
+            {kSplash, QStringLiteral("SplashScreen"), false},
+            {kLogin, QStringLiteral("LoginScreen"), false},
+            {kSetup, QStringLiteral("FirstSetupScreen"), false},
+            {kDashboard, QStringLiteral("DashboardScreen"), false},
+            {kConfessors, QStringLiteral("ConfessorsListScreen"), false},
+            {kConfessorForm, QStringLiteral("AddConfessorScreen"), true},
+            {kConfessorDetails, {}, true},
+            {kSpiritualLaw, {}, false},
+            {kConfessionsOfDay, {}, false},
+            {kSelectConfessor, {}, true},
+            {kRecordConfession, {}, true},
+            {kDailyTable, {}, false},
+            {kFollowup, {}, false},
+            {kBirthdays, {}, false},
+            {kSettings, {}, false},
+            {kChangePassword, {}, false},
+            {kEditProfile, {}, false},
+        };
+        return table;
+    }
+
     static const Row *find(const QString &name);
 
     // The page for `name`. The arguments of a route that takes them become the
