@@ -115,6 +115,9 @@ private slots:
             // A built row names a view of the module; only an unbuilt one falls back.
             QVERIFY2(QFile::exists(":" + route.url.path()), qPrintable(route.url.toString()));
             QCOMPARE(route.url.fileName() == kUnknownPage, row.view.isEmpty());
+            QCOMPARE(AppRoutes::unbuiltRoutes(row.takesArguments).contains(row.name),
+                     row.view.isEmpty());
+            QVERIFY(!AppRoutes::unbuiltRoutes(!row.takesArguments).contains(row.name));
         }
     }
 
@@ -152,10 +155,11 @@ private slots:
                                           << "";
         QTest::newRow("screen type name") << "ConfessorsListScreen"
                                           << "";
-        QTest::newRow("not built yet") << "/followup"
-                                       << "";
-        QTest::newRow("not built yet, with arguments") << "/confessors/details"
-                                                       << "";
+        // Screens still to come (as long as there are any).
+        for (bool withArguments : {false, true}) {
+            for (const QString &name : AppRoutes::unbuiltRoutes(withArguments).mid(0, 1))
+                QTest::addRow("not built yet: %s", qPrintable(name)) << name << "";
+        }
     }
 
     void routesMapNamesExactly()
@@ -206,8 +210,10 @@ private slots:
         QTest::newRow("other case") << "/Login";
         QTest::newRow("trailing slash") << "/login/";
         QTest::newRow("empty") << "";
-        QTest::newRow("not built yet") << "/birthdays";
-        QTest::newRow("not built yet, with arguments") << "/confessions/record";
+        for (bool withArguments : {false, true}) {
+            for (const QString &name : AppRoutes::unbuiltRoutes(withArguments).mid(0, 1))
+                QTest::addRow("not built yet: %s", qPrintable(name)) << name;
+        }
     }
 
     void unknownPageShowsTheRequestedName()

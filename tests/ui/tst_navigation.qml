@@ -117,14 +117,20 @@ Item {
         }
 
         function test_namesWithoutAScreenShowThemselves_data() {
-            return [
+            const rows = [
                 { tag: "empty name", route: "" },
                 { tag: "other letter case", route: "/Login" },
                 { tag: "trailing slash", route: "/login/" },
                 { tag: "a view's type name", route: "ConfessorsListScreen" },
-                { tag: "not built yet", route: "/followup" },
-                { tag: "not built yet, with arguments", route: "/confessors/details" },
             ];
+            // Screens still to come, as long as there are any.
+            const plain = AppRoutes.unbuiltRoutes(false);
+            const withArguments = AppRoutes.unbuiltRoutes(true);
+            if (plain.length > 0)
+                rows.push({ tag: "not built yet: " + plain[0], route: plain[0] });
+            if (withArguments.length > 0)
+                rows.push({ tag: "not built yet: " + withArguments[0], route: withArguments[0] });
+            return rows;
         }
 
         function test_namesWithoutAScreenShowThemselves(data) {
@@ -144,7 +150,7 @@ Item {
             const probe = createTemporaryObject(probePage, root);
             Navigator.push(probe);
             settle();
-            probe.screenState.openForAnswer("/followup", {});
+            probe.screenState.openForAnswer("/nowhere", {});
             settle();
             const request = probe.screenState.lastRequest;
             verify(request > 0);
@@ -166,7 +172,7 @@ Item {
             settle();
             // The form, in its turn, is below a page opened without a request.
             const form = Navigator.currentItem;
-            Navigator.pushNamed("/birthdays");
+            Navigator.pushNamed("/nowhere");
             settle();
             verify(Navigator.pop(true));
             settle();

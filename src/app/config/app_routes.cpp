@@ -9,6 +9,16 @@ const AppRoutes::Row *AppRoutes::find(const QString &name)
     return nullptr;
 }
 
+QStringList AppRoutes::unbuiltRoutes(bool withArguments)
+{
+    QStringList names;
+    for (const Row &row : rows()) {
+        if (row.view.isEmpty() && row.takesArguments == withArguments)
+            names.append(row.name);
+    }
+    return names;
+}
+
 AppRoutes::Route AppRoutes::generateRoute(const QString &name, const QVariantMap &arguments)
 {
     const Row *row = find(name);

@@ -79,6 +79,8 @@ public:
     }
 
     static const Row *find(const QString &name);
+    // The screens still to come, with and without arguments, in table order.
+    Q_INVOKABLE static QStringList unbuiltRoutes(bool withArguments);
 
     // The page for `name`. The arguments of a route that takes them become the
     // view's initial properties; other routes never read them.
