@@ -178,7 +178,7 @@ private slots:
         QVERIFY(QFile::exists(":" + route.url.path()));
 
         // What QML receives is the same.
-        const QVariantMap forQml = AppRoutes().route(name, arguments);
+        const QVariantMap forQml = AppRoutes().route(name, arguments).toMap();
         QCOMPARE(forQml.value("url").toUrl(), route.url);
         QCOMPARE(forQml.value("properties").toMap(), route.properties);
     }

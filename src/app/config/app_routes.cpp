@@ -27,10 +27,11 @@ AppRoutes::Route AppRoutes::generateRoute(const QString &name, const QVariantMap
     return {viewUrl(row->view), row->takesArguments ? arguments : QVariantMap()};
 }
 
-QVariantMap AppRoutes::route(const QString &name, const QVariantMap &arguments) const
+QVariant AppRoutes::route(const QString &name, const QVariantMap &arguments) const
 {
     const Route r = generateRoute(name, arguments);
-    return {{QStringLiteral("url"), r.url}, {QStringLiteral("properties"), r.properties}};
+    return QVariantMap{{QStringLiteral("url"), r.url},
+                       {QStringLiteral("properties"), r.properties}};
 }
 
 QUrl AppRoutes::viewUrl(const QString &view)

@@ -86,8 +86,8 @@ public:
     // view's initial properties; other routes never read them.
     static Route generateRoute(const QString &name, const QVariantMap &arguments = {});
 
-    // For QML: { url, properties }.
-    Q_INVOKABLE QVariantMap route(const QString &name, const QVariantMap &arguments = {}) const;
+    // For QML: { url, properties } (a plain JavaScript object there).
+    Q_INVOKABLE QVariant route(const QString &name, const QVariantMap &arguments = {}) const;
 
 private:
     static QUrl viewUrl(const QString &view);
