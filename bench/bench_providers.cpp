@@ -76,8 +76,8 @@ void writeReachesTheList(benchmark::State &state, const QString &search)
 {
     auto &db = DatabaseService::instance();
     Providers providers(db, AuthService::instance());
-    auto list = std::make_unique<ConfessorsListScreenState>(
-        nullptr, ScreenCollaborators{.providers = &providers});
+    auto list = std::make_unique<ConfessorsListScreenState>();
+    list->setProviders(&providers);
     list->setSearchQuery(search);
     Provider *source = list->source();
     spinUntil([&] { return source->status() == Provider::Data && !source->isReading(); });

@@ -650,30 +650,24 @@ private slots:
         QVERIFY(settled(s));
         QCOMPARE(namesOf(s.confessors()), QStringList({"مينا", "يوسف"}));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
-        // Each opens on top of the list; the list follows the register by itself,
-        // so it awaits no answer.
-        auto expect = [&requests](const QString &route, const QVariantMap &arguments) {
-            QCOMPARE(requests.size(), 1);
-            const QList<QVariant> r = requests.takeFirst();
-            QCOMPARE(r.at(0).toString(), route);
-            QCOMPARE(r.at(1).toMap().keys(), arguments.keys());
-            QCOMPARE(r.at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
-            QCOMPARE(r.at(3).toInt(), 0);
-            return r.at(1).toMap();
-        };
 
-        s.addConfessor(); // the floating button: the empty form
-        expect("/confessors/form", {});
-
-        s.editConfessor(1); // "تعديل" on the second card: the form with that record
-        const QVariantMap edit = expect("/confessors/form", {{"confessor", {}}});
-        QCOMPARE(edit.value("confessor").value<Confessor>().idOrZero(), youssef);
-        s.editConfessor(2); // no such card: nothing opens
-        QCOMPARE(requests.size(), 0);
-
+        s.addConfessor();    // the floating button: the empty form
+        s.editConfessor(1);  // "تعديل" on the second card: the form with that record
+        s.editConfessor(2);  // no such card: nothing opens
         s.openDetails(mina); // a card's tap: that confessor's details
-        const QVariantMap details = expect("/confessors/details", {{"confessorId", {}}});
-        QCOMPARE(details.value("confessorId").toLongLong(), mina);
+        QCOMPARE(requests.size(), 3);
+        const QStringList routes{"/confessors/form", "/confessors/form", "/confessors/details"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(requests.at(i).at(0).toString(), routes.at(i));
+            // On top of the list, which follows the register by itself: no answer awaited.
+            QCOMPARE(requests.at(i).at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
+            QCOMPARE(requests.at(i).at(3).toInt(), 0);
+        }
+        QCOMPARE(requests.at(0).at(1).toMap(), QVariantMap());
+        const QVariantMap edit = requests.at(1).at(1).toMap();
+        QCOMPARE(edit.keys(), QStringList{"confessor"});
+        QCOMPARE(edit.value("confessor").value<Confessor>().idOrZero(), youssef);
+        QCOMPARE(requests.at(2).at(1).toMap(), QVariantMap({{"confessorId", mina}}));
     }
 
     void initialIsOneWholeCharacter()

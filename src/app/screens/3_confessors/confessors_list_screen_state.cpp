@@ -22,6 +22,14 @@ ConfessorsListScreenState::~ConfessorsListScreenState()
         m_source->unwatch(this);
 }
 
+void ConfessorsListScreenState::setProviders(Providers *providers)
+{
+    if (providers == collaborators().providers)
+        return;
+    collaborators().providers = providers;
+    watchSource();
+}
+
 void ConfessorsListScreenState::setSearchQuery(const QString &text)
 {
     if (text == m_searchQuery)

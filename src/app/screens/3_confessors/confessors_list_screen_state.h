@@ -33,6 +33,9 @@ public:
                                        const ScreenCollaborators &with = {});
     ~ConfessorsListScreenState() override;
 
+    // Reads from another container from now on (null: the application's).
+    void setProviders(Providers *providers);
+
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);
     ConfessorListModel *confessors() { return &m_model; }

@@ -104,6 +104,7 @@ signals:
     void closeRequested(const QVariant &result);
 
 protected:
+    ScreenCollaborators &collaborators() { return m_with; }
     void setBusy(bool busy);
     void showMessage(const QString &text, const QColor &color = kSuccess,
                      int durationMs = kDefaultMessageMs);
