@@ -4,8 +4,9 @@
 // makes it.
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
-#include "services/booking_rules.h"
+#include "models/time_conflict.h"
 #include "services/database_service.h"
+#include "services/transaction.h"
 #include "utils/date_time.h"
 
 #include "bench_main.h"
@@ -72,18 +73,19 @@ void setUp()
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
     auto &db = DatabaseService::instance();
-    // One transaction, straight on the worker: set-up, not the code measured.
-    db.run([](SqliteConnection &conn) {
-          conn.execute(QStringLiteral("BEGIN"));
-          g_register->priestId = BenchRows::addPriest(conn, QStringLiteral("a@example.com"));
-          const qint64 other = BenchRows::addPriest(conn, QStringLiteral("b@example.com"));
-          const QList<qint64> mine = addConfessors(conn, g_register->priestId);
-          const QList<qint64> theirs = addConfessors(conn, other);
-          addConfessions(conn, other, theirs);
-          addConfessions(conn, g_register->priestId, mine);
-          conn.execute(QStringLiteral("COMMIT"));
-          g_register->confessorId = mine.first();
-      }).waitForFinished();
+    // One transaction on a connection of its own: set-up, not the code measured.
+    {
+        const auto conn = BenchRows::openServiceFile();
+        Transaction tx(*conn);
+        g_register->priestId = BenchRows::addPriest(*conn, QStringLiteral("a@example.com"));
+        const qint64 other = BenchRows::addPriest(*conn, QStringLiteral("b@example.com"));
+        const QList<qint64> mine = addConfessors(*conn, g_register->priestId);
+        const QList<qint64> theirs = addConfessors(*conn, other);
+        addConfessions(*conn, other, theirs);
+        addConfessions(*conn, g_register->priestId, mine);
+        tx.commit();
+        g_register->confessorId = mine.first();
+    }
     g_register->busyDay = kFirstDay.addDays(1000);
 
     // The set-up is what the measurements say it is.
@@ -111,10 +113,11 @@ void BM_validateConfessionBooking(benchmark::State &state)
 // day lies far beyond them, so no row refuses early.
 void BM_validateFormBooking(benchmark::State &state)
 {
+    auto &db = DatabaseService::instance();
     const DateTime formDay = DateTime::fromLocal(QDate(2035, 1, 1), QTime(10, 0));
     for (auto _ : state) {
-        const auto answer = BookingRules::validateFormBooking(g_register->confessorId, formDay,
-                                                              std::nullopt, g_register->priestId)
+        const auto answer = db.validateFormBooking(g_register->confessorId, formDay, std::nullopt,
+                                                   g_register->priestId)
                                 .result();
         if (answer)
             std::abort();
@@ -127,9 +130,9 @@ void BM_validateTimeConflict(benchmark::State &state)
     auto &db = DatabaseService::instance();
     const DateTime day = DateTime::fromLocal(g_register->busyDay, QTime(9, 0));
     for (auto _ : state) {
-        const QVariantMap answer =
+        const TimeConflict answer =
             db.validateTimeConflict(day, std::nullopt, 30, {20, 0}, g_register->priestId).result();
-        if (answer.value(QStringLiteral("conflict")).toBool())
+        if (answer.conflict)
             std::abort();
     }
 }

@@ -4,6 +4,7 @@
 #include "models/confessor.h"
 #include "screens/3_confessors/confessor_list_model.h"
 #include "services/database_service.h"
+#include "services/transaction.h"
 #include "utils/date_time.h"
 
 #include "bench_main.h"
@@ -77,19 +78,18 @@ Confessor makeConfessor(qint64 priestId, int i)
     return c;
 }
 
-void fill(DatabaseService &db, qint64 priestId, int count, int offset)
+void fill(qint64 priestId, int count, int offset)
 {
     QList<Row> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i)
         rows.append(makeConfessor(priestId, offset + i).toJson());
-    // One transaction, straight on the worker: set-up, not the code measured.
-    db.run([rows](SqliteConnection &conn) {
-          conn.execute(QStringLiteral("BEGIN"));
-          for (const Row &row : rows)
-              conn.insert(QStringLiteral("confessors"), row);
-          conn.execute(QStringLiteral("COMMIT"));
-      }).waitForFinished();
+    // One transaction on a connection of its own: set-up, not the code measured.
+    const auto conn = BenchRows::openServiceFile();
+    Transaction tx(*conn);
+    for (const Row &row : rows)
+        conn->insert(QStringLiteral("confessors"), row);
+    tx.commit();
 }
 
 void setUp()
@@ -97,15 +97,14 @@ void setUp()
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
     auto &db = DatabaseService::instance();
-    const auto addPriest = [&db](const QString &email) {
-        return db.run([email](SqliteConnection &conn) { return BenchRows::addPriest(conn, email); })
-            .result();
+    const auto addPriest = [](const QString &email) {
+        return BenchRows::addPriest(*BenchRows::openServiceFile(), email);
     };
     g_register->priestId = addPriest(QStringLiteral("a@example.com"));
     const qint64 other = addPriest(QStringLiteral("b@example.com"));
-    fill(db, other, kOtherPriestConfessors / 2, 0);
-    fill(db, g_register->priestId, kConfessors, 0);
-    fill(db, other, kOtherPriestConfessors / 2, kConfessors);
+    fill(other, kOtherPriestConfessors / 2, 0);
+    fill(g_register->priestId, kConfessors, 0);
+    fill(other, kOtherPriestConfessors / 2, kConfessors);
     if (db.getConfessorsByPriestId(g_register->priestId).result().size() != kConfessors)
         std::abort();
 }

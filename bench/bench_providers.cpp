@@ -84,13 +84,14 @@ void writeReachesTheList(benchmark::State &state, const QString &search)
 
     qint64 readings = 0;
     QObject::connect(source, &Provider::readingStarted, list.get(), [&readings] { ++readings; });
-    Confessor c = *db.getConfessorById(g_register->renamed).result();
+    const qint64 priestId = *g_register->priest.id;
+    Confessor c = *db.getConfessorById(g_register->renamed, priestId).result();
     const QString base = c.fullName;
     int writes = 0;
     for (auto _ : state) {
         c.fullName = base + QStringLiteral(" ") + QString::number(++writes);
         const qint64 before = readings;
-        db.updateConfessor(c);
+        db.updateConfessor(c, priestId);
         spinUntil([&] { return readings > before && !source->isReading(); });
         // A late second reading would show here, counted with the next write.
     }

@@ -1,14 +1,30 @@
 #pragma once
 
-// Rows that every benchmark register is made of, written straight on the worker's
-// connection: setting up, not the code measured.
+// Rows that every benchmark register is made of, written straight into the file
+// on a connection of their own: setting up, not the code measured.
 
+#include "services/database_service.h"
 #include "services/sqlite_connection.h"
 #include "utils/row.h"
 
+#include <QDir>
 #include <QString>
 
+#include <memory>
+
 namespace BenchRows {
+
+// A second connection to the service's file (APPDATA/Qelvora/qelvora.db), which
+// the service opens and brings up to date first.
+inline std::unique_ptr<SqliteConnection> openServiceFile()
+{
+    DatabaseService::instance().database().waitForFinished();
+    auto conn = std::make_unique<SqliteConnection>();
+    conn->open(
+        QDir(qEnvironmentVariable("APPDATA")).filePath(QStringLiteral("Qelvora/qelvora.db")));
+    conn->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+    return conn;
+}
 
 inline qint64 addPriest(SqliteConnection &conn, const QString &email)
 {

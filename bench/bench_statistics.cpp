@@ -4,6 +4,7 @@
 // priest in the same file. Measured with the indexes the file is opened with,
 // and with them dropped, to show what they are worth.
 //   bench_statistics --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "models/statistics_snapshot.h"
 #include "services/database_service.h"
 #include "statistics_register.h"
 #include "utils/clock.h"
@@ -38,22 +39,26 @@ double processCpuMs()
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
-// Drops every index of the file, or opens it again, which makes them anew.
+// Drops every index of the file, or makes again those it dropped.
 void useIndexes(bool on)
 {
-    auto &db = DatabaseService::instance();
+    static QStringList dropped; // their CREATE statements
+    const auto conn = BenchRows::openServiceFile();
     if (on) {
-        db.closeForTesting();
-        db.database().waitForFinished();
-        return;
+        for (const QString &sql : std::as_const(dropped))
+            conn->execute(sql);
+        dropped.clear();
+    } else {
+        const Rows indexes = conn->query(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
+        for (const Row &index : indexes) {
+            dropped.append(index.value(QStringLiteral("sql")).toString());
+            conn->execute(QStringLiteral("DROP INDEX ") +
+                          index.value(QStringLiteral("name")).toString());
+        }
     }
-    db.run([](SqliteConnection &conn) {
-          const Rows indexes = conn.query(QStringLiteral(
-              "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"));
-          for (const Row &index : indexes)
-              conn.execute(QStringLiteral("DROP INDEX ") +
-                           index.value(QStringLiteral("name")).toString());
-      }).waitForFinished();
+    // Plans are made afresh on the next statements.
+    DatabaseService::instance().closeForTesting();
 }
 
 void BM_statisticsPass(benchmark::State &state)
@@ -65,8 +70,8 @@ void BM_statisticsPass(benchmark::State &state)
     const DateTime now = Clock::now();
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
-        const QVariantMap s = db.readDashboardStatistics(g_priest, now).result();
-        benchmark::DoNotOptimize(s.constBegin());
+        const StatisticsSnapshot s = db.readDashboardStatistics(g_priest, now).result();
+        benchmark::DoNotOptimize(s.totalConfessions);
     }
     // On a shared machine the wall time also holds the waits for a core.
     state.counters["process_cpu_ms"] =

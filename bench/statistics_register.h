@@ -6,7 +6,9 @@
 // never confessed and the others last seen up to 120 days ago.
 
 #include "bench_rows.h"
+#include "models/statistics_snapshot.h"
 #include "services/database_service.h"
+#include "services/transaction.h"
 #include "utils/clock.h"
 #include "utils/date_time.h"
 
@@ -54,28 +56,25 @@ inline void addRegister(SqliteConnection &conn, qint64 priestId, const DateTime 
 }
 
 // Fills the service's file (APPDATA must point to an empty folder) in one
-// transaction on the worker; returns the id of the priest to log in.
+// transaction; returns the id of the priest to log in.
 inline qint64 fill(const DateTime &today)
 {
     qint64 priest = 0;
-    DatabaseService::instance()
-        .run([&priest, today](SqliteConnection &conn) {
-            conn.execute(QStringLiteral("BEGIN"));
-            priest = BenchRows::addPriest(conn, QStringLiteral("a@example.com"));
-            const qint64 other = BenchRows::addPriest(conn, QStringLiteral("b@example.com"));
-            addRegister(conn, other, today);
-            addRegister(conn, priest, today);
-            conn.execute(QStringLiteral("COMMIT"));
-        })
-        .waitForFinished();
+    {
+        const auto conn = BenchRows::openServiceFile();
+        Transaction tx(*conn);
+        priest = BenchRows::addPriest(*conn, QStringLiteral("a@example.com"));
+        const qint64 other = BenchRows::addPriest(*conn, QStringLiteral("b@example.com"));
+        addRegister(*conn, other, today);
+        addRegister(*conn, priest, today);
+        tx.commit();
+    }
 
     // The register is what the measurements say it is.
-    const QVariantMap s =
+    const StatisticsSnapshot s =
         DatabaseService::instance().readDashboardStatistics(priest, today).result();
-    if (s.value(QStringLiteral("confessors")).toLongLong() != kConfessors ||
-        s.value(QStringLiteral("confessions")).toLongLong() != kConfessions ||
-        s.value(QStringLiteral("today_bookings")).toLongLong() != kPerDay ||
-        s.value(QStringLiteral("upcoming_confessions")).toList().size() != 4)
+    if (s.totalConfessors != kConfessors || s.totalConfessions != kConfessions ||
+        s.todayBookings != kPerDay || s.upcomingConfessions.size() != 4)
         std::abort();
     return priest;
 }

@@ -26,6 +26,10 @@ int main(int argc, char *argv[])
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    // Statements still under way finish before the connection closes, and none
+    // starts after it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
+                     [] { DatabaseService::instance().shutdown(); });
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
     return app.exec();
 }

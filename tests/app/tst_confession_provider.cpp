@@ -31,6 +31,9 @@ private slots:
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@x.eg");
+        // Histories are read for the logged-in priest.
+        AuthService::instance().setCurrentPriest(
+            *await(DatabaseService::instance().getPriestById(m_priest)));
     }
     void init()
     {
@@ -130,16 +133,16 @@ private slots:
         case Write::Update: {
             Confession c = stored("a1");
             c.confessionDate = DateTime::fromLocal(QDate(2025, 8, 1));
-            QCOMPARE(await(service.updateConfession(c)), 1);
+            QCOMPARE(await(service.updateConfession(c, m_priest)), 1);
             break;
         }
         case Write::Delete:
-            QCOMPARE(await(service.deleteConfession(id["a2"])), 1);
+            QCOMPARE(await(service.deleteConfession(id["a2"], m_priest)), 1);
             break;
         case Write::Move: {
             Confession c = stored("a2");
             c.confessorId = b;
-            QCOMPARE(await(service.updateConfession(c)), 1);
+            QCOMPARE(await(service.updateConfession(c, m_priest)), 1);
             break;
         }
         }
@@ -187,7 +190,9 @@ private slots:
         AuthService::instance().setCurrentPriest(
             *await(DatabaseService::instance().getPriestById(otherId)));
 
-        QTRY_COMPARE(ids(history), QList<qint64>({second, first}));
+        // Read again for him: the confessor is not his, so nothing of it shows.
+        QVERIFY(second > first);
+        QTRY_COMPARE(ids(history), QList<qint64>());
     }
 
 private:

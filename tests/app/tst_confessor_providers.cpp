@@ -269,11 +269,11 @@ private slots:
         QSignalSpy boutrosReadings(boutros, &Provider::readingStarted);
 
         if (write == "delete") {
-            QCOMPARE(await(db.deleteConfessor(m_boutros)), 1);
+            QCOMPARE(await(db.deleteConfessor(m_boutros, *m_a.id)), 1);
         } else if (write == "edit") {
-            Confessor c = *await(db.getConfessorById(m_boutros));
+            Confessor c = *await(db.getConfessorById(m_boutros, *m_a.id));
             c.fullName = QStringLiteral("بطرس مينا الثاني");
-            QCOMPARE(await(db.updateConfessor(c)), 1);
+            QCOMPARE(await(db.updateConfessor(c, *m_a.id)), 1);
         } else {
             add(*m_a.id, QStringLiteral("مرقس مينا"));
         }
@@ -311,10 +311,10 @@ private slots:
         all->watch(screen());
         QVERIFY(settled(all));
         QSignalSpy readings(all, &Provider::readingStarted);
-        QCOMPARE(await(db.deleteConfessor(m_youssef + 1000)), 0);
+        QCOMPARE(await(db.deleteConfessor(m_youssef + 1000, *m_a.id)), 0);
         Confessor ghost = sampleConfessor(*m_a.id, QStringLiteral("شبح"));
         ghost.id = m_youssef + 1000;
-        QCOMPARE(await(db.updateConfessor(ghost)), 0);
+        QCOMPARE(await(db.updateConfessor(ghost, *m_a.id)), 0);
         QTest::qWait(50);
         QCOMPARE(readings.count(), 0);
     }
@@ -411,7 +411,7 @@ private slots:
         // An edit elsewhere (the list's menu) reaches the details on show.
         Confessor c = mina->value().value<Confessor>();
         c.age = 44;
-        QCOMPARE(await(db.updateConfessor(c)), 1);
+        QCOMPARE(await(db.updateConfessor(c, *m_a.id)), 1);
         QTRY_COMPARE(mina->value().value<Confessor>().age, qint64(44));
     }
 

@@ -441,7 +441,7 @@ private slots:
         original.numberOfChildren = 2;
         original.isDeacon = true;
         const qint64 id = add(original);
-        const Confessor read = *await(db.getConfessorById(id));
+        const Confessor read = *await(db.getConfessorById(id, *m_priest.id));
 
         Clock::setNow(at(2025, 3, 10, 18, 45));
         AddConfessorScreenState s;
@@ -813,7 +813,7 @@ private slots:
             form.saveConfessor();
         } else if (write.startsWith("rename")) {
             const qint64 id = write == "rename in" ? marcos : boutros;
-            form.setConfessor(QVariant::fromValue(*await(db.getConfessorById(id))));
+            form.setConfessor(QVariant::fromValue(*await(db.getConfessorById(id, *m_priest.id))));
             form.setProperty("fullName", write == "rename in" ? QStringLiteral("مينا مرقس")
                                                               : QStringLiteral("بطرس"));
             form.saveConfessor();

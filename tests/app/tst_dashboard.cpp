@@ -6,6 +6,7 @@
 #include "config/app_routes.h"
 #include "models/confessor.h"
 #include "models/priest.h"
+#include "models/statistics_snapshot.h"
 #include "providers/provider_watch.h"
 #include "providers/providers.h"
 #include "screens/2_dashboard/dashboard_screen_state.h"
@@ -25,9 +26,9 @@ Q_IMPORT_QML_PLUGIN(QelvoraPlugin)
 using namespace TestSupport;
 
 namespace {
-qint64 figure(const Provider *p, const char *key)
+qint64 todayBookings(const Provider *p)
 {
-    return p->value().toMap().value(QString::fromLatin1(key)).toLongLong();
+    return p->valueAs<StatisticsSnapshot>().todayBookings;
 }
 
 QStringList confessorNames(const Provider *p)
@@ -110,14 +111,14 @@ private slots:
         Provider *p = statistics();
         QCOMPARE(p->status(), Provider::Loading);
         QTRY_COMPARE(p->status(), Provider::Data);
-        QCOMPARE(p->value().typeId(), QMetaType::QVariantMap);
-        QCOMPARE(figure(p, "today_bookings"), 1);
+        QCOMPARE(p->value().typeId(), qMetaTypeId<StatisticsSnapshot>());
+        QCOMPARE(todayBookings(p), 1);
 
         // Later snapshots replace the value without going back to loading.
         QList<Provider::Status> seen;
         connect(p, &Provider::changed, this, [&seen, p] { seen.append(p->status()); });
         addBookingToday("مرقس", "10:00");
-        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
         QVERIFY(!seen.isEmpty());
         QVERIFY(!seen.contains(Provider::Loading));
         disconnect(p, &Provider::changed, this, nullptr);
@@ -141,32 +142,32 @@ private slots:
         addBookingToday("مينا", "09:00");
         p->refresh();
         QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Data, 3000);
-        QCOMPARE(figure(p, "today_bookings"), 1);
+        QCOMPARE(todayBookings(p), 1);
         QCOMPARE(p->error(), QString());
         // ... which keeps delivering.
         addBookingToday("مرقس", "10:00");
-        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
     }
 
     void anotherPriestNeverSeesTheFormerFigures()
     {
         addBookingToday("مينا", "09:00");
         Provider *p = statistics();
-        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 1, 3000);
 
         const qint64 other = m_fixture->addPriest("b@example.com");
         const auto priest = await(service.getPriestById(other));
         QList<qint64> bookingsSeen;
         connect(p, &Provider::changed, this, [&bookingsSeen, p] {
             if (p->status() == Provider::Data)
-                bookingsSeen.append(figure(p, "today_bookings"));
+                bookingsSeen.append(todayBookings(p));
         });
         AuthService::instance().setCurrentPriest(*priest);
         // At once: nothing of the former priest is left to show.
         QCOMPARE(p->status(), Provider::Loading);
         QVERIFY(p->value().isNull());
         QTRY_COMPARE(p->status(), Provider::Data);
-        QCOMPARE(figure(p, "today_bookings"), 0);
+        QCOMPARE(todayBookings(p), 0);
         QVERIFY(!bookingsSeen.contains(1));
         disconnect(p, &Provider::changed, this, nullptr);
     }
@@ -187,7 +188,7 @@ private slots:
         watch->setProvider(p);
         QVERIFY(p->isWatched());
         QTRY_COMPARE(p->status(), Provider::Data);
-        QCOMPARE(figure(p, "today_bookings"), 1);
+        QCOMPARE(todayBookings(p), 1);
         QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 3, 3000); // a second snapshot came
 
         // The view goes: no pass follows, the figures stay.
@@ -198,7 +199,7 @@ private slots:
         QTest::qWait(StatisticsStream::kPauseMs * 2);
         QCOMPARE(changes.count(), 0);
         QCOMPARE(p->status(), Provider::Data);
-        QCOMPARE(figure(p, "today_bookings"), 1);
+        QCOMPARE(todayBookings(p), 1);
 
         // Watched again: a new stream, the former figures shown until it delivers.
         readings.clear();
@@ -206,7 +207,7 @@ private slots:
         again.setProvider(p);
         QCOMPARE(readings.count(), 1);
         QCOMPARE(p->status(), Provider::Data);
-        QTRY_COMPARE_WITH_TIMEOUT(figure(p, "today_bookings"), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
 
         // An inactive watch, or one moved to another provider, watches nothing.
         again.setActive(false);
@@ -229,10 +230,10 @@ private slots:
         StatisticsStream stream(service, AuthService::instance(), [&at] { return at; });
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QTRY_COMPARE(snapshots.count(), 1);
-        QCOMPARE(snapshots.last().at(0).toMap().value("today_bookings").toLongLong(), 2);
+        QCOMPARE(snapshots.last().at(0).value<StatisticsSnapshot>().todayBookings, 2);
         at = DateTime::parse("2025-03-07T08:00:00");
         QTRY_COMPARE_WITH_TIMEOUT(snapshots.count(), 2, 3000);
-        QCOMPARE(snapshots.last().at(0).toMap().value("today_bookings").toLongLong(), 1);
+        QCOMPARE(snapshots.last().at(0).value<StatisticsSnapshot>().todayBookings, 1);
     }
 
     void greetingShowsThePriestAndToday_data()
@@ -266,20 +267,20 @@ private slots:
 
     void figuresArePlainDecimalText_data()
     {
-        QTest::addColumn<QVariantMap>("snapshot");
+        QTest::addColumn<QVariant>("count");
         QTest::addColumn<QString>("text");
-        QTest::newRow("missing") << QVariantMap{} << "0";
-        QTest::newRow("zero") << QVariantMap{{"n", QVariant::fromValue<qint64>(0)}} << "0";
-        QTest::newRow("large, no grouping")
-            << QVariantMap{{"n", QVariant::fromValue<qint64>(1234567)}} << "1234567";
-        QTest::newRow("as QML hands it back") << QVariantMap{{"n", 42.0}} << "42";
+        QTest::newRow("before the first snapshot") << QVariant() << "0";
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << "0";
+        QTest::newRow("zero") << QVariant::fromValue<qint64>(0) << "0";
+        QTest::newRow("large, no grouping") << QVariant::fromValue<qint64>(1234567) << "1234567";
+        QTest::newRow("as QML hands it back") << QVariant(42.0) << "42";
     }
 
     void figuresArePlainDecimalText()
     {
-        QFETCH(QVariantMap, snapshot);
+        QFETCH(QVariant, count);
         QFETCH(QString, text);
-        QCOMPARE(DashboardScreenState::figure(snapshot, "n"), text);
+        QCOMPARE(DashboardScreenState::figure(count), text);
     }
 
     void cardsOpenTheirRoutes_data()

@@ -114,6 +114,14 @@ private slots:
             << StoredList{{"2025-06-12", "missed"}, {"2025-06-01", "pending"}} << afternoon
             << "missed_allowed" << kMissedText << ""
             << "";
+        QTest::newRow("same date: the later recorded, missed")
+            << StoredList{{"2025-06-12", "pending"}, {"2025-06-12", "missed"}} << afternoon
+            << "missed_allowed" << kMissedText << ""
+            << "";
+        QTest::newRow("same date: the later recorded, pending")
+            << StoredList{{"2025-06-12", "missed"}, {"2025-06-12", "pending"}} << afternoon
+            << "pending" << kPendingText << "2025-06-12"
+            << "";
         QTest::newRow("completed today") << StoredList{{"2025-06-15", "completed"}} << afternoon
                                          << "cooldown" << cooldownText(20) << ""
                                          << "2025-06-15";
@@ -270,7 +278,7 @@ private slots:
         // The form rule counts to the form's day, never to now.
         Clock::setNow(at(2030, 1, 1));
 
-        const auto refusal = await(BookingRules::validateFormBooking(
+        const auto refusal = await(DatabaseService::instance().validateFormBooking(
             world.confessor, formDate, edited < 0 ? std::nullopt : std::optional(ids.at(edited)),
             world.priest));
 
@@ -284,14 +292,14 @@ private slots:
         world.store({{"2025-06-15", "completed"}});
         const DateTime day = at(2025, 6, 15);
 
-        QCOMPARE(
-            await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt, world.priest)),
-            std::optional<QString>());
-        QCOMPARE(
-            await(BookingRules::validateFormBooking(std::nullopt, day, std::nullopt, std::nullopt)),
-            std::optional<QString>());
-        QCOMPARE(await(BookingRules::validateFormBooking(world.confessor, day, std::nullopt,
-                                                         std::nullopt)),
+        QCOMPARE(await(DatabaseService::instance().validateFormBooking(std::nullopt, day,
+                                                                       std::nullopt, world.priest)),
+                 std::optional<QString>());
+        QCOMPARE(await(DatabaseService::instance().validateFormBooking(std::nullopt, day,
+                                                                       std::nullopt, std::nullopt)),
+                 std::optional<QString>());
+        QCOMPARE(await(DatabaseService::instance().validateFormBooking(world.confessor, day,
+                                                                       std::nullopt, std::nullopt)),
                  std::optional<QString>("خطأ فى بيانات الكاهن"));
     }
 
@@ -304,8 +312,8 @@ private slots:
         QCOMPARE(failureOf(DatabaseService::instance().validateConfessionBooking(world.confessor,
                                                                                  world.priest)),
                  expected);
-        QCOMPARE(failureOf(BookingRules::validateFormBooking(world.confessor, at(2025, 6, 15),
-                                                             std::nullopt, world.priest)),
+        QCOMPARE(failureOf(DatabaseService::instance().validateFormBooking(
+                     world.confessor, at(2025, 6, 15), std::nullopt, world.priest)),
                  expected);
     }
 

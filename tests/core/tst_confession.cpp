@@ -297,13 +297,15 @@ private slots:
         edited.priestId = priest;
         edited.spiritualState.reset();
         edited = edited.copyWith(id);
-        QCOMPARE(await(DatabaseService::instance().updateConfession(edited)), 1);
+        QCOMPARE(await(DatabaseService::instance().updateConfession(edited, priest)), 1);
         QCOMPARE(fx.db().query("SELECT * FROM confessions WHERE id = ?", {id}).first(),
                  edited.toJson());
         QTRY_COMPARE(changes.size(), 1);
 
         // No such row: nothing changes, nobody is told.
-        QCOMPARE(await(DatabaseService::instance().updateConfession(edited.copyWith(id + 100))), 0);
+        QCOMPARE(
+            await(DatabaseService::instance().updateConfession(edited.copyWith(id + 100), priest)),
+            0);
         QCOMPARE(fx.db().scalar("SELECT COUNT(*) FROM confessions").toLongLong(), 1);
         QTest::qWait(50);
         QCOMPARE(changes.size(), 1);
@@ -321,8 +323,8 @@ private slots:
                         {"2025-06-02T00:00:00.000", confessor});
         QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
 
-        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone)), 1);
-        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone)), 0);
+        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone, priest)), 1);
+        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone, priest)), 0);
 
         QCOMPARE(fx.db().scalar("SELECT group_concat(id) FROM confessions").toString(),
                  QString::number(keep));
@@ -345,7 +347,11 @@ private slots:
         fx.addConfession(mina, priest, "2025-06-15", "09:30", "pending");
         fx.addConfession(marina, priest, "2025-06-15", "08:00", "completed", 30);
         fx.addConfession(mina, priest, "2025-06-15", "16:15", "missed");
+        // Same time: in the order they were recorded.
+        fx.addConfession(marina, priest, "2025-06-15", "09:30", "pending");
         fx.addConfession(theirs, other, "2025-06-15", "08:30", "pending");
+        // The priest's row naming another priest's confessor shows neither.
+        fx.addConfession(theirs, priest, "2025-06-15", "10:00", "pending");
         fx.addConfession(mina, priest, "2025-06-14", "10:00", "pending");
         fx.addConfession(mina, priest, "2025-06-16", "10:00", "pending");
         // Exact date match only: a text with a time part is another value.
@@ -357,9 +363,11 @@ private slots:
         const Rows rows = await(DatabaseService::instance().getConfessionsForDate(
             priest, DateTime::fromLocal(QDate(2025, 6, 15), QTime(22, 45))));
 
-        QCOMPARE(times(rows), QStringList({"08:00", "09:30", "16:15"}));
-        QCOMPARE(rows.at(0).value("confessor_name").toString(), QString("مارينا"));
-        QCOMPARE(rows.at(1).value("confessor_name").toString(), QString("مينا"));
+        QCOMPARE(times(rows), QStringList({"08:00", "09:30", "09:30", "16:15"}));
+        QStringList names;
+        for (const Row &r : rows)
+            names.append(r.value("confessor_name").toString());
+        QCOMPARE(names, QStringList({"مارينا", "مينا", "مارينا", "مينا"}));
         QCOMPARE(
             rows.at(0).keys(),
             QList<QString>({"id", "confessor_id", "priest_id", "confession_date", "confession_time",
@@ -380,24 +388,32 @@ private slots:
         const qint64 b = fx.addConfession(mina, priest, "2025-06-01", "08:00", "missed");
         const qint64 c = fx.addConfession(mina, other, "2025-06-01", "17:00", "pending");
         const qint64 d = fx.addConfession(mina, priest, "2025-04-01", "10:00", "completed");
+        // Recorded after b for the same moment.
+        const qint64 e = fx.addConfession(mina, priest, "2025-06-01", "08:00", "pending");
         fx.addConfession(marina, priest, "2025-07-01", "10:00", "pending");
 
-        // Every priest, newest date first and the latest time first within a day.
+        // This priest's only, newest date first, the latest time first within a
+        // day, and the later recorded first at the same moment.
         const QList<Confession> all =
-            await(DatabaseService::instance().getConfessionsByConfessorId(mina));
+            await(DatabaseService::instance().getConfessionsByConfessorId(mina, priest));
         QList<qint64> ids;
         for (const Confession &x : all)
             ids.append(*x.id);
-        QCOMPARE(ids, QList<qint64>({c, b, a, d}));
-        QCOMPARE(all.first().priestId, other);
+        QCOMPARE(ids, QList<qint64>({e, b, a, d}));
+        // c is the other priest's row, but mina is not his confessor.
+        QVERIFY(
+            await(DatabaseService::instance().getConfessionsByConfessorId(mina, other)).isEmpty());
+        QVERIFY(c > 0);
 
-        // This priest only, by date.
+        // The same rows as they are stored, by date, then the later recorded first.
         const Rows mine =
             await(DatabaseService::instance().getConfessionsByConfessor(mina, priest));
         ids.clear();
         for (const Row &r : mine)
             ids.append(r.value("id").toLongLong());
-        QCOMPARE(ids, QList<qint64>({b, a, d}));
+        QCOMPARE(ids, QList<qint64>({e, b, a, d}));
+        QVERIFY(
+            await(DatabaseService::instance().getConfessionsByConfessor(mina, other)).isEmpty());
         QVERIFY(await(DatabaseService::instance().getConfessionsByConfessor(mina, 999)).isEmpty());
     }
 
@@ -410,7 +426,7 @@ private slots:
         fx.addConfession(mina, priest, "2025-05-01", "09:00", "completed");
         fx.addConfession(mina, priest, "2025-06-01", "9h30", "completed");
 
-        QCOMPARE(failureOf(DatabaseService::instance().getConfessionsByConfessorId(mina)),
+        QCOMPARE(failureOf(DatabaseService::instance().getConfessionsByConfessorId(mina, priest)),
                  QString("FormatException: Invalid time: 9h30"));
         // The raw rows are still there for whoever reads them as they are.
         QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(),

@@ -147,6 +147,43 @@ private slots:
         QVERIFY(await(db.searchConfessors(m_priestC, query)).isEmpty());
     }
 
+    // Same names come in the order they were added, whichever index SQLite reads
+    // them through.
+    void sameNamesKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("droppedIndex");
+        QTest::newRow("with every index") << "";
+        QTest::newRow("without the name index") << "idx_confessors_priest_name";
+    }
+
+    void sameNamesKeepTheirOrder()
+    {
+        QFETCH(QString, droppedIndex);
+        const QString name = QStringLiteral("يوحنا");
+        QList<qint64> ids;
+        auto direct = openDirect(m_appData->databasePath());
+        for (int i = 0; i < 4; ++i) {
+            ids.append(add(m_priestC, name));
+            // Latest confession against the order of the ids, so that the other
+            // index of the priest's confessors would give another order.
+            direct->execute(
+                QStringLiteral("UPDATE confessors SET last_confession_date = ? WHERE id = ?"),
+                {QStringLiteral("2025-01-0%1T10:00:00.000").arg(9 - i), ids.last()});
+        }
+        if (!droppedIndex.isEmpty()) {
+            direct->execute(QStringLiteral("DROP INDEX ") + droppedIndex);
+            db.closeForTesting(); // plans made afresh
+        }
+        const auto idsOf = [](const QList<Confessor> &list) {
+            QList<qint64> out;
+            for (const Confessor &c : list)
+                out.append(c.id.value_or(0));
+            return out;
+        };
+        QCOMPARE(idsOf(await(db.getConfessorsByPriestId(m_priestC))), ids);
+        QCOMPARE(idsOf(await(db.searchConfessors(m_priestC, name))), ids);
+    }
+
     void insertedRecordReadsBackUnchanged()
     {
         Confessor c = sampleConfessor(m_priestA, QStringLiteral("مرقس"));
@@ -162,19 +199,19 @@ private slots:
 
         const qint64 id = await(db.insertConfessor(c));
         QVERIFY(id > 0);
-        const auto read = await(db.getConfessorById(id));
+        const auto read = await(db.getConfessorById(id, m_priestA));
         QVERIFY(read);
         Confessor expected = c;
         expected.id = id;
         QCOMPARE(read->toJson(), expected.toJson());
 
-        QVERIFY(!await(db.getConfessorById(id + 1000)));
+        QVERIFY(!await(db.getConfessorById(id + 1000, m_priestA)));
     }
 
     void updateStampsAndRewritesEveryColumn()
     {
         const qint64 id = add(m_priestA, QStringLiteral("مرقس"));
-        const Confessor stored = *await(db.getConfessorById(id));
+        const Confessor stored = *await(db.getConfessorById(id, m_priestA));
         auto direct = openDirect(m_appData->databasePath());
         auto storedRow = [&] {
             return direct->query(QStringLiteral("SELECT * FROM confessors WHERE id = ?"), {id})
@@ -184,11 +221,12 @@ private slots:
         // Unchanged record: one row, with a new stamp.
         const DateTime t1 = DateTime::fromLocal(QDate(2025, 6, 1), QTime(12, 0), 654321);
         Clock::setNow(t1);
-        QCOMPARE(await(db.updateConfessor(stored)), 1);
+        QCOMPARE(await(db.updateConfessor(stored, m_priestA)), 1);
         QCOMPARE(storedRow().value("updated_at").toString(), t1.toIso8601());
         QCOMPARE(storedRow().value("created_at").toString(), stored.createdAt.toIso8601());
 
-        // Every column is written from the record, whatever the record's own stamp.
+        // Every column is written from the record, whatever the record's own stamp,
+        // except the priest: the row stays the bound priest's.
         Confessor changed = stored;
         changed.priestId = m_priestB;
         changed.fullName = QStringLiteral("مرقس يوسف");
@@ -220,10 +258,11 @@ private slots:
 
         const DateTime t2 = t1.addSecs(90);
         Clock::setNow(t2);
-        QCOMPARE(await(db.updateConfessor(changed)), 1);
+        QCOMPARE(await(db.updateConfessor(changed, m_priestA)), 1);
         const Row after = storedRow();
         Row expected = before;
         expected.insert("updated_at", t2.toIso8601());
+        expected.insert("priest_id", m_priestA);
         for (const QString &key : expected.keys())
             QVERIFY2(after.value(key) == expected.value(key),
                      qPrintable(key + ": " + after.value(key).toString()));
@@ -233,15 +272,15 @@ private slots:
     void writesThatChangeNothing()
     {
         const qint64 id = add(m_priestA, QStringLiteral("مرقس"));
-        Confessor unsaved = *await(db.getConfessorById(id));
+        Confessor unsaved = *await(db.getConfessorById(id, m_priestA));
         unsaved.id.reset();
         unsaved.fullName = QStringLiteral("اسم آخر");
         auto direct = openDirect(m_appData->databasePath());
         const Rows before = direct->query(QStringLiteral("SELECT * FROM confessors ORDER BY id"));
 
         ChangeCounter changes;
-        QCOMPARE(await(db.updateConfessor(unsaved)), 0);
-        QCOMPARE(await(db.deleteConfessor(id + 1000)), 0);
+        QCOMPARE(await(db.updateConfessor(unsaved, m_priestA)), 0);
+        QCOMPARE(await(db.deleteConfessor(id + 1000, m_priestA)), 0);
         QCOMPARE(direct->query(QStringLiteral("SELECT * FROM confessors ORDER BY id")), before);
         QCOMPARE(changes.count(), 0);
     }
@@ -251,11 +290,12 @@ private slots:
         ChangeCounter changes;
         const qint64 id = add(m_priestA, QStringLiteral("مرقس"));
         QCOMPARE(changes.count(), 1);
-        QCOMPARE(await(db.updateConfessor(*await(db.getConfessorById(id)))), 1);
+        QCOMPARE(await(db.updateConfessor(*await(db.getConfessorById(id, m_priestA)), m_priestA)),
+                 1);
         QCOMPARE(changes.count(), 2);
-        QCOMPARE(await(db.deleteConfessor(id)), 1);
+        QCOMPARE(await(db.deleteConfessor(id, m_priestA)), 1);
         QCOMPARE(changes.count(), 3);
-        QVERIFY(!await(db.getConfessorById(id)));
+        QVERIFY(!await(db.getConfessorById(id, m_priestA)));
     }
 
     void deleteTakesTheConfessorsRowsWithIt()
@@ -278,7 +318,7 @@ private slots:
                            Row{{"confessor_id", confessor}, {"priest_id", m_priestA}});
         }
 
-        QCOMPARE(await(db.deleteConfessor(gone)), 1);
+        QCOMPARE(await(db.deleteConfessor(gone, m_priestA)), 1);
 
         auto count = [&](const char *table, qint64 confessor) {
             return direct
@@ -302,7 +342,7 @@ private slots:
         const QString expected = QStringLiteral("FormatException: Invalid date format: soon");
         QCOMPARE(failureOf(db.getConfessorsByPriestId(m_priestA)), expected);
         QCOMPARE(failureOf(db.searchConfessors(m_priestA, QStringLiteral("مرقس"))), expected);
-        QCOMPARE(failureOf(db.getConfessorById(id)), expected);
+        QCOMPARE(failureOf(db.getConfessorById(id, m_priestA)), expected);
         // Another priest's register does not hold the row and still reads.
         QCOMPARE(namesOf(await(db.getConfessorsByPriestId(m_priestB))).size(), 3);
     }

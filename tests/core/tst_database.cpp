@@ -1,13 +1,21 @@
 // The database file: where it lives, what a first open creates, what later opens
 // keep, how old files are brought up to date, and what failures look like.
+#include "confessor_fixture.h"
+#include "models/confession.h"
+#include "models/confessor.h"
 #include "models/priest.h"
+#include "models/statistics_snapshot.h"
+#include "services/data_changes.h"
 #include "services/database_service.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
@@ -38,6 +46,94 @@ QStringList foreignKeysOf(SqliteConnection &db, const QString &table)
                             r.value("to").toString(), r.value("on_delete").toString()));
     out.sort();
     return out;
+}
+
+// The indexes the application made, by name.
+QStringList indexesOf(SqliteConnection &db)
+{
+    QStringList out;
+    for (const Row &r : db.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                                "'index' AND sql IS NOT NULL ORDER BY name")))
+        out.append(r.value("name").toString());
+    return out;
+}
+
+const QStringList kIndexes{"idx_confessions_confessor_priest_date",
+                           "idx_confessions_priest_date_time",
+                           "idx_confessions_priest_state",
+                           "idx_confessions_priest_status",
+                           "idx_confessors_priest_last",
+                           "idx_confessors_priest_name",
+                           "idx_spiritual_laws_confessor"};
+
+// A file as the first schema made it, before the two late columns of confessors
+// and without any index, holding a priest, a confessor and a confession.
+void writeVersionOneFile(const QString &path, const QString &confessionsColumns =
+                                                  QStringLiteral("spiritual_state TEXT, "))
+{
+    QDir().mkpath(QFileInfo(path).path());
+    auto db = openDirect(path);
+    db->execute("CREATE TABLE priests (id INTEGER PRIMARY KEY AUTOINCREMENT, full_name TEXT NOT "
+                "NULL, email TEXT NOT NULL UNIQUE, phone TEXT NOT NULL, whatsapp TEXT NOT NULL, "
+                "church_name TEXT NOT NULL, password_hash TEXT NOT NULL, created_at TEXT DEFAULT "
+                "CURRENT_TIMESTAMP, updated_at TEXT DEFAULT CURRENT_TIMESTAMP)");
+    db->execute("CREATE TABLE confessors (id INTEGER PRIMARY KEY AUTOINCREMENT, priest_id INTEGER "
+                "NOT NULL, full_name TEXT NOT NULL, age INTEGER NOT NULL, phone1 TEXT NOT NULL, "
+                "phone2 TEXT, phone3 TEXT, whatsapp TEXT NOT NULL, address TEXT NOT NULL, city "
+                "TEXT, governorate TEXT, marital_status TEXT NOT NULL, number_of_children INTEGER "
+                "DEFAULT 0, occupation TEXT NOT NULL, workplace TEXT, work_address TEXT, "
+                "is_deacon INTEGER DEFAULT 0, joined_date TEXT NOT NULL, last_confession_date "
+                "TEXT, additional_notes TEXT, created_at TEXT DEFAULT CURRENT_TIMESTAMP, "
+                "updated_at TEXT DEFAULT CURRENT_TIMESTAMP, FOREIGN KEY (priest_id) REFERENCES "
+                "priests (id) ON DELETE CASCADE)");
+    db->execute("CREATE TABLE confessions (id INTEGER PRIMARY KEY AUTOINCREMENT, confessor_id "
+                "INTEGER NOT NULL, priest_id INTEGER NOT NULL, confession_date TEXT NOT NULL, "
+                "confession_time TEXT NOT NULL, duration INTEGER, status TEXT NOT NULL, " +
+                confessionsColumns +
+                "confession_notes TEXT, advice_given TEXT, created_at TEXT DEFAULT "
+                "CURRENT_TIMESTAMP, FOREIGN KEY (confessor_id) REFERENCES confessors (id) ON "
+                "DELETE CASCADE, FOREIGN KEY (priest_id) REFERENCES priests (id) ON DELETE "
+                "CASCADE)");
+    db->execute("CREATE TABLE confession_schedules (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "priest_id INTEGER NOT NULL, day_of_week TEXT NOT NULL, confession_time TEXT NOT "
+                "NULL, capacity INTEGER)");
+    db->execute("CREATE TABLE spiritual_notes (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "confessor_id INTEGER NOT NULL, priest_id INTEGER NOT NULL, note_text TEXT NOT "
+                "NULL, category TEXT, created_at TEXT DEFAULT CURRENT_TIMESTAMP)");
+    db->execute("CREATE TABLE spiritual_laws (id INTEGER PRIMARY KEY AUTOINCREMENT, confessor_id "
+                "INTEGER NOT NULL, priest_id INTEGER NOT NULL, agpeya_prayers TEXT, psalms_count "
+                "INTEGER, jesus_prayer INTEGER, old_testament TEXT, new_testament TEXT, "
+                "spiritual_books TEXT, fast_wed_fri INTEGER DEFAULT 0, communion INTEGER DEFAULT "
+                "0, weekly_meeting INTEGER DEFAULT 0, other_activities TEXT, notes TEXT, "
+                "created_at TEXT DEFAULT CURRENT_TIMESTAMP, updated_at TEXT DEFAULT "
+                "CURRENT_TIMESTAMP)");
+    db->execute("INSERT INTO priests (full_name, email, phone, whatsapp, church_name, "
+                "password_hash) VALUES ('القس يوحنا', 'old@file.eg', '0', '0', 'كنيسة', 'x')");
+    db->execute("INSERT INTO confessors (priest_id, full_name, age, phone1, whatsapp, address, "
+                "marital_status, occupation, joined_date) VALUES (1, 'مينا', 30, '0', '0', '', "
+                "'single', '', '2020-01-01T00:00:00.000')");
+    db->execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                "confession_time, status) VALUES (1, 1, '2024-02-01', '10:00', 'completed')");
+    db->setUserVersion(1);
+}
+
+#ifdef Q_OS_LINUX
+// How many descriptors of this process have the file open.
+int filesOpenAt(const QString &path)
+{
+    int n = 0;
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QString &fd : QDir("/proc/self/fd").entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget("/proc/self/fd/" + fd) == target)
+            ++n;
+    return n;
+}
+#endif
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 Priest samplePriest(const QString &email)
@@ -90,7 +186,8 @@ private slots:
 #endif
 
         auto db = openDirect(appData.databasePath());
-        QCOMPARE(db->userVersion(), 1);
+        QCOMPARE(db->userVersion(), 2);
+        QCOMPARE(indexesOf(*db), kIndexes);
 
         QStringList tables;
         for (const Row &r :
@@ -212,54 +309,84 @@ private slots:
                  QStringList({QStringLiteral("📁 Database Path => ") + appData.databasePath()}));
     }
 
-    void oldFileGainsTheTwoColumnsAtTheEnd()
+    // Every file made before the schema had steps is at version 1: it gains the
+    // indexes in their own step and the two late columns, and keeps its rows.
+    void versionOneFileIsMigratedAndKeepsItsRows()
     {
         TempAppData appData;
-        QDir().mkpath(appData.folderPath());
-        {
-            auto db = openDirect(appData.databasePath());
-            db->execute("CREATE TABLE priests (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                        "full_name TEXT NOT NULL)");
-            db->execute("CREATE TABLE confessors (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                        "priest_id INTEGER NOT NULL, full_name TEXT NOT NULL)");
-            db->execute("INSERT INTO confessors (priest_id, full_name) VALUES (1, 'مينا')");
-            db->setUserVersion(1);
-        }
+        writeVersionOneFile(appData.databasePath());
+        LogCapture log;
 
-        await(DatabaseService::instance().database());
+        const auto priest = await(DatabaseService::instance().getPriestById(1));
+        QVERIFY(priest);
+        QCOMPARE(priest->email, QStringLiteral("old@file.eg"));
+        // No table was created.
+        QVERIFY(log.linesStartingWith(QStringLiteral("✅")).isEmpty());
 
         auto db = openDirect(appData.databasePath());
+        QCOMPARE(db->userVersion(), 2);
+        QCOMPARE(indexesOf(*db), kIndexes);
         QStringList names;
         for (const Column &c : columnsOf(*db, "confessors"))
             names.append(std::get<0>(c));
-        QCOMPARE(names, QStringList({"id", "priest_id", "full_name", "wife_name", "birth_date"}));
-        const Rows rows = db->query("SELECT wife_name, birth_date FROM confessors");
-        QCOMPARE(rows.size(), 1);
-        QVERIFY(rows[0].isNull("wife_name"));
-        QVERIFY(rows[0].isNull("birth_date"));
-        // Version 1: nothing else was created.
-        QCOMPARE(db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'confessions'")
-                     .toLongLong(),
-                 0);
+        QCOMPARE(names.mid(names.size() - 3),
+                 QStringList({"updated_at", "wife_name", "birth_date"}));
+        const Rows confessors =
+            db->query("SELECT full_name, wife_name, birth_date FROM confessors");
+        QCOMPARE(confessors.size(), 1);
+        QCOMPARE(confessors[0].value("full_name").toString(), QStringLiteral("مينا"));
+        QVERIFY(confessors[0].isNull("wife_name"));
+        QVERIFY(confessors[0].isNull("birth_date"));
+        QCOMPARE(db->scalar("SELECT count(*) FROM confessions").toLongLong(), 1);
     }
 
-    void newerVersionIsSetBackWithoutCreating()
+    // A step that fails is undone as a whole: the file stays at the version it had
+    // and the open fails with SQLite's error.
+    void failingStepLeavesTheFileAtItsVersion()
+    {
+        TempAppData appData;
+        // A confessions table without the column one of the indexes is made on.
+        writeVersionOneFile(appData.databasePath(), QString());
+
+        QCOMPARE(failureOf(DatabaseService::instance().database()),
+                 QStringLiteral("no such column: spiritual_state"));
+
+        auto db = openDirect(appData.databasePath());
+        QCOMPARE(db->userVersion(), 1);
+        // The indexes made before the failing one went with it.
+        QCOMPARE(indexesOf(*db), QStringList());
+    }
+
+    // A file of a later build is refused and never written to (not even the
+    // late columns), on this use and every later one.
+    void newerVersionIsRefusedAndLeftUntouched()
     {
         TempAppData appData;
         QDir().mkpath(appData.folderPath());
         {
             auto db = openDirect(appData.databasePath());
             db->execute("CREATE TABLE confessors (id INTEGER PRIMARY KEY AUTOINCREMENT)");
-            db->setUserVersion(5);
+            db->setUserVersion(DatabaseService::kSchemaVersion + 1);
         }
+        const QByteArray before = bytesOf(appData.databasePath());
+        QVERIFY(!before.isEmpty());
         LogCapture log;
-        await(DatabaseService::instance().database());
-        auto db = openDirect(appData.databasePath());
-        QCOMPARE(db->userVersion(), 1);
+
+        const QString expected =
+            QStringLiteral("Exception: ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا يمكن "
+                           "فتحه: ") +
+            appData.databasePath();
+        QCOMPARE(failureOf(DatabaseService::instance().database()), expected);
+        QCOMPARE(failureOf(DatabaseService::instance().getPriestById(1)), expected);
+        QCOMPARE(failureOf(DatabaseService::instance().insertPriest(samplePriest("n@e.w"))),
+                 expected);
+        QCOMPARE(bytesOf(appData.databasePath()), before);
         QVERIFY(log.linesStartingWith(QStringLiteral("✅")).isEmpty());
-        QCOMPARE(
-            db->scalar("SELECT count(*) FROM sqlite_master WHERE name = 'priests'").toLongLong(),
-            0);
+        QCOMPARE(log.linesStartingWith(QStringLiteral("DATABASE ERROR => ")).value(0),
+                 QStringLiteral("DATABASE ERROR => ") + expected);
+
+        auto db = openDirect(appData.databasePath());
+        QCOMPARE(db->userVersion(), DatabaseService::kSchemaVersion + 1);
     }
 
     void unsetAppDataFailsEveryQueryAndRetries()
@@ -370,28 +497,26 @@ private slots:
         TempAppData appData;
         auto &service = DatabaseService::instance();
         const qint64 priestId = await(service.insertPriest(samplePriest("p@c.eg")));
-        await(service.run([priestId](SqliteConnection &db) {
-            db.execute("INSERT INTO confessors (id, priest_id, full_name, age, phone1, whatsapp, "
-                       "address, marital_status, occupation, joined_date) "
-                       "VALUES (10, ?, 'مينا', 30, '01000000000', '', '', 'single', '', "
-                       "'2024-01-01T00:00:00.000')",
-                       {priestId});
-            db.execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
-                       "confession_time, status) VALUES (10, ?, '2024-02-01', '10:00', "
-                       "'completed')",
-                       {priestId});
-            db.execute("INSERT INTO spiritual_notes (confessor_id, priest_id, note_text) "
-                       "VALUES (10, ?, 'ملاحظة')",
-                       {priestId});
-            db.execute("INSERT INTO spiritual_laws (confessor_id, priest_id) VALUES (10, ?)",
-                       {priestId});
-        }));
-
-        const int deleted = await(service.run(
-            [](SqliteConnection &db) { return db.remove("confessors", "id = ?", {10}); }));
-        QCOMPARE(deleted, 1);
-
         auto db = openDirect(appData.databasePath());
+        {
+            db->execute("INSERT INTO confessors (id, priest_id, full_name, age, phone1, whatsapp, "
+                        "address, marital_status, occupation, joined_date) "
+                        "VALUES (10, ?, 'مينا', 30, '01000000000', '', '', 'single', '', "
+                        "'2024-01-01T00:00:00.000')",
+                        {priestId});
+            db->execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                        "confession_time, status) VALUES (10, ?, '2024-02-01', '10:00', "
+                        "'completed')",
+                        {priestId});
+            db->execute("INSERT INTO spiritual_notes (confessor_id, priest_id, note_text) "
+                        "VALUES (10, ?, 'ملاحظة')",
+                        {priestId});
+            db->execute("INSERT INTO spiritual_laws (confessor_id, priest_id) VALUES (10, ?)",
+                        {priestId});
+        }
+
+        QCOMPARE(await(service.deleteConfessor(10, priestId)), 1);
+
         for (const char *table : {"confessions", "spiritual_notes", "spiritual_laws"})
             QCOMPARE(db->scalar(QStringLiteral("SELECT count(*) FROM ") + table).toLongLong(), 0);
     }
@@ -403,6 +528,162 @@ private slots:
         await(service.insertPriest(samplePriest("same@mail.com")));
         const QString error = failureOf(service.insertPriest(samplePriest("same@mail.com")));
         QCOMPARE(error, QStringLiteral("UNIQUE constraint failed: priests.email"));
+    }
+
+    // Each write names what it changed, once it has committed; a write that
+    // changed nothing, or failed, names nothing.
+    void writeAnnouncesWhatItChanged_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<int>("areas");
+        const int confessors = DataChanges::Confessors;
+        const int confessions = DataChanges::Confessions;
+        const int priests = DataChanges::Priests;
+        QTest::newRow("insert priest") << "insertPriest" << priests;
+        QTest::newRow("password") << "updatePriestPassword" << priests;
+        QTest::newRow("profile") << "updatePriestProfile" << priests;
+        QTest::newRow("insert confessor") << "insertConfessor" << confessors;
+        QTest::newRow("update confessor") << "updateConfessor" << confessors;
+        QTest::newRow("delete confessor, with what goes with it")
+            << "deleteConfessor"
+            << int(DataChanges::Confessors | DataChanges::Confessions | DataChanges::SpiritualLaws);
+        QTest::newRow("insert confession") << "insertConfession" << confessions;
+        QTest::newRow("update confession") << "updateConfession" << confessions;
+        QTest::newRow("delete confession") << "deleteConfession" << confessions;
+        QTest::newRow("delete of a missing confessor") << "deleteMissingConfessor" << 0;
+        QTest::newRow("update of a missing confession") << "updateMissingConfession" << 0;
+        QTest::newRow("refused confession") << "insertRefusedConfession" << 0;
+        QTest::newRow("password of a missing priest") << "missingPriestPassword" << 0;
+    }
+
+    void writeAnnouncesWhatItChanged()
+    {
+        QFETCH(QString, write);
+        QFETCH(int, areas);
+        TempAppData appData;
+        auto &service = DatabaseService::instance();
+        const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
+        const qint64 other = await(service.insertPriest(samplePriest("o@b.eg")));
+        const qint64 confessor = await(service.insertConfessor(sampleConfessor(priest, "مينا")));
+        const qint64 theirs = await(service.insertConfessor(sampleConfessor(other, "كيرلس")));
+        Confession confession;
+        confession.confessorId = confessor;
+        confession.priestId = priest;
+        confession.confessionDate = DateTime::fromLocal(QDate(2025, 6, 1));
+        confession.confessionTime = {10, 0};
+        confession.status = ConfessionCodes::kPending;
+        confession.createdAt = DateTime::fromLocal(QDate(2025, 5, 1));
+        const Confession fresh = confession;
+        const qint64 id = await(service.insertConfession(confession));
+        confession = confession.copyWith(id);
+        const Confessor stored = *await(service.getConfessorById(confessor, priest));
+        QCoreApplication::processEvents(); // the set-up's own announcements
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+
+        QFuture<void> done;
+        if (write == "insertPriest")
+            done = service.insertPriest(samplePriest("n@b.eg")).then([](qint64) {});
+        else if (write == "updatePriestPassword")
+            done = service.updatePriestPassword(priest, "Abcdef1!").then([](bool) {});
+        else if (write == "updatePriestProfile")
+            done = service.updatePriestProfile(priest, "اسم", "01", "02").then([](int) {});
+        else if (write == "insertConfessor")
+            done = service.insertConfessor(sampleConfessor(priest, "مرقس")).then([](qint64) {});
+        else if (write == "updateConfessor")
+            done = service.updateConfessor(stored, priest).then([](int) {});
+        else if (write == "deleteConfessor")
+            done = service.deleteConfessor(confessor, priest).then([](int) {});
+        else if (write == "insertConfession")
+            done = service.insertConfession(fresh).then([](qint64) {});
+        else if (write == "updateConfession")
+            done = service.updateConfession(confession, priest).then([](int) {});
+        else if (write == "deleteConfession")
+            done = service.deleteConfession(id, priest).then([](int) {});
+        else if (write == "deleteMissingConfessor")
+            done = service.deleteConfessor(theirs, priest).then([](int) {});
+        else if (write == "updateMissingConfession")
+            done = service.updateConfession(confession.copyWith(id + 10), priest).then([](int) {});
+        else if (write == "insertRefusedConfession") {
+            Confession refused = fresh;
+            refused.confessorId = theirs;
+            done = service.insertConfession(refused).then([](qint64) {});
+        } else if (write == "missingPriestPassword")
+            done = service.updatePriestPassword(other + 10, "Abcdef1!").then([](bool) {});
+        else
+            QFAIL("unknown write");
+        waitFor(done);
+        QTest::qWait(20);
+
+        if (areas == 0) {
+            QCOMPARE(changes.size(), 0);
+            return;
+        }
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(int(changes.first().first().value<DataChanges::Areas>()), areas);
+    }
+
+    // Writes that complete before the main thread runs again are told as one.
+    void writesInARowAreAnnouncedOnce()
+    {
+        TempAppData appData;
+        auto &service = DatabaseService::instance();
+        const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
+        QCoreApplication::processEvents();
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+
+        service.insertConfessor(sampleConfessor(priest, "مينا"));
+        service.insertConfessor(sampleConfessor(priest, "مرقس"));
+        service.updatePriestProfile(priest, "اسم", "01", "02");
+        QFuture<qint64> last = service.insertConfessor(sampleConfessor(priest, "يوسف"));
+        last.waitForFinished();      // without running the main thread's events
+        QCOMPARE(changes.size(), 0); // told on the main thread, not from the worker
+
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().value<DataChanges::Areas>(),
+                 DataChanges::Confessors | DataChanges::Priests);
+        QTest::qWait(50);
+        QCOMPARE(changes.size(), 1);
+    }
+
+    // Quitting while a statement runs: it and those issued behind it finish on
+    // the open connection, then the connection closes, and later statements are
+    // refused instead of opening the file again.
+    void shutdownFinishesTheQueueThenRefuses()
+    {
+        TempAppData appData;
+        auto &service = DatabaseService::instance();
+        const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
+#ifdef Q_OS_LINUX
+        QCOMPARE(filesOpenAt(appData.databasePath()), 1);
+#endif
+
+        QSemaphore running;
+        QFuture<void> longStatement = service.occupyWorkerForTesting([&running] {
+            running.release();
+            QThread::msleep(300);
+        });
+        // Issued behind it, as the dashboard's next pass would be.
+        QFuture<StatisticsSnapshot> queued = service.readDashboardStatistics(priest, Clock::now());
+        QVERIFY(running.tryAcquire(1, 10000));
+        LogCapture log;
+
+        service.shutdown();
+
+        QVERIFY(longStatement.isFinished());
+        QCOMPARE(failureOf(longStatement), QString());
+        QVERIFY(queued.isFinished());
+        QCOMPARE(failureOf(queued), QString());
+        QCOMPARE(queued.result().totalConfessors, 0);
+        const QString refused =
+            QStringLiteral("Exception: تم إغلاق قاعدة البيانات: لا يمكن تنفيذ طلبات جديدة");
+        QCOMPARE(failureOf(service.getPriestById(priest)), refused);
+        QCOMPARE(failureOf(service.insertConfessor(sampleConfessor(priest, "مينا"))), refused);
+        service.shutdown(); // again: nothing more to do
+        QCOMPARE(failureOf(service.database()), refused);
+        QVERIFY(log.lines().isEmpty()); // the file was not opened again
+#ifdef Q_OS_LINUX
+        QCOMPARE(filesOpenAt(appData.databasePath()), 0);
+#endif
     }
 
     void probeFindsSqlite()

@@ -22,10 +22,6 @@
 using namespace TestSupport;
 
 namespace {
-const QStringList kCountKeys{"confessors",         "confessions",    "pending_confessions",
-                             "missed_confessions", "today_bookings", "difficult_spiritual_state",
-                             "no_confession_yet",  "followup_needed"};
-
 // The statements the service's connection runs, with the thread that ran them.
 struct StatementLog {
     QMutex mutex;
@@ -45,55 +41,55 @@ struct StatementLog {
     }
 };
 
-int traceStatement(unsigned, void *context, void *statement, void *)
-{
-    auto *log = static_cast<StatementLog *>(context);
-    QMutexLocker lock(&log->mutex);
-    log->sql.append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
-    log->threads.append(QThread::currentThread());
-    return 0;
-}
-
 // Records every statement of the service's open connection into `log`.
 void traceService(StatementLog *log)
 {
-    await(DatabaseService::instance().run([log](SqliteConnection &db) {
-        sqlite3_trace_v2(db.handle(), SQLITE_TRACE_STMT, traceStatement, log);
+    await(DatabaseService::instance().traceStatementsForTesting([log](const QString &sql) {
+        QMutexLocker lock(&log->mutex);
+        log->sql.append(sql);
+        log->threads.append(QThread::currentThread());
     }));
 }
 
-QVariantMap snapshotOf(QSignalSpy &spy, int index)
+StatisticsSnapshot snapshotOf(QSignalSpy &spy, int index)
 {
-    return spy.at(index).at(0).toMap();
+    return spy.at(index).at(0).value<StatisticsSnapshot>();
 }
 
-// The counts of a snapshot, by key, as the test tables write them.
-QVariantMap countsOf(const QVariantMap &snapshot)
+using Counts = QList<qint64>;
+
+// The counts of a snapshot in the order the test tables write them: confessors,
+// confessions, pending, missed, today, difficult, never, follow-up.
+Counts countsOf(const StatisticsSnapshot &s)
 {
-    QVariantMap out;
-    for (const QString &key : kCountKeys)
-        out.insert(key, snapshot.value(key));
-    return out;
+    return {s.totalConfessors, s.totalConfessions,        s.pendingConfessions, s.missedConfessions,
+            s.todayBookings,   s.difficultSpiritualState, s.noConfessionYet,    s.followupNeeded};
 }
 
-QVariantMap counts(std::initializer_list<qint64> values)
+Counts counts(std::initializer_list<qint64> values)
 {
-    QVariantMap out;
-    auto v = values.begin();
-    for (const QString &key : kCountKeys)
-        out.insert(key, QVariant::fromValue<qint64>(*v++));
-    return out;
+    return Counts(values);
 }
 
 // What an upcoming row must be, exactly.
-QVariantMap upcomingRow(qint64 id, const QString &status, const QString &date, const QString &time,
-                        const QString &name)
+UpcomingConfession upcomingRow(qint64 id, const QString &status, const QString &date,
+                               const QString &time, const QString &name)
 {
-    return {{"id", QVariant::fromValue<qint64>(id)},
-            {"status", status},
-            {"confession_date", date},
-            {"confession_time", time},
-            {"full_name", name}};
+    UpcomingConfession c;
+    c.id = id;
+    c.status = status;
+    c.confessionDate = date;
+    c.confessionTime = time;
+    c.fullName = name;
+    return c;
+}
+
+QStringList namesOf(const QList<UpcomingConfession> &rows)
+{
+    QStringList out;
+    for (const UpcomingConfession &c : rows)
+        out.append(c.fullName);
+    return out;
 }
 } // namespace
 
@@ -116,7 +112,7 @@ class TestStatistics : public QObject {
         AuthService::instance().setCurrentPriest(*priest);
     }
 
-    QVariantMap pass(std::optional<qint64> priestId)
+    StatisticsSnapshot pass(std::optional<qint64> priestId)
     {
         return await(service.readDashboardStatistics(priestId, Clock::now()));
     }
@@ -171,22 +167,15 @@ private slots:
 
     void emptyRegisterGivesZerosAndNoRows()
     {
-        const QVariantMap s = pass(m_a);
-        QCOMPARE(s.keys(),
-                 (QStringList{"confessions", "confessors", "difficult_spiritual_state",
-                              "followup_needed", "missed_confessions", "no_confession_yet",
-                              "pending_confessions", "today_bookings", "upcoming_confessions"}));
+        const StatisticsSnapshot s = pass(m_a);
         QCOMPARE(countsOf(s), counts({0, 0, 0, 0, 0, 0, 0, 0}));
-        for (const QString &key : kCountKeys)
-            QCOMPARE(s.value(key).typeId(), QMetaType::LongLong);
-        QCOMPARE(s.value("upcoming_confessions").typeId(), QMetaType::QVariantList);
-        QVERIFY(s.value("upcoming_confessions").toList().isEmpty());
+        QVERIFY(s.upcomingConfessions.isEmpty());
     }
 
     void countsOnlyThePriestsRows_data()
     {
         QTest::addColumn<QString>("priest");
-        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<Counts>("expected");
         QTest::addColumn<QStringList>("upcomingNames");
         // confessors, confessions, pending, missed, today, difficult, never, follow-up
         QTest::newRow("priest A") << "A" << counts({3, 5, 2, 1, 2, 2, 1, 1})
@@ -199,7 +188,7 @@ private slots:
     void countsOnlyThePriestsRows()
     {
         QFETCH(QString, priest);
-        QFETCH(QVariantMap, expected);
+        QFETCH(Counts, expected);
         QFETCH(QStringList, upcomingNames);
 
         const QString today = "2025-03-07";
@@ -222,12 +211,9 @@ private slots:
         const std::optional<qint64> id = priest == "A"   ? std::optional(m_a)
                                          : priest == "B" ? std::optional(m_b)
                                                          : std::nullopt;
-        const QVariantMap s = pass(id);
+        const StatisticsSnapshot s = pass(id);
         QCOMPARE(countsOf(s), expected);
-        QStringList names;
-        for (const QVariant &row : s.value("upcoming_confessions").toList())
-            names.append(row.toMap().value("full_name").toString());
-        QCOMPARE(names, upcomingNames);
+        QCOMPARE(namesOf(s.upcomingConfessions), upcomingNames);
     }
 
     // "Today" is the local date, here already the 8th while UTC is still the 7th.
@@ -250,14 +236,14 @@ private slots:
         const qint64 other = addConfessor(m_b, "غريب", QVariant());
         addConfession(other, m_b, today, "07:30", "pending");
 
-        const QVariantMap s = pass(m_a);
-        QCOMPARE(s.value("today_bookings"), QVariant::fromValue<qint64>(6));
-        const QVariantList rows = s.value("upcoming_confessions").toList();
-        QCOMPARE(rows, (QVariantList{upcomingRow(first, "pending", today, "08:00", "بطرس"),
-                                     upcomingRow(second, "completed", today, "08:15", "مرقس"),
-                                     upcomingRow(third, "missed", today, "09:00", "أنطون"),
-                                     upcomingRow(fourth, "pending", today, "11:45", "يوسف")}));
-        QCOMPARE(rows.first().toMap().value("id").typeId(), QMetaType::LongLong);
+        const StatisticsSnapshot s = pass(m_a);
+        QCOMPARE(s.todayBookings, 6);
+        QVERIFY(
+            s.upcomingConfessions ==
+            (QList<UpcomingConfession>{upcomingRow(first, "pending", today, "08:00", "بطرس"),
+                                       upcomingRow(second, "completed", today, "08:15", "مرقس"),
+                                       upcomingRow(third, "missed", today, "09:00", "أنطون"),
+                                       upcomingRow(fourth, "pending", today, "11:45", "يوسف")}));
     }
 
     // The current moment is UTC and the stored local text is read without a zone
@@ -288,9 +274,9 @@ private slots:
         // Another priest's long-absent confessor never counts.
         addConfessor(m_b, "يوسف", "2019-01-01T00:00:00.000");
 
-        const QVariantMap s = pass(m_a);
-        QCOMPARE(s.value("followup_needed").toLongLong(), counted ? 1 : 0);
-        QCOMPARE(s.value("no_confession_yet").toLongLong(), lastConfession.isNull() ? 1 : 0);
+        const StatisticsSnapshot s = pass(m_a);
+        QCOMPARE(s.followupNeeded, counted ? 1 : 0);
+        QCOMPARE(s.noConfessionYet, lastConfession.isNull() ? 1 : 0);
     }
 
     void confessionWithoutItsConfessorCountsButIsNotListed()
@@ -302,10 +288,43 @@ private slots:
         db().execute("PRAGMA foreign_keys = OFF");
         db().execute("DELETE FROM confessors WHERE id = ?", {gone});
 
-        const QVariantMap s = pass(m_a);
+        const StatisticsSnapshot s = pass(m_a);
         QCOMPARE(countsOf(s), counts({1, 2, 1, 1, 2, 1, 1, 0}));
-        QCOMPARE(s.value("upcoming_confessions").toList(),
-                 QVariantList{upcomingRow(listed, "missed", "2025-03-07", "09:00", "مرقس")});
+        QVERIFY(s.upcomingConfessions == QList<UpcomingConfession>{upcomingRow(
+                                             listed, "missed", "2025-03-07", "09:00", "مرقس")});
+    }
+
+    // Bookings at the same time come in the order they were made, whichever index
+    // SQLite reads them through: only four are listed, so the order decides who.
+    void bookingsAtTheSameTimeKeepTheirOrder_data()
+    {
+        QTest::addColumn<QString>("droppedIndex");
+        QTest::newRow("with every index") << "";
+        QTest::newRow("without the day's index") << "idx_confessions_priest_date_time";
+    }
+
+    void bookingsAtTheSameTimeKeepTheirOrder()
+    {
+        QFETCH(QString, droppedIndex);
+        // Statuses and states against the order of the ids, so that reading them
+        // through another index would give another order.
+        const QStringList statuses{"pending", "missed", "completed", "pending", "missed"};
+        const QStringList states{"good", "medium", "difficult", "good", "difficult"};
+        const QStringList names{"أ", "ب", "ج", "د", "ه"};
+        QList<UpcomingConfession> expected;
+        for (int i = 0; i < 5; ++i) {
+            const qint64 c = addConfessor(m_a, names[i], QVariant());
+            const qint64 id = addConfession(c, m_a, "2025-03-07", "09:00", statuses[i], states[i]);
+            if (i < 4)
+                expected.append(upcomingRow(id, statuses[i], "2025-03-07", "09:00", names[i]));
+        }
+        if (!droppedIndex.isEmpty()) {
+            db().execute("DROP INDEX " + droppedIndex);
+            DatabaseService::instance().closeForTesting(); // plans made afresh
+        }
+        const StatisticsSnapshot s = pass(m_a);
+        QCOMPARE(namesOf(s.upcomingConfessions), QStringList({"أ", "ب", "ج", "د"}));
+        QVERIFY(s.upcomingConfessions == expected);
     }
 
     // Every query of a pass finds its rows through an index (no table scan), on
@@ -324,6 +343,9 @@ private slots:
             QVERIFY(!plan.isEmpty());
             for (const Row &step : plan) {
                 const QString detail = step.value("detail").toString();
+                // The steps of a statement made of subqueries that read no table.
+                if (detail == "SCAN CONSTANT ROW" || detail.startsWith("SCALAR SUBQUERY"))
+                    continue;
                 QVERIFY2(detail.startsWith("SEARCH ") &&
                              (detail.contains(" INDEX ") || detail.contains("PRIMARY KEY")),
                          qPrintable(statements.at(i) + " => " + detail));
@@ -350,14 +372,14 @@ private slots:
         const qint64 firstAt = clock.elapsed();
         QVERIFY2(firstAt < StatisticsStream::kPauseMs * 4 / 5,
                  qPrintable(QString::number(firstAt)));
-        QCOMPARE(snapshotOf(snapshots, 0).value("confessors").toLongLong(), 1);
+        QCOMPARE(snapshotOf(snapshots, 0).totalConfessors, 1);
 
         // Written behind the service's back: the next pass sees it.
         addConfession(mina, m_a, "2025-03-07", "11:00", "pending");
         QVERIFY(snapshots.wait(3000));
         const qint64 pause = clock.elapsed() - firstAt;
         QVERIFY2(pause >= StatisticsStream::kPauseMs - 60, qPrintable(QString::number(pause)));
-        QCOMPARE(snapshotOf(snapshots, 1).value("today_bookings").toLongLong(), 1);
+        QCOMPARE(snapshotOf(snapshots, 1).todayBookings, 1);
 
         logInAs(m_b);
         QVERIFY(snapshots.wait(3000));
@@ -366,7 +388,7 @@ private slots:
         await(AuthService::instance().logout());
         QVERIFY(snapshots.wait(3000));
         QCOMPARE(countsOf(snapshotOf(snapshots, 3)), counts({0, 0, 0, 0, 0, 0, 0, 0}));
-        QVERIFY(snapshotOf(snapshots, 3).value("upcoming_confessions").toList().isEmpty());
+        QVERIFY(snapshotOf(snapshots, 3).upcomingConfessions.isEmpty());
         QCOMPARE(failures.count(), 0);
         QVERIFY(stream.isActive());
     }

@@ -2,6 +2,7 @@
 // confession of the same priest on the same day, and which time is suggested.
 #include "confession_fixture.h"
 #include "models/confession.h"
+#include "models/time_conflict.h"
 #include "services/database_service.h"
 #include "test_support.h"
 
@@ -23,7 +24,7 @@ using BookedList = QList<Booked>;
 struct Answer {
     QString next;
     QString time;
-    qint64 duration = 0;
+    int duration = 0;
 };
 } // namespace
 
@@ -135,36 +136,34 @@ private slots:
         // The form's day carries the time it was opened at.
         const DateTime formDay = DateTime::fromLocal(day, QTime(22, 30));
 
-        const QVariantMap result = await(DatabaseService::instance().validateTimeConflict(
+        const TimeConflict result = await(DatabaseService::instance().validateTimeConflict(
             formDay, left < 0 ? std::nullopt : std::optional(ids.at(left)), length,
             Confession::parseTimeOfDay(start), m_priest));
 
         if (answer.next.isEmpty()) {
-            QCOMPARE(result, QVariantMap({{"conflict", false}}));
+            // Nothing but the answer no.
+            QVERIFY(result == TimeConflict{});
             return;
         }
-        QCOMPARE(result.keys(), QStringList({"confession_time", "conflict", "duration", "message",
-                                             "next_available"}));
-        QCOMPARE(result.value("conflict"), QVariant(true));
-        QCOMPARE(result.value("message").toString(), QString("يوجد اعتراف آخر في هذا الموعد"));
-        QCOMPARE(result.value("next_available").toString(), answer.next);
-        QCOMPARE(result.value("confession_time").toString(), answer.time);
-        QCOMPARE(result.value("duration").toLongLong(), answer.duration);
+        QCOMPARE(result.conflict, true);
+        QCOMPARE(result.message, QString("يوجد اعتراف آخر في هذا الموعد"));
+        QCOMPARE(result.nextAvailable, answer.next);
+        QCOMPARE(result.confessionTime, answer.time);
+        QCOMPARE(result.duration, answer.duration);
     }
 
     void firstOverlapFoundEndsTheSearch()
     {
-        // Both overlap 10:15-10:45; the answer names one of them and its end only.
-        m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "10:00", "pending", 30);
+        // Both overlap 10:15-10:45; the answer names the earlier one (whatever the
+        // order they were booked in) and its end only, which is not tried again.
         m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "10:30", "pending", 30);
+        m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "10:00", "pending", 30);
 
-        const QVariantMap result = await(DatabaseService::instance().validateTimeConflict(
+        const TimeConflict result = await(DatabaseService::instance().validateTimeConflict(
             DateTime::fromLocal(QDate(2025, 6, 15)), std::nullopt, 30, {10, 15}, m_priest));
 
-        const QString time = result.value("confession_time").toString();
-        QVERIFY2(time == "10:00" || time == "10:30", qPrintable(time));
-        QCOMPARE(result.value("next_available").toString(),
-                 QString(time == "10:00" ? "10:30" : "11:00"));
+        QCOMPARE(result.confessionTime, QString("10:00"));
+        QCOMPARE(result.nextAvailable, QString("10:30"));
     }
 
     void unreadableStoredTimeFails()

@@ -47,7 +47,7 @@ void clearSecureStore()
 
 void holdDatabaseWorker(int ms)
 {
-    DatabaseService::instance().run([ms](SqliteConnection &) { QThread::msleep(ms); });
+    DatabaseService::instance().occupyWorkerForTesting([ms] { QThread::msleep(ms); });
 }
 
 std::unique_ptr<SqliteConnection> openDirect(const QString &path)

@@ -16,7 +16,11 @@ void Providers::setUpConfessionProviders()
 Provider *Providers::makeConfessorConfessionsProvider(qint64 confessorId)
 {
     Provider *p = FutureProvider::create<QList<Confession>>(
-        [this, confessorId] { return m_db.getConfessionsByConfessorId(confessorId); }, this);
+        [this, confessorId] {
+            return m_db.getConfessionsByConfessorId(confessorId,
+                                                    m_auth.currentPriestId().value_or(0));
+        },
+        this);
     // Deleting a confessor takes his confessions with it.
     p->dependOn(DataChanges::Confessions | DataChanges::Confessors);
     return p;

@@ -36,8 +36,8 @@ Provider *Providers::makeConfessorProvider(qint64 id)
     Provider *p = new FutureProvider(
         [this, id] {
             const auto priestId = m_auth.currentPriestId();
-            return m_db.getConfessorById(id).then(
-                [priestId](const std::optional<Confessor> &confessor) {
+            return m_db.getConfessorById(id, priestId.value_or(0))
+                .then([priestId](const std::optional<Confessor> &confessor) {
                     if (!confessor || !priestId || confessor->priestId != *priestId)
                         return QVariant();
                     return QVariant::fromValue(*confessor);

@@ -61,14 +61,16 @@ public:
         return m_searchConfessorsFamily;
     }
     // -- confession providers: methods --
-    // QList<Confession>: every confession of the confessor, newest first.
+    // QList<Confession>: the confessor's confessions with the logged-in priest,
+    // newest first.
     Q_INVOKABLE Provider *confessorConfessionsProvider(qint64 confessorId);
     const ProviderFamily<qint64> &confessorConfessionsFamily() const
     {
         return m_confessorConfessionsFamily;
     }
     // -- statistics providers: methods --
-    // The latest dashboard snapshot, renewed about once a second while watched.
+    // StatisticsSnapshot: the latest dashboard snapshot, renewed about once a
+    // second while watched.
     // An error ends the stream until refresh(), which also starts a new one.
     Provider *statisticsProvider() { return m_statistics; }
 

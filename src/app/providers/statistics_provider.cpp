@@ -25,7 +25,9 @@ protected:
     {
         m_stream = new StatisticsStream(m_db, m_auth, &Clock::now, this);
         connect(m_stream, &StatisticsStream::snapshot, this,
-                [this, generation](const QVariantMap &figures) { deliver(generation, figures); });
+                [this, generation](const StatisticsSnapshot &figures) {
+                    deliver(generation, QVariant::fromValue(figures));
+                });
         connect(m_stream, &StatisticsStream::failed, this,
                 [this, generation](const QString &error) { fail(generation, error); });
     }

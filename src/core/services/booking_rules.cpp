@@ -1,8 +1,6 @@
 #include "booking_rules.h"
 
 #include "models/confession.h"
-#include "services/database_service.h"
-#include "utils/futures.h"
 
 namespace BookingRules {
 namespace {
@@ -70,26 +68,4 @@ std::optional<QString> formBookingRefusal(const Rows &rows, const DateTime &form
     return std::nullopt;
 }
 
-QFuture<std::optional<QString>> validateFormBooking(std::optional<qint64> confessorId,
-                                                    const DateTime &formDate,
-                                                    std::optional<qint64> editedConfessionId,
-                                                    std::optional<qint64> currentPriestId)
-{
-    if (!confessorId)
-        return readyFuture(std::optional<QString>());
-    if (!currentPriestId)
-        return readyFuture(std::optional<QString>(kNoPriest));
-    // The rows and order of getConfessionsByConfessor, but only the three columns
-    // the rule reads, and the answer worked out on the worker: a confessor may
-    // have hundreds of confessions and the form waits for this before saving.
-    return DatabaseService::instance().run([confessorId = *confessorId, priestId = *currentPriestId,
-                                            formDate, editedConfessionId](SqliteConnection &db) {
-        const Rows rows =
-            db.query(QStringLiteral("SELECT id, confession_date, status FROM confessions "
-                                    "WHERE confessor_id = ? AND priest_id = ? "
-                                    "ORDER BY confession_date DESC"),
-                     {confessorId, priestId});
-        return formBookingRefusal(rows, formDate, editedConfessionId);
-    });
-}
 } // namespace BookingRules

@@ -3,7 +3,6 @@
 #include "utils/date_time.h"
 #include "utils/row.h"
 
-#include <QFuture>
 #include <QString>
 
 #include <optional>
@@ -19,15 +18,10 @@ inline const QString kCooldown =
     QStringLiteral("لا يمكن حجز اعتراف جديد قبل مرور 20 يوم من آخر اعتراف مكتمل");
 
 // The refusal for booking the confessor on `formDate`, or nothing when the booking
-// may be saved. `editedConfessionId` is the confession being edited, whose own row
-// never refuses. Nothing is answered without a confessor (the form refuses that
-// itself). Fails with the database's error or an unreadable stored date.
-QFuture<std::optional<QString>> validateFormBooking(std::optional<qint64> confessorId,
-                                                    const DateTime &formDate,
-                                                    std::optional<qint64> editedConfessionId,
-                                                    std::optional<qint64> currentPriestId);
-
-// The same rule over the confessor's rows with the priest, newest date first.
+// may be saved, over the confessor's rows with the priest, newest date first
+// (DatabaseService::validateFormBooking reads them). `editedConfessionId` is the
+// confession being edited, whose own row never refuses. Throws on an unreadable
+// stored date.
 std::optional<QString> formBookingRefusal(const Rows &rows, const DateTime &formDate,
                                           std::optional<qint64> editedConfessionId);
 } // namespace BookingRules

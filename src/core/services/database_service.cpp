@@ -1,5 +1,6 @@
 #include "database_service.h"
 
+#include "services/transaction.h"
 #include "utils/app_exception.h"
 #include "utils/log.h"
 
@@ -8,6 +9,8 @@
 #include <QStandardPaths>
 
 #include <atomic>
+
+#include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -112,7 +115,6 @@ const char *const kCreateStatements[] = {
 
 // The queries filter every table by priest first; the dashboard re-reads its
 // counts every second for the whole run, so each of them must be an index seek.
-// Indexes never change a table, so they are (re)created on every open.
 const char *const kIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS idx_confessors_priest_name "
     "ON confessors (priest_id, full_name)",
@@ -129,6 +131,63 @@ const char *const kIndexStatements[] = {
     "CREATE INDEX IF NOT EXISTS idx_spiritual_laws_confessor "
     "ON spiritual_laws (confessor_id, priest_id)",
 };
+
+void createTables(SqliteConnection &db)
+{
+    for (const char *sql : kCreateStatements)
+        db.execute(QString::fromUtf8(sql));
+}
+
+void createIndexes(SqliteConnection &db)
+{
+    for (const char *sql : kIndexStatements)
+        db.execute(QString::fromUtf8(sql));
+}
+
+// The schema's history: migration i brings a file from version i to i + 1. A
+// file is taken through every step it lacks, in order, each step in its own
+// transaction. Steps are only ever appended.
+struct Migration {
+    void (*apply)(SqliteConnection &);
+    const char *doneLine; // logged once the step has committed, or nullptr
+};
+const Migration kMigrations[] = {
+    {createTables, "✅ جميع الجداول تم إنشاؤها بنجاح"},
+    {createIndexes, nullptr},
+};
+static_assert(std::size(kMigrations) == DatabaseService::kSchemaVersion);
+
+AppException newerFileError(const QString &path)
+{
+    return AppException(QStringLiteral("ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا "
+                                       "يمكن فتحه: ") +
+                        path);
+}
+
+// Brings the file up to kSchemaVersion. A file of a later version is left exactly
+// as it is: nothing is written to it.
+void migrate(SqliteConnection &db, const QString &path)
+{
+    const int found = db.userVersion();
+    if (found > DatabaseService::kSchemaVersion)
+        throw newerFileError(path);
+    for (int version = found; version < DatabaseService::kSchemaVersion; ++version) {
+        Transaction tx(db);
+        // Read again under the write lock: another copy of the application may
+        // have moved the file on meanwhile.
+        const int current = db.userVersion();
+        if (current > DatabaseService::kSchemaVersion)
+            throw newerFileError(path);
+        if (current > version)
+            continue;
+        const Migration &step = kMigrations[version];
+        step.apply(db);
+        db.setUserVersion(version + 1);
+        tx.commit();
+        if (step.doneLine)
+            logLine(QString::fromUtf8(step.doneLine));
+    }
+}
 
 QString dataFolder()
 {
@@ -229,25 +288,12 @@ void DatabaseService::openProcedure()
         // pages out of order: with SQLite's default 2 MB cache a register of
         // thousands reads each page from the file several times per list.
         db.execute(QStringLiteral("PRAGMA cache_size = -32768"));
-        db.execute(QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            const int version = db.userVersion();
-            if (version == 0) {
-                for (const char *sql : kCreateStatements)
-                    db.execute(QString::fromUtf8(sql));
-                logLine(QStringLiteral("✅ جميع الجداول تم إنشاؤها بنجاح"));
-                db.setUserVersion(1);
-            } else if (version > 1) {
-                db.setUserVersion(1);
-            }
-            db.execute(QStringLiteral("COMMIT"));
-        } catch (...) {
-            try {
-                db.execute(QStringLiteral("ROLLBACK"));
-            } catch (...) {
-            }
-            throw;
-        }
+        migrate(db, path);
+    } catch (const AppException &e) {
+        db.close();
+        if (!dynamic_cast<const DatabaseException *>(&e))
+            logLine(QStringLiteral("DATABASE ERROR => ") + e.toString());
+        throw;
     } catch (...) {
         db.close();
         throw;
@@ -262,25 +308,82 @@ void DatabaseService::openProcedure()
         } catch (const DatabaseException &) {
         }
     }
+}
 
-    for (const char *sql : kIndexStatements) {
-        try {
-            db.execute(QString::fromUtf8(sql));
-        } catch (const DatabaseException &e) {
-            // A missing index only costs speed; the file stays usable.
-            logLine(QStringLiteral("DATABASE ERROR => ") + e.toString());
-        }
+AppException DatabaseService::closedError()
+{
+    return AppException(QStringLiteral("تم إغلاق قاعدة البيانات: لا يمكن تنفيذ طلبات جديدة"));
+}
+
+DatabaseService::~DatabaseService()
+{
+    shutdown();
+}
+
+void DatabaseService::shutdown()
+{
+    {
+        QMutexLocker lock(&m_stateMutex);
+        if (m_shutDown)
+            return;
+        m_shutDown = true;
+        // Queued behind every statement already issued; nothing can follow it.
+        m_pool.start([this] { m_connection.close(); });
     }
+    m_pool.waitForDone();
 }
 
 void DatabaseService::closeForTesting()
 {
-    auto done = std::make_shared<QPromise<void>>();
-    QFuture<void> finished = done->future();
-    done->start();
-    m_pool.start([this, done] {
-        m_connection.close();
-        done->finish();
+    shutdown();
+    QMutexLocker lock(&m_stateMutex);
+    m_shutDown = false;
+}
+
+QFuture<void> DatabaseService::occupyWorkerForTesting(std::function<void()> whileRunning)
+{
+    return run([whileRunning = std::move(whileRunning)](SqliteConnection &db) {
+        struct Hook {
+            std::function<void()> call;
+            bool called = false;
+        } hook{whileRunning};
+        // SQLite calls the progress handler from inside the running statement.
+        sqlite3_progress_handler(
+            db.handle(), 100,
+            [](void *arg) {
+                auto *h = static_cast<Hook *>(arg);
+                if (!h->called) {
+                    h->called = true;
+                    h->call();
+                }
+                return 0;
+            },
+            &hook);
+        try {
+            db.scalar(
+                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
+                               "SELECT x + 1 FROM n WHERE x < 10000) SELECT count(*) FROM n"));
+        } catch (...) {
+            sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
+            throw;
+        }
+        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
     });
-    finished.waitForFinished();
+}
+
+QFuture<void>
+DatabaseService::traceStatementsForTesting(std::function<void(const QString &)> observe)
+{
+    return run([this, observe = std::move(observe)](SqliteConnection &db) {
+        m_trace = observe;
+        sqlite3_trace_v2(
+            db.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void *context, void *statement, void *) {
+                auto *self = static_cast<DatabaseService *>(context);
+                self->m_trace(
+                    QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+                return 0;
+            },
+            this);
+    });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/sqlite_connection.h"
+#include "utils/app_exception.h"
 #include "utils/date_time.h"
 #include "utils/row.h"
 
@@ -9,6 +10,9 @@
 #include <QThreadPool>
 #include <QVariantMap>
 
+#include <QMutex>
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -17,47 +21,35 @@ class Priest;
 class Confessor;
 class Confession;
 class BookingValidationResult;
+class StatisticsSnapshot;
 class StatisticsStream;
+class TimeConflict;
 struct TimeOfDay;
 
 // Owns the one SQLite connection and carries every query of the application.
 //
 // All statements run on one worker thread that owns the connection, one at a
 // time, in the order they were issued; every method returns a QFuture. The file
-// is opened by the first statement and stays open for the life of the process.
+// is opened by the first statement and stays open until shutdown().
 // Failures reach the caller as exceptions: AppException for our own errors,
 // DatabaseException with SQLite's message for the database's.
+//
+// Every read, change and delete of a confessor or a confession by id is bound to
+// a priest: another priest's id behaves as an id that does not exist. A write
+// that changed rows announces it through DataChanges once it has committed.
 class DatabaseService {
 public:
+    // The schema this build knows: files are brought up to it on open, and a
+    // file of a later version is refused.
+    static constexpr int kSchemaVersion = 2;
+
     static DatabaseService &instance();
+    ~DatabaseService();
+    DatabaseService(const DatabaseService &) = delete;
+    DatabaseService &operator=(const DatabaseService &) = delete;
 
     // Completes when the connection is open (opening it on first use).
     QFuture<void> database();
-
-    // Runs `work(connection)` on the worker once the connection is open.
-    //
-    // Not QtConcurrent::run: a QFuture from it lets a blocking wait run the task
-    // on the waiting thread, beside the worker, on the same connection. A promise
-    // gives nothing to take over, so every statement stays on the worker.
-    template <class F> auto run(F work) -> QFuture<std::invoke_result_t<F, SqliteConnection &>>
-    {
-        using Result = std::invoke_result_t<F, SqliteConnection &>;
-        auto promise = std::make_shared<QPromise<Result>>();
-        QFuture<Result> future = promise->future();
-        promise->start();
-        m_pool.start([this, promise, work = std::move(work)]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>)
-                    work(openedConnection());
-                else
-                    promise->addResult(work(openedConnection()));
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-            promise->finish();
-        });
-        return future;
-    }
 
     // ---- priests --------------------------------------------------------
     QFuture<qint64> insertPriest(const Priest &priest);
@@ -71,37 +63,49 @@ public:
 
     // ---- confessors -----------------------------------------------------
     QFuture<QList<Confessor>> getConfessorsByPriestId(qint64 priestId);
-    QFuture<std::optional<Confessor>> getConfessorById(qint64 id);
+    QFuture<std::optional<Confessor>> getConfessorById(qint64 id, qint64 priestId);
     QFuture<qint64> insertConfessor(const Confessor &confessor);
-    QFuture<int> updateConfessor(const Confessor &confessor);
-    QFuture<int> deleteConfessor(qint64 id);
+    // Writes every column of the record, except that the row stays the priest's.
+    QFuture<int> updateConfessor(const Confessor &confessor, qint64 priestId);
+    // Its confessions, notes and spiritual law go with it.
+    QFuture<int> deleteConfessor(qint64 id, qint64 priestId);
     QFuture<QList<Confessor>> searchConfessors(qint64 priestId, const QString &query);
 
     // ---- confessions ----------------------------------------------------
+    // Stored only when its confessor is one of its priest's (AppException otherwise).
     QFuture<qint64> insertConfession(const Confession &confession);
-    QFuture<int> updateConfession(const Confession &confession);
-    QFuture<int> deleteConfession(qint64 id);
+    // Likewise for the confessor it names; the row stays the priest's.
+    QFuture<int> updateConfession(const Confession &confession, qint64 priestId);
+    QFuture<int> deleteConfession(qint64 id, qint64 priestId);
     // The day's rows of the priest with the confessor's name as `confessor_name`.
     QFuture<Rows> getConfessionsForDate(qint64 priestId, const DateTime &day);
-    // Every confession of the confessor, of any priest, newest first.
-    QFuture<QList<Confession>> getConfessionsByConfessorId(qint64 confessorId);
+    // The confessor's confessions with this priest, newest first.
+    QFuture<QList<Confession>> getConfessionsByConfessorId(qint64 confessorId, qint64 priestId);
     // The confessor's confessions with this priest, newest date first.
     QFuture<Rows> getConfessionsByConfessor(qint64 confessorId, qint64 priestId);
 
     // ---- booking rules --------------------------------------------------
     QFuture<BookingValidationResult> validateConfessionBooking(qint64 confessorId, qint64 priestId);
-    QFuture<QVariantMap> validateTimeConflict(const DateTime &day,
-                                              std::optional<qint64> excludeConfessionId,
-                                              int durationMinutes, const TimeOfDay &startTime,
-                                              qint64 priestId);
+    QFuture<TimeConflict> validateTimeConflict(const DateTime &day,
+                                               std::optional<qint64> excludeConfessionId,
+                                               int durationMinutes, const TimeOfDay &startTime,
+                                               qint64 priestId);
+    // The confession form's rule (BookingRules::formBookingRefusal) over the
+    // confessor's confessions with the current priest: the refusal, or nothing
+    // when the booking may be saved. Nothing without a confessor; kNoPriest
+    // without a priest.
+    QFuture<std::optional<QString>> validateFormBooking(std::optional<qint64> confessorId,
+                                                        const DateTime &formDate,
+                                                        std::optional<qint64> editedConfessionId,
+                                                        std::optional<qint64> currentPriestId);
 
     // ---- statistics -----------------------------------------------------
     // A new stream of dashboard snapshots; the caller owns it.
     StatisticsStream *watchDashboardStatistics();
     // One pass of the stream: the priest's counts and today's first four bookings
     // at `now` (without a priest: nobody's rows, so zeros and an empty list).
-    QFuture<QVariantMap> readDashboardStatistics(std::optional<qint64> priestId,
-                                                 const DateTime &now);
+    QFuture<StatisticsSnapshot> readDashboardStatistics(std::optional<qint64> priestId,
+                                                        const DateTime &now);
 
     // ---- set-up ---------------------------------------------------------
     // Opens and closes an in-memory database: the error text when SQLite cannot.
@@ -112,15 +116,68 @@ public:
     // `setPlatformFallbackEnabled(false)` (tests use it to see Windows' behaviour).
     static void setPlatformFallbackEnabled(bool enabled);
 
-    // Closes the connection and empties the cache, so that the next statement
-    // opens the file again. Blocks until the worker has done it. For tests.
+    // At quit: lets the statements already issued finish, closes the connection,
+    // and refuses every later statement with an AppException instead of opening
+    // the file again. Blocks until the worker is done. Idempotent.
+    void shutdown();
+
+    // Closes the connection (after the statements already issued) and empties the
+    // cache, so that the next statement opens the file again, after a shutdown()
+    // too. Blocks until the worker has done it. For tests.
     void closeForTesting();
+    // Runs a statement on the worker that calls `whileRunning` once from inside
+    // its execution, so that a test can act while a statement is surely under
+    // way. For tests.
+    QFuture<void> occupyWorkerForTesting(std::function<void()> whileRunning);
+    // Hands the text of every statement the open connection runs from now on to
+    // `observe`, on the worker, until the connection closes. For tests.
+    QFuture<void> traceStatementsForTesting(std::function<void(const QString &)> observe);
 
 private:
     DatabaseService();
     SqliteConnection &openedConnection(); // worker thread only
     void openProcedure();                 // worker thread only
 
+    // Runs `work(connection)` on the worker once the connection is open.
+    //
+    // Not QtConcurrent::run: a QFuture from it lets a blocking wait run the task
+    // on the waiting thread, beside the worker, on the same connection. A promise
+    // gives nothing to take over, so every statement stays on the worker.
+    template <class F> auto run(F work) -> QFuture<std::invoke_result_t<F, SqliteConnection &>>
+    {
+        using Result = std::invoke_result_t<F, SqliteConnection &>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        QMutexLocker lock(&m_stateMutex);
+        if (m_shutDown) {
+            promise->setException(std::make_exception_ptr(closedError()));
+            promise->finish();
+            return future;
+        }
+        m_pool.start([this, promise, work = std::move(work)]() mutable {
+            try {
+                if constexpr (std::is_void_v<Result>)
+                    work(openedConnection());
+                else
+                    promise->addResult(work(openedConnection()));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+    static AppException closedError();
+    // Worker only: the confessor's confessions with the priest, provided the
+    // confessor is the priest's; `columns` and `orderBy` are the program's own.
+    static Rows confessionsOfConfessor(SqliteConnection &db, const QString &columns,
+                                       qint64 confessorId, qint64 priestId, const QString &orderBy,
+                                       int limit = -1);
+
     QThreadPool m_pool;
-    SqliteConnection m_connection; // touched by the worker thread only
+    SqliteConnection m_connection;                // touched by the worker thread only
+    std::function<void(const QString &)> m_trace; // worker thread only
+    QMutex m_stateMutex;                          // guards m_shutDown and the start of work
+    bool m_shutDown = false;
 };

@@ -2,7 +2,10 @@
 
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
+#include "models/time_conflict.h"
+#include "services/booking_rules.h"
 #include "utils/clock.h"
+#include "utils/futures.h"
 
 namespace {
 constexpr qint64 kCooldownDays = 20;
@@ -21,10 +24,10 @@ QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint
                                                                             qint64 priestId)
 {
     return run([confessorId, priestId](SqliteConnection &db) {
-        // Rows of the same date come in the database's order; the first is "latest".
-        const Rows rows = db.queryTable(
-            QStringLiteral("confessions"), QStringLiteral("confessor_id = ? AND priest_id = ?"),
-            {confessorId, priestId}, QStringLiteral("confession_date DESC"), 1);
+        // The latest by date; of two on the same date, the one recorded later.
+        const Rows rows =
+            confessionsOfConfessor(db, QStringLiteral("status, confession_date"), confessorId,
+                                   priestId, QStringLiteral("confession_date DESC, id DESC"), 1);
         if (rows.isEmpty())
             return BookingValidationResult::kAllowed;
 
@@ -47,7 +50,28 @@ QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint
     });
 }
 
-QFuture<QVariantMap> DatabaseService::validateTimeConflict(
+QFuture<std::optional<QString>>
+DatabaseService::validateFormBooking(std::optional<qint64> confessorId, const DateTime &formDate,
+                                     std::optional<qint64> editedConfessionId,
+                                     std::optional<qint64> currentPriestId)
+{
+    if (!confessorId)
+        return readyFuture(std::optional<QString>());
+    if (!currentPriestId)
+        return readyFuture(std::optional<QString>(BookingRules::kNoPriest));
+    // The rows and order of getConfessionsByConfessor, but only the three columns
+    // the rule reads, and the answer worked out on the worker: a confessor may
+    // have hundreds of confessions and the form waits for this before saving.
+    return run([confessorId = *confessorId, priestId = *currentPriestId, formDate,
+                editedConfessionId](SqliteConnection &db) {
+        const Rows rows =
+            confessionsOfConfessor(db, QStringLiteral("id, confession_date, status"), confessorId,
+                                   priestId, QStringLiteral("confession_date DESC, id DESC"));
+        return BookingRules::formBookingRefusal(rows, formDate, editedConfessionId);
+    });
+}
+
+QFuture<TimeConflict> DatabaseService::validateTimeConflict(
     const DateTime &day, std::optional<qint64> excludeConfessionId, int durationMinutes,
     const TimeOfDay &startTime, qint64 priestId)
 {
@@ -56,17 +80,20 @@ QFuture<QVariantMap> DatabaseService::validateTimeConflict(
     const qint64 newEnd = newStart + durationMinutes;
     return run([=](SqliteConnection &db) {
         // The range says the same as the LIKE for a prefix of digits and hyphens,
-        // and lets the (priest_id, confession_date, ...) index find the day.
+        // and lets the (priest_id, confession_date, ...) index find the day. The
+        // first overlap found is the one named, so the order is fixed: by time,
+        // then by id.
         const Rows rows =
             dayText.isEmpty()
                 ? db.queryTable(QStringLiteral("confessions"),
                                 QStringLiteral("priest_id = ? AND confession_date LIKE ?"),
-                                {priestId, QStringLiteral("%")})
-                : db.queryTable(
-                      QStringLiteral("confessions"),
-                      QStringLiteral("priest_id = ? AND confession_date LIKE ? "
-                                     "AND confession_date >= ? AND confession_date < ?"),
-                      {priestId, dayText + QLatin1Char('%'), dayText, prefixEnd(dayText)});
+                                {priestId, QStringLiteral("%")},
+                                QStringLiteral("confession_time ASC, id ASC"))
+                : db.queryTable(QStringLiteral("confessions"),
+                                QStringLiteral("priest_id = ? AND confession_date LIKE ? "
+                                               "AND confession_date >= ? AND confession_date < ?"),
+                                {priestId, dayText + QLatin1Char('%'), dayText, prefixEnd(dayText)},
+                                QStringLiteral("confession_time ASC, id ASC"));
 
         for (const Row &row : rows) {
             if (excludeConfessionId &&
@@ -80,17 +107,17 @@ QFuture<QVariantMap> DatabaseService::validateTimeConflict(
                                       .value_or(kDefaultLengthMinutes);
             const qint64 end = start + length;
             if (newStart < end && start < newEnd) {
-                return QVariantMap{
-                    {QStringLiteral("conflict"), true},
-                    {QStringLiteral("message"), QStringLiteral("يوجد اعتراف آخر في هذا الموعد")},
-                    {QStringLiteral("next_available"), QStringLiteral("%1:%2")
-                                                           .arg(end / 60, 2, 10, QLatin1Char('0'))
-                                                           .arg(end % 60, 2, 10, QLatin1Char('0'))},
-                    {QStringLiteral("confession_time"), storedTime},
-                    {QStringLiteral("duration"), length},
-                };
+                TimeConflict answer;
+                answer.conflict = true;
+                answer.message = TimeConflict::kMessage;
+                answer.nextAvailable = QStringLiteral("%1:%2")
+                                           .arg(end / 60, 2, 10, QLatin1Char('0'))
+                                           .arg(end % 60, 2, 10, QLatin1Char('0'));
+                answer.confessionTime = storedTime;
+                answer.duration = int(length);
+                return answer;
             }
         }
-        return QVariantMap{{QStringLiteral("conflict"), false}};
+        return TimeConflict{};
     });
 }

@@ -2,66 +2,82 @@
 
 #include "models/confession.h"
 #include "services/data_changes.h"
+#include "services/transaction.h"
 #include "utils/log.h"
 
 namespace {
 const QString kConfessions = QStringLiteral("confessions");
 
-// The confessor a confession belongs to, read before the row changes.
-std::optional<qint64> confessorOf(SqliteConnection &db, qint64 confessionId)
+// Worker only: refuses a confessor who is not the priest's (or does not exist).
+void requireOwnConfessor(SqliteConnection &db, const QVariant &confessorId,
+                         const QVariant &priestId)
 {
-    const QVariant v = db.scalar(
-        QStringLiteral("SELECT confessor_id FROM confessions WHERE id = ?"), {confessionId});
-    if (Row::isNullValue(v))
-        return std::nullopt;
-    return v.toLongLong();
-}
-
-void announce(qint64)
-{
-    DataChanges::instance().announce(DataChanges::Confessions);
+    const QVariant found =
+        db.scalar(QStringLiteral("SELECT 1 FROM confessors WHERE id = ? AND priest_id = ?"),
+                  {confessorId, priestId});
+    if (Row::isNullValue(found))
+        throw AppException(
+            QStringLiteral("لا يمكن حفظ الاعتراف: المعترف غير موجود في سجل هذا الكاهن"));
 }
 } // namespace
+
+Rows DatabaseService::confessionsOfConfessor(SqliteConnection &db, const QString &columns,
+                                             qint64 confessorId, qint64 priestId,
+                                             const QString &orderBy, int limit)
+{
+    // The confessor must be the priest's too: a confession of his with another
+    // priest's confessor (written before stores checked it) is not his to read.
+    QString sql = QStringLiteral("SELECT ") + columns +
+                  QStringLiteral(" FROM confessions WHERE confessor_id = ?1 AND priest_id = ?2 "
+                                 "AND EXISTS (SELECT 1 FROM confessors "
+                                 "WHERE confessors.id = ?1 AND confessors.priest_id = ?2) "
+                                 "ORDER BY ") +
+                  orderBy;
+    if (limit >= 0)
+        sql += QStringLiteral(" LIMIT ") + QString::number(limit);
+    return db.query(sql, {confessorId, priestId});
+}
 
 QFuture<qint64> DatabaseService::insertConfession(const Confession &confession)
 {
     const Row values = confession.toJson();
-    const qint64 confessorId = confession.confessorId;
-    return run([values, confessorId](SqliteConnection &db) {
+    return run([values](SqliteConnection &db) {
+        Transaction tx(db);
+        requireOwnConfessor(db, values.value(QStringLiteral("confessor_id")),
+                            values.value(QStringLiteral("priest_id")));
         const qint64 id = db.insert(kConfessions, values);
+        tx.commit();
         logLine(QStringLiteral("✅ تم حفظ الاعتراف برقم: ") + QString::number(id));
-        announce(confessorId);
+        DataChanges::instance().announce(DataChanges::Confessions);
         return id;
     });
 }
 
-QFuture<int> DatabaseService::updateConfession(const Confession &confession)
+QFuture<int> DatabaseService::updateConfession(const Confession &confession, qint64 priestId)
 {
-    const Row values = confession.toJson();
-    const QVariant id = intOrNull(confession.id);
-    const qint64 confessorId = confession.confessorId;
-    return run([values, id, confessorId](SqliteConnection &db) {
-        // An edit may move the confession to another confessor: both histories change.
-        // (Row ids start at 1, so 0 stands for "no row".)
-        const qint64 before =
-            Row::isNullValue(id) ? 0 : confessorOf(db, id.toLongLong()).value_or(0);
-        const int changed = db.update(kConfessions, values, QStringLiteral("id = ?"), {id});
-        if (changed > 0) {
-            announce(confessorId);
-            if (before != 0 && before != confessorId)
-                announce(before);
-        }
+    // Every column is written back, but the row stays the priest's.
+    Row values = confession.toJson();
+    values.insert(QStringLiteral("priest_id"), priestId);
+    return run([values, priestId](SqliteConnection &db) {
+        Transaction tx(db);
+        requireOwnConfessor(db, values.value(QStringLiteral("confessor_id")), priestId);
+        const int changed =
+            db.update(kConfessions, values, QStringLiteral("id = ? AND priest_id = ?"),
+                      {values.value(QStringLiteral("id")), priestId});
+        tx.commit();
+        if (changed > 0)
+            DataChanges::instance().announce(DataChanges::Confessions);
         return changed;
     });
 }
 
-QFuture<int> DatabaseService::deleteConfession(qint64 id)
+QFuture<int> DatabaseService::deleteConfession(qint64 id, qint64 priestId)
 {
-    return run([id](SqliteConnection &db) {
-        const auto confessorId = confessorOf(db, id);
-        const int deleted = db.remove(kConfessions, QStringLiteral("id = ?"), {id});
-        if (deleted > 0 && confessorId)
-            announce(*confessorId);
+    return run([id, priestId](SqliteConnection &db) {
+        const int deleted =
+            db.remove(kConfessions, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
+        if (deleted > 0)
+            DataChanges::instance().announce(DataChanges::Confessions);
         return deleted;
     });
 }
@@ -74,18 +90,21 @@ QFuture<Rows> DatabaseService::getConfessionsForDate(qint64 priestId, const Date
             QStringLiteral("SELECT confessions.*, confessors.full_name AS confessor_name "
                            "FROM confessions "
                            "INNER JOIN confessors ON confessions.confessor_id = confessors.id "
+                           "AND confessors.priest_id = confessions.priest_id "
                            "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
-                           "ORDER BY confessions.confession_time ASC"),
+                           "ORDER BY confessions.confession_time ASC, confessions.id ASC"),
             {priestId, dayText});
     });
 }
 
-QFuture<QList<Confession>> DatabaseService::getConfessionsByConfessorId(qint64 confessorId)
+QFuture<QList<Confession>> DatabaseService::getConfessionsByConfessorId(qint64 confessorId,
+                                                                        qint64 priestId)
 {
-    return run([confessorId](SqliteConnection &db) {
-        const Rows rows =
-            db.queryTable(kConfessions, QStringLiteral("confessor_id = ?"), {confessorId},
-                          QStringLiteral("confession_date DESC, confession_time DESC"));
+    return run([confessorId, priestId](SqliteConnection &db) {
+        // Newest first; of two at the same moment, the one recorded later.
+        const Rows rows = confessionsOfConfessor(
+            db, QStringLiteral("*"), confessorId, priestId,
+            QStringLiteral("confession_date DESC, confession_time DESC, id DESC"));
         QList<Confession> out;
         out.reserve(rows.size());
         for (const Row &row : rows)
@@ -97,7 +116,7 @@ QFuture<QList<Confession>> DatabaseService::getConfessionsByConfessorId(qint64 c
 QFuture<Rows> DatabaseService::getConfessionsByConfessor(qint64 confessorId, qint64 priestId)
 {
     return run([confessorId, priestId](SqliteConnection &db) {
-        return db.queryTable(kConfessions, QStringLiteral("confessor_id = ? AND priest_id = ?"),
-                             {confessorId, priestId}, QStringLiteral("confession_date DESC"));
+        return confessionsOfConfessor(db, QStringLiteral("*"), confessorId, priestId,
+                                      QStringLiteral("confession_date DESC, id DESC"));
     });
 }

@@ -8,21 +8,16 @@ namespace {
 const QString kConfessors = QStringLiteral("confessors");
 
 // Each row becomes a record as soon as it is read: a register of thousands is
-// never held twice, as row maps and as records.
+// never held twice, as row maps and as records. Same names keep the order they
+// were added in (the id), whichever index SQLite reads them through.
 QList<Confessor> readConfessors(SqliteConnection &db, const QString &where,
                                 const QVariantList &args)
 {
     QList<Confessor> out;
     db.forEachRow(QStringLiteral("SELECT * FROM confessors WHERE ") + where +
-                      QStringLiteral(" ORDER BY full_name ASC"),
+                      QStringLiteral(" ORDER BY full_name ASC, id ASC"),
                   args, [&out](const Row &row) { out.append(Confessor::fromJson(row)); });
     return out;
-}
-
-// Runs on the worker right after a write that changed rows.
-void announceChange()
-{
-    DataChanges::instance().announce(DataChanges::Confessors);
 }
 } // namespace
 
@@ -33,10 +28,11 @@ QFuture<QList<Confessor>> DatabaseService::getConfessorsByPriestId(qint64 priest
     });
 }
 
-QFuture<std::optional<Confessor>> DatabaseService::getConfessorById(qint64 id)
+QFuture<std::optional<Confessor>> DatabaseService::getConfessorById(qint64 id, qint64 priestId)
 {
-    return run([id](SqliteConnection &db) -> std::optional<Confessor> {
-        const Rows rows = db.queryTable(kConfessors, QStringLiteral("id = ?"), {id});
+    return run([id, priestId](SqliteConnection &db) -> std::optional<Confessor> {
+        const Rows rows =
+            db.queryTable(kConfessors, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
         if (rows.isEmpty())
             return std::nullopt;
         return Confessor::fromJson(rows.first());
@@ -48,33 +44,38 @@ QFuture<qint64> DatabaseService::insertConfessor(const Confessor &confessor)
     const Row values = confessor.toJson();
     return run([values](SqliteConnection &db) {
         const qint64 id = db.insert(kConfessors, values);
-        announceChange();
+        DataChanges::instance().announce(DataChanges::Confessors);
         return id;
     });
 }
 
-QFuture<int> DatabaseService::updateConfessor(const Confessor &confessor)
+QFuture<int> DatabaseService::updateConfessor(const Confessor &confessor, qint64 priestId)
 {
     // Every column is written back, the id included; the stamp is ours whatever
-    // the record held. Without an id "id = ?" matches no row.
-    const Row values = confessor.copyWith(std::nullopt, Clock::now()).toJson();
-    return run([values](SqliteConnection &db) {
-        const int changed = db.update(kConfessors, values, QStringLiteral("id = ?"),
-                                      {values.value(QStringLiteral("id"))});
+    // the record held, and so is the priest: a confessor never changes hands.
+    // Without an id "id = ?" matches no row.
+    Row values = confessor.copyWith(std::nullopt, Clock::now()).toJson();
+    values.insert(QStringLiteral("priest_id"), priestId);
+    return run([values, priestId](SqliteConnection &db) {
+        const int changed =
+            db.update(kConfessors, values, QStringLiteral("id = ? AND priest_id = ?"),
+                      {values.value(QStringLiteral("id")), priestId});
         if (changed > 0)
-            announceChange();
+            DataChanges::instance().announce(DataChanges::Confessors);
         return changed;
     });
 }
 
-QFuture<int> DatabaseService::deleteConfessor(qint64 id)
+QFuture<int> DatabaseService::deleteConfessor(qint64 id, qint64 priestId)
 {
     // The confessor's confessions, notes and spiritual law go with it (foreign
     // keys with ON DELETE CASCADE).
-    return run([id](SqliteConnection &db) {
-        const int deleted = db.remove(kConfessors, QStringLiteral("id = ?"), {id});
+    return run([id, priestId](SqliteConnection &db) {
+        const int deleted =
+            db.remove(kConfessors, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
         if (deleted > 0)
-            announceChange();
+            DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions |
+                                             DataChanges::SpiritualLaws);
         return deleted;
     });
 }

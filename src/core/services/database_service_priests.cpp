@@ -1,6 +1,7 @@
 #include "database_service.h"
 
 #include "models/priest.h"
+#include "services/data_changes.h"
 #include "services/encryption_service.h"
 #include "utils/clock.h"
 
@@ -19,7 +20,11 @@ QFuture<qint64> DatabaseService::insertPriest(const Priest &priest)
 {
     Row values = priest.toJson();
     values.insert(QStringLiteral("id"), QVariant()); // the database assigns it
-    return run([values](SqliteConnection &db) { return db.insert(kPriests, values); });
+    return run([values](SqliteConnection &db) {
+        const qint64 id = db.insert(kPriests, values);
+        DataChanges::instance().announce(DataChanges::Priests);
+        return id;
+    });
 }
 
 QFuture<std::optional<Priest>> DatabaseService::getPriestById(qint64 id)
@@ -42,7 +47,10 @@ QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QStri
     return run([priestId, digest](SqliteConnection &db) {
         const Row values{{QStringLiteral("password_hash"), digest},
                          {QStringLiteral("updated_at"), Clock::now().toIso8601()}};
-        return db.update(kPriests, values, QStringLiteral("id = ?"), {priestId}) > 0;
+        const bool changed = db.update(kPriests, values, QStringLiteral("id = ?"), {priestId}) > 0;
+        if (changed)
+            DataChanges::instance().announce(DataChanges::Priests);
+        return changed;
     });
 }
 
@@ -64,6 +72,9 @@ QFuture<int> DatabaseService::updatePriestProfile(qint64 priestId, const QString
         const Row values{{QStringLiteral("full_name"), fullName},
                          {QStringLiteral("phone"), phone},
                          {QStringLiteral("whatsapp"), whatsapp}};
-        return db.update(kPriests, values, QStringLiteral("id = ?"), {priestId});
+        const int changed = db.update(kPriests, values, QStringLiteral("id = ?"), {priestId});
+        if (changed > 0)
+            DataChanges::instance().announce(DataChanges::Priests);
+        return changed;
     });
 }

@@ -1,14 +1,28 @@
 // The dashboard's figures: nine queries over the logged-in priest's rows, run one
 // after another on the worker, every second for the whole run. Each of them is an
-// index search (see the indexes made on every open), so a pass stays cheap on a
+// index search (the indexes of the second schema step), so a pass stays cheap on a
 // register that grows for decades.
+//
+// SQLite counts a range of an index by stepping through every entry of it, so the
+// cost of a pass is the number of entries the counts step through. The priest's
+// confessions are not counted as a whole: every one of them is pending, missed or
+// of another status, and the pending and missed ones are counted anyway, so the
+// total is those two plus the ranges of the other statuses, which saves stepping
+// through the pending and missed entries a second time.
 #include "database_service.h"
 
+#include "models/statistics_snapshot.h"
 #include "services/statistics_stream.h"
 
 namespace {
 const QString kConfessors = QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ?");
-const QString kConfessions = QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ?");
+// The priest, then the two statuses counted apart ("missed" < "pending") as
+// bounds. The status is NOT NULL, and numbers sort before texts and blobs after
+// them, so the three ranges hold every other value.
+const QString kConfessionsOfOtherStatus = QStringLiteral(
+    "SELECT (SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND status < ?) "
+    "+ (SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND status > ? AND status < ?) "
+    "+ (SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND status > ?)");
 const QString kConfessionsWithStatus =
     QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND status = ?");
 const QString kConfessionsWithState =
@@ -23,14 +37,16 @@ const QString kFollowupNeeded =
                    "AND julianday(?) - julianday(last_confession_date) > ?");
 const QString kTodayBookings =
     QStringLiteral("SELECT COUNT(*) FROM confessions WHERE priest_id = ? AND confession_date = ?");
-// Confessions without their confessor row drop out of the join.
+// Confessions without their confessor row, or whose confessor is another
+// priest's, drop out of the join.
 const QString kUpcoming = QStringLiteral(
     "SELECT confessions.id AS id, confessions.status AS status, "
     "confessions.confession_date AS confession_date, "
     "confessions.confession_time AS confession_time, confessors.full_name AS full_name "
     "FROM confessions INNER JOIN confessors ON confessions.confessor_id = confessors.id "
+    "AND confessors.priest_id = confessions.priest_id "
     "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
-    "ORDER BY confessions.confession_time ASC LIMIT ?");
+    "ORDER BY confessions.confession_time ASC, confessions.id ASC LIMIT ?");
 
 constexpr int kFollowupDays = 60;
 constexpr int kUpcomingRows = 4;
@@ -47,8 +63,8 @@ StatisticsStream *DatabaseService::watchDashboardStatistics()
     return new StatisticsStream(*this);
 }
 
-QFuture<QVariantMap> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,
-                                                              const DateTime &now)
+QFuture<StatisticsSnapshot> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,
+                                                                     const DateTime &now)
 {
     // Without a priest the queries still run (a broken file still fails), with a
     // NULL id that no row's NOT NULL priest_id can equal.
@@ -56,31 +72,31 @@ QFuture<QVariantMap> DatabaseService::readDashboardStatistics(std::optional<qint
     const QString today = now.toLocal().dateText();
     const QString moment = now.toUtc().toIso8601();
     return run([priest, today, moment](SqliteConnection &db) {
-        const qint64 confessors = count(db, kConfessors, {priest});
-        const qint64 confessions = count(db, kConfessions, {priest});
-        const qint64 pending =
-            count(db, kConfessionsWithStatus, {priest, QStringLiteral("pending")});
-        const qint64 missed = count(db, kConfessionsWithStatus, {priest, QStringLiteral("missed")});
-        const qint64 difficult =
+        const QString pendingCode = QStringLiteral("pending");
+        const QString missedCode = QStringLiteral("missed");
+        StatisticsSnapshot s;
+        s.totalConfessors = count(db, kConfessors, {priest});
+        s.pendingConfessions = count(db, kConfessionsWithStatus, {priest, pendingCode});
+        s.missedConfessions = count(db, kConfessionsWithStatus, {priest, missedCode});
+        s.totalConfessions =
+            s.pendingConfessions + s.missedConfessions +
+            count(db, kConfessionsOfOtherStatus,
+                  {priest, missedCode, priest, missedCode, pendingCode, priest, pendingCode});
+        s.difficultSpiritualState =
             count(db, kConfessionsWithState, {priest, QStringLiteral("difficult")});
-        const qint64 neverConfessed = count(db, kNeverConfessed, {priest});
-        const qint64 followup = count(db, kFollowupNeeded, {priest, moment, kFollowupDays});
-        const qint64 todayBookings = count(db, kTodayBookings, {priest, today});
+        s.noConfessionYet = count(db, kNeverConfessed, {priest});
+        s.followupNeeded = count(db, kFollowupNeeded, {priest, moment, kFollowupDays});
+        s.todayBookings = count(db, kTodayBookings, {priest, today});
 
-        QVariantList upcoming;
-        for (const Row &row : db.query(kUpcoming, {priest, today, kUpcomingRows}))
-            upcoming.append(row.toVariantMap());
-
-        return QVariantMap{
-            {QStringLiteral("confessors"), confessors},
-            {QStringLiteral("confessions"), confessions},
-            {QStringLiteral("pending_confessions"), pending},
-            {QStringLiteral("missed_confessions"), missed},
-            {QStringLiteral("today_bookings"), todayBookings},
-            {QStringLiteral("upcoming_confessions"), upcoming},
-            {QStringLiteral("difficult_spiritual_state"), difficult},
-            {QStringLiteral("no_confession_yet"), neverConfessed},
-            {QStringLiteral("followup_needed"), followup},
-        };
+        db.forEachRow(kUpcoming, {priest, today, kUpcomingRows}, [&s](const Row &row) {
+            UpcomingConfession c;
+            c.id = RowRead::requiredInt(row, QStringLiteral("id"));
+            c.status = row.value(QStringLiteral("status")).toString();
+            c.confessionDate = row.value(QStringLiteral("confession_date")).toString();
+            c.confessionTime = row.value(QStringLiteral("confession_time")).toString();
+            c.fullName = row.value(QStringLiteral("full_name")).toString();
+            s.upcomingConfessions.append(c);
+        });
+        return s;
     });
 }

@@ -34,12 +34,12 @@ void StatisticsStream::runPass()
     const DateTime now = m_clock();
     // The watcher goes with this object, and its result with it: a destroyed
     // stream never hears of the pass that was under way, a cancelled one ignores it.
-    auto *watcher = new QFutureWatcher<QVariantMap>(this);
+    auto *watcher = new QFutureWatcher<StatisticsSnapshot>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         if (!m_active)
             return;
-        QVariantMap figures;
+        StatisticsSnapshot figures;
         try {
             figures = watcher->result();
         } catch (...) {

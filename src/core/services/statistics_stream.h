@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/statistics_snapshot.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/clock.h"
@@ -7,7 +8,6 @@
 
 #include <QObject>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <functional>
 
@@ -38,7 +38,7 @@ public:
     bool isActive() const { return m_active; }
 
 signals:
-    void snapshot(const QVariantMap &snapshot);
+    void snapshot(const StatisticsSnapshot &snapshot);
     void failed(const QString &error);
 
 private:

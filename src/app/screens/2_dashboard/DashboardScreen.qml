@@ -13,9 +13,10 @@ ScreenPage {
     readonly property Provider stats: Providers.statisticsProvider
     // The figures run while the dashboard exists.
     ProviderWatch { objectName: "dashboardStatisticsWatch"; provider: page.stats }
-    readonly property var figures: stats.value || ({})
+    // A statisticsSnapshot once the first pass has delivered.
+    readonly property var figures: stats.value
 
-    function figure(key) { return screenState.figure(page.figures, key); }
+    function figure(field) { return screenState.figure(page.figures ? page.figures[field] : undefined); }
     // A colour (as text or value) with another opacity.
     function tint(c, alpha) {
         const v = Qt.darker(c, 1.0);
@@ -204,13 +205,13 @@ ScreenPage {
                 Repeater {
                     model: [
                         { name: "statConfessors", label: "المعترفين", icon: "people",
-                          color: "#2196F3", key: "confessors" },
+                          color: "#2196F3", key: "totalConfessors" },
                         { name: "statConfessions", label: "الاعترافات", icon: "event_note",
-                          color: "#4CAF50", key: "confessions" },
+                          color: "#4CAF50", key: "totalConfessions" },
                         { name: "statPending", label: "قيد الانتظار", icon: "pending_actions",
-                          color: "#FF9800", key: "pending_confessions" },
+                          color: "#FF9800", key: "pendingConfessions" },
                         { name: "statMissed", label: "لم يحضر", icon: "event_busy",
-                          color: "#F44336", key: "missed_confessions" }
+                          color: "#F44336", key: "missedConfessions" }
                     ]
                     delegate: Item {
                         required property var modelData
@@ -314,11 +315,11 @@ ScreenPage {
                             Repeater {
                                 model: [
                                     { name: "overviewDifficult", label: "حالة صعبة", icon: "warning",
-                                      color: "#F44336", key: "difficult_spiritual_state" },
+                                      color: "#F44336", key: "difficultSpiritualState" },
                                     { name: "overviewNoConfession", label: "لم يعترف بعد",
-                                      icon: "hourglass_empty", color: "#FF9800", key: "no_confession_yet" },
+                                      icon: "hourglass_empty", color: "#FF9800", key: "noConfessionYet" },
                                     { name: "overviewFollowup", label: "يحتاج افتقاد",
-                                      icon: "notifications_active", color: "#673AB7", key: "followup_needed" }
+                                      icon: "notifications_active", color: "#673AB7", key: "followupNeeded" }
                                 ]
                                 delegate: Rectangle {
                                     required property var modelData
@@ -458,7 +459,7 @@ ScreenPage {
                                             Label {
                                                 id: chipText
                                                 objectName: "scheduleChip"
-                                                text: page.figure("today_bookings") + " اعتراف"
+                                                text: page.figure("todayBookings") + " اعتراف"
                                                 color: "white"
                                                 font.pixelSize: 14
                                                 font.weight: Font.DemiBold

@@ -57,10 +57,9 @@ QString DashboardScreenState::todayText() const
            QLatin1Char('-') + QString::number(now.day());
 }
 
-QString DashboardScreenState::figure(const QVariantMap &snapshot, const QString &key)
+QString DashboardScreenState::figure(const QVariant &count)
 {
-    const QVariant v = snapshot.value(key);
-    return QString::number(v.isValid() ? v.toLongLong() : 0);
+    return QString::number(count.isValid() && !count.isNull() ? count.toLongLong() : 0);
 }
 
 QStringList DashboardScreenState::cards()

@@ -26,8 +26,8 @@ public:
     // Today as year-month-day without leading zeros ("2025-3-7").
     QString todayText() const;
 
-    // The plain decimal text of a snapshot's count; "0" when it is missing.
-    Q_INVOKABLE static QString figure(const QVariantMap &snapshot, const QString &key);
+    // The plain decimal text of a count of the snapshot; "0" while there is none.
+    Q_INVOKABLE static QString figure(const QVariant &count);
 
     // The cards that lead to other screens, by name: "dailyTable" (today's
     // schedule), "confessors", "confessions", "followup", "settings",

@@ -213,7 +213,7 @@ void AddConfessorScreenState::saveConfessor()
             auto &db = database();
             // The service announces the change; whatever shows the register follows it.
             return adding ? db.insertConfessor(record).then([](qint64) {})
-                          : db.updateConfessor(record).then([](int) {});
+                          : db.updateConfessor(record, *priestId).then([](int) {});
         },
         [this, adding] {
             showMessage(adding ? QStringLiteral("تم إضافة المعترف بنجاح")

@@ -2,6 +2,7 @@
 
 #include "config/app_routes.h"
 #include "providers/providers.h"
+#include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
 #include "utils/futures.h"
@@ -124,7 +125,7 @@ void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullNa
 {
     // The confessions, spiritual notes and spiritual law go with the row; the
     // shown list follows the service's change announcement.
-    guard(database().deleteConfessor(id))
+    guard(database().deleteConfessor(id, auth().currentPriestId().value_or(0)))
         .then(this,
               [this, fullName](int deleted) {
                   if (deleted > 0)
