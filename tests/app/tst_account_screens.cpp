@@ -35,7 +35,7 @@ private slots:
     void initTestCase()
     {
         setTimeZone("Africa/Cairo");
-        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraScreensTest"));
+        useOwnSecureStore();
     }
 
     void init()

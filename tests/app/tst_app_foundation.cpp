@@ -97,7 +97,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(kOffscreen);
-        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraAppTest"));
+        useOwnSecureStore();
         clearSecureStore();
     }
 

@@ -75,7 +75,11 @@ class TestConfessorProviders : public QObject {
     }
 
 private slots:
-    void initTestCase() { setTimeZone("Africa/Cairo"); }
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo");
+        useOwnSecureStore();
+    }
 
     void init()
     {

@@ -83,8 +83,7 @@ private slots:
     void initTestCase()
     {
         setTimeZone("Africa/Cairo");
-        SecureStorageService::instance().setServiceName(
-            QStringLiteral("QelvoraConfessorScreensTest"));
+        useOwnSecureStore();
     }
 
     void init()

@@ -77,7 +77,7 @@ private slots:
         // Between two tests APPDATA is unset while the stream keeps running: its
         // passes must fail rather than open a file in the real home.
         DatabaseService::setPlatformFallbackEnabled(false);
-        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraDashboardTest"));
+        useOwnSecureStore();
         clearSecureStore();
     }
 

@@ -74,7 +74,7 @@ private slots:
     void initTestCase()
     {
         setTimeZone("Africa/Cairo");
-        store.setServiceName(QStringLiteral("QelvoraAuthTest"));
+        useOwnSecureStore();
     }
 
     void init()

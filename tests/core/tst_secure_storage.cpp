@@ -12,7 +12,7 @@ class TestSecureStorage : public QObject {
     SecureStorageService &store = SecureStorageService::instance();
 
 private slots:
-    void initTestCase() { store.setServiceName(QStringLiteral("QelvoraCoreTest")); }
+    void initTestCase() { useOwnSecureStore(); }
     void init()
     {
         store.setTimeoutMs(10000);
@@ -45,6 +45,26 @@ private slots:
         QCOMPARE(await(store.getSecureValue("master_password")), std::optional<QString>(digest));
         // A second logout, with nothing stored, still succeeds.
         QCOMPARE(failureOf(store.logout()), QString());
+    }
+
+    // Test programs running side by side each file under their own name: what one
+    // writes or deletes must not reach the other.
+    void entriesOfAnotherServiceNameAreNeitherSeenNorDeleted()
+    {
+        const QString neighbour =
+            QStringLiteral("QelvoraTest.neighbour.%1").arg(QCoreApplication::applicationPid());
+        await(store.setCurrentPriestId(7));
+        store.setServiceName(neighbour);
+        QCOMPARE(await(store.getCurrentPriestId()), std::optional<qint64>());
+        await(store.setCurrentPriestId(8));
+        useOwnSecureStore();
+        QCOMPARE(await(store.getCurrentPriestId()), std::optional<qint64>(7));
+        await(store.logout());
+
+        store.setServiceName(neighbour);
+        QCOMPARE(await(store.getCurrentPriestId()), std::optional<qint64>(8));
+        await(store.logout());
+        useOwnSecureStore();
     }
 
     void aStoredIdThatIsNotANumberFails()

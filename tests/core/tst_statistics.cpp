@@ -138,7 +138,7 @@ private slots:
     void initTestCase()
     {
         setTimeZone("Africa/Cairo"); // UTC+2 in March
-        SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraStatisticsTest"));
+        useOwnSecureStore();
         clearSecureStore();
     }
 

@@ -3,7 +3,9 @@
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 
 #include <ctime>
@@ -26,6 +28,19 @@ TempAppData::~TempAppData()
 {
     DatabaseService::instance().closeForTesting();
     qunsetenv("APPDATA");
+}
+
+void useOwnSecureStore()
+{
+    const QStringList args = QCoreApplication::arguments();
+    QString name = QStringLiteral("QelvoraTest.") + QFileInfo(args.value(0)).baseName();
+    // One runner serves every QML test file: each file is a program of its own.
+    const qsizetype input = args.indexOf(QStringLiteral("-input"));
+    if (input >= 0)
+        name += u'.' + QFileInfo(args.value(input + 1)).baseName();
+    // The same file may run twice at once (in two time zones).
+    name += u'.' + QString::number(QCoreApplication::applicationPid());
+    SecureStorageService::instance().setServiceName(name);
 }
 
 QString TempAppData::folderPath() const

@@ -30,6 +30,11 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Files this process's entries in the secure store under a name of its own (the
+// program, the QML file it runs, the process id), so that tests running side by
+// side (ctest -j) never read or delete each other's entries.
+void useOwnSecureStore();
+
 // Removes both entries of the secure store.
 void clearSecureStore();
 
