@@ -12,8 +12,15 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QAccessible>
+#include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMetaProperty>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
 #include <QQmlContext>
 #include <QQmlEngine>
 
@@ -35,12 +42,95 @@ template <class F> auto guarded(QObject *self, F work) -> decltype(work())
     if constexpr (!std::is_void_v<decltype(work())>)
         return {};
 }
+
+QMutex requestsMutex;
+QStringList requests;
+
+// Records the address and sends the request nowhere.
+class RecordingNetwork : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request,
+                                 QIODevice *outgoingData) override
+    {
+        {
+            QMutexLocker lock(&requestsMutex);
+            requests.append(request.url().toString());
+        }
+        QNetworkRequest nowhere(request);
+        nowhere.setUrl(QUrl(QStringLiteral("qelvora-offline:/")));
+        return QNetworkAccessManager::createRequest(op, nowhere, outgoingData);
+    }
+};
 } // namespace
+
+QNetworkAccessManager *RecordingNetworkFactory::create(QObject *parent)
+{
+    return new RecordingNetwork(parent);
+}
+
+QStringList TestHelper::requestedUrls() const
+{
+    QMutexLocker lock(&requestsMutex);
+    return requests;
+}
+
+void TestHelper::clearRequestedUrls()
+{
+    QMutexLocker lock(&requestsMutex);
+    requests.clear();
+}
+
+void TestHelper::setAccessibilityActive(bool active)
+{
+    QAccessible::setActive(active);
+}
+
+QVariantMap TestHelper::accessibleOf(QObject *item)
+{
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    if (!iface)
+        return {};
+    return {{QStringLiteral("name"), iface->text(QAccessible::Name)},
+            {QStringLiteral("description"), iface->text(QAccessible::Description)},
+            {QStringLiteral("passwordText"), bool(iface->state().passwordEdit)},
+            {QStringLiteral("editable"), iface->role() == QAccessible::EditableText}};
+}
+
+QVariantMap TestHelper::colourProperties(QObject *object) const
+{
+    QVariantMap colours;
+    const QMetaObject *meta = object ? object->metaObject() : nullptr;
+    for (int i = 0; meta && i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (property.metaType() == QMetaType::fromType<QColor>())
+            colours.insert(QString::fromLatin1(property.name()),
+                           property.read(object).value<QColor>().name());
+    }
+    return colours;
+}
+
+QVariantMap TestHelper::moduleQmlSources() const
+{
+    QVariantMap sources;
+    QDirIterator it(QStringLiteral(":/Qelvora"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            sources.insert(it.fileName(), QString::fromUtf8(file.readAll()));
+    }
+    return sources;
+}
 
 void TestHelper::prepareProcess()
 {
-    setTimeZone("Africa/Cairo");
-    SecureStorageService::instance().setServiceName(QStringLiteral("QelvoraUiTest"));
+    // A second run of a file may pin another zone (a date picked west of UTC).
+    const QByteArray zone = qgetenv("QELVORA_TEST_TZ");
+    setTimeZone(zone.isEmpty() ? "Africa/Cairo" : zone.constData());
+    useOwnSecureStore();
     SecureStorageService::instance().setTimeoutMs(5000);
 }
 

@@ -3,6 +3,7 @@
 #include "screens/common/screen_state.h"
 
 #include <QObject>
+#include <QQmlNetworkAccessManagerFactory>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -16,7 +17,8 @@ class TestHelper : public QObject {
 public:
     using QObject::QObject;
 
-    // Once per process: a fixed time zone, a short secure-store time limit.
+    // Once per process: a fixed time zone (Africa/Cairo, or QELVORA_TEST_TZ when
+    // set), a secure-store name of its own, a short secure-store time limit.
     static void prepareProcess();
 
     // A new empty APPDATA (new database file), an empty secure store, nobody
@@ -52,6 +54,20 @@ public:
     // The QML file an item (a page on the stack) was made from, as text.
     Q_INVOKABLE QString sourceUrl(QObject *item);
 
+    // Turns the accessibility layer on or off, as a screen reader connecting does.
+    Q_INVOKABLE void setAccessibilityActive(bool active);
+    // What a screen reader is told about an item: { name, description,
+    // passwordText, editable }.
+    Q_INVOKABLE QVariantMap accessibleOf(QObject *item);
+
+    // The addresses the QML engines asked the network for since the last clear.
+    Q_INVOKABLE QStringList requestedUrls() const;
+    Q_INVOKABLE void clearRequestedUrls();
+    // The colour properties of an object (the theme), by name, as "#rrggbb".
+    Q_INVOKABLE QVariantMap colourProperties(QObject *object) const;
+    // Every QML file of the application's module, by file name, with its text.
+    Q_INVOKABLE QVariantMap moduleQmlSources() const;
+
 private:
     std::unique_ptr<QTemporaryDir> m_appData;
 };
@@ -78,4 +94,11 @@ signals:
 private:
     QVariantList m_answers;
     int m_lastRequest = 0;
+};
+
+// Gives the engine a network that records every address asked for and reaches
+// none of them: the application works offline and must never fetch anything.
+class RecordingNetworkFactory : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager *create(QObject *parent) override;
 };

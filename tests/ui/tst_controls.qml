@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import QtTest
 import Qelvora
+import QelvoraTest
 
-// The shared controls: the text field's focus colours and growth, the busy
-// button, the dialogs' answers, the date picker's limits, the navigator's results.
+// The shared controls: the text field's focus colours, growth and accessible
+// name, the busy button, the dialogs' answers, the navigator's results, and the
+// theme that names every colour.
 Item {
     id: root
     width: 800
@@ -27,6 +29,31 @@ Item {
                 CustomTextField { id: notes; label: "ملاحظات"; prefixIcon: "notes"; maxLines: 4 }
                 CustomTextField { id: secret; label: "كلمة المرور"; obscure: true; maxLines: 4 }
                 Button { id: other; text: "زر" }
+            }
+        }
+
+        Component {
+            id: passwordForm
+            ColumnLayout {
+                property alias secret: secret
+                property alias plain: plain
+                width: 500
+                CustomTextField { id: secret; label: "كلمة المرور"; obscure: true; text: "Abcdef1!" }
+                CustomTextField { id: plain; label: "البريد الإلكتروني" }
+            }
+        }
+
+        Component {
+            id: boundForm
+            ColumnLayout {
+                property alias field: field
+                property alias source: source
+                width: 500
+                QtObject {
+                    id: source
+                    property string name: "مينا"
+                }
+                BoundField { id: field; target: source; key: "name"; label: "الاسم" }
             }
         }
 
@@ -101,6 +128,77 @@ Item {
             verify(f.secret.input.height < oneLine * 1.5);
         }
 
+        // What a screen reader announces: the label, for a hidden password too (Qt
+        // drops the name of anything marked as a password edit), while the field
+        // still counts as a password text whenever its text is hidden.
+        function test_passwordFieldsAreAnnouncedWithTheirLabel() {
+            const before = createTemporaryObject(passwordForm, root);
+            TestHelper.setAccessibilityActive(true); // a screen reader connects
+            try {
+                const after = createTemporaryObject(passwordForm, root);
+                for (const f of [before, after]) {
+                    let a = TestHelper.accessibleOf(f.secret.input);
+                    compare(a.name, "كلمة المرور");
+                    verify(a.editable);
+                    verify(a.passwordText);
+                    a = TestHelper.accessibleOf(f.plain.input);
+                    compare(a.name, "البريد الإلكتروني");
+                    verify(!a.passwordText);
+
+                    // The eye shows the text, then hides it again.
+                    f.secret.obscure = false;
+                    a = TestHelper.accessibleOf(f.secret.input);
+                    compare(a.name, "كلمة المرور");
+                    verify(!a.passwordText);
+                    f.secret.obscure = true;
+                    a = TestHelper.accessibleOf(f.secret.input);
+                    compare(a.name, "كلمة المرور");
+                    verify(a.passwordText);
+                }
+            } finally {
+                TestHelper.setAccessibilityActive(false);
+            }
+        }
+
+        function test_boundFieldFollowsItsSourceAfterTyping() {
+            const f = createTemporaryObject(boundForm, root);
+            compare(f.field.input.text, "مينا");
+            mouseClick(f.field.input);
+            keyClick(Qt.Key_End);
+            keyClick("a");
+            compare(f.source.name, "ميناa");
+            // The source writes after the typing replaced the field's binding.
+            f.source.name = "بولس";
+            compare(f.field.input.text, "بولس");
+            compare(f.field.text, "بولس");
+            keyClick(Qt.Key_End);
+            keyClick("b");
+            compare(f.source.name, "بولسb");
+        }
+
+        // A colour the theme names is written only in the theme, so that one change
+        // reaches every screen.
+        function test_screensTakeNamedColoursFromTheTheme() {
+            const named = {};
+            const colours = TestHelper.colourProperties(Theme);
+            for (const key in colours)
+                named[colours[key]] = key;
+            verify(Object.keys(named).length > 20);
+            const sources = TestHelper.moduleQmlSources();
+            verify(sources["LoginScreen.qml"] !== undefined);
+            const repeated = [];
+            for (const file in sources) {
+                if (file === "Theme.qml")
+                    continue;
+                for (const literal of sources[file].match(/"#[0-9A-Fa-f]{6}"/g) || []) {
+                    const hex = literal.slice(1, -1).toLowerCase();
+                    if (named[hex])
+                        repeated.push(file + ": " + literal + " is Theme." + named[hex]);
+                }
+            }
+            compare(repeated, []);
+        }
+
         function test_busyButtonShowsOnlyTheIndicatorAndIgnoresPresses() {
             const b = createTemporaryObject(busyButton, root);
             spy.target = b;
@@ -146,45 +244,6 @@ Item {
             compare(findChild(d.footer, "infoDialogOk").text, "حسنًا");
             mouseClick(findChild(d.footer, "infoDialogOk"));
             tryVerify(() => closed);
-        }
-
-        function test_datePickerKeepsToItsLimits() {
-            const host = createTemporaryObject(frame, root);
-            Dialogs.host = host;
-            let picked = "none";
-            const d = Dialogs.pickDate({ firstDate: { year: 2026, month: 11, day: 20 },
-                                         initialDate: { year: 2026, month: 12, day: 10 },
-                                         lastDate: { year: 2026, month: 12, day: 15 } },
-                                       function(date) { picked = date; });
-            tryCompare(d, "opened", true);
-            const grid = findChild(d.contentItem, "datePickerGrid");
-            // After the latest date: not taken.
-            mouseClick(findChild(grid, "day_12_20"));
-            compare(d.selected.day, 10);
-            mouseClick(findChild(grid, "day_12_14"));
-            compare(d.selected.day, 14);
-            // No month after the latest, a month before the earliest only down to it.
-            verify(!findChild(d.contentItem, "datePickerNext").enabled);
-            mouseClick(findChild(d.contentItem, "datePickerPrevious"));
-            compare(d.shownMonth, 11);
-            verify(!findChild(d.contentItem, "datePickerPrevious").enabled);
-            mouseClick(findChild(grid, "day_11_19"));
-            compare(d.selected.day, 14);
-            mouseClick(findChild(d.footer, "datePickerOk"));
-            tryVerify(() => picked !== "none");
-            compare(picked.year, 2026);
-            compare(picked.month, 12);
-            compare(picked.day, 14);
-
-            picked = "none";
-            const again = Dialogs.pickDate({ firstDate: { year: 1950, month: 1, day: 1 },
-                                             initialDate: { year: 2000, month: 1, day: 1 },
-                                             lastDate: { year: 2026, month: 12, day: 15 } },
-                                           function(date) { picked = date; });
-            tryCompare(again, "opened", true);
-            mouseClick(findChild(again.footer, "datePickerCancel"));
-            tryVerify(() => picked !== "none");
-            compare(picked, null);
         }
 
         function test_navigatorHandsTheResultToThePusher() {

@@ -24,6 +24,8 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         MyApp::configureEngine(*engine);
+        static RecordingNetworkFactory network;
+        engine->setNetworkAccessManagerFactory(&network);
         qmlRegisterSingletonInstance("QelvoraTest", 1, 0, "TestHelper", new TestHelper(engine));
         qmlRegisterType<ProbeScreenState>("QelvoraTest", 1, 0, "ProbeScreenState");
     }

@@ -29,7 +29,7 @@ ScreenPage {
         }
     }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: Theme.greyFill }
 
     ColumnLayout {
         anchors.fill: parent
@@ -40,14 +40,14 @@ ScreenPage {
             objectName: "setupProgressTrack"
             Layout.fillWidth: true
             Layout.preferredHeight: 4
-            color: "#E0E0E0"
+            color: Theme.greyBorder
             Rectangle {
                 objectName: "setupProgressFill"
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
                 width: parent.width * screenState.progress
-                color: "#1E88E5"
+                color: Theme.primary
                 Behavior on width { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
             }
         }
@@ -119,7 +119,7 @@ ScreenPage {
                 text: scroller.heading
                 font.pixelSize: 24
                 font.bold: true
-                color: "#212121"
+                color: Theme.textPrimary
                 horizontalAlignment: Text.AlignLeft
             }
             Label {
@@ -127,7 +127,7 @@ ScreenPage {
                 visible: text !== ""
                 text: scroller.subheading
                 font.pixelSize: 15
-                color: "#757575"
+                color: Theme.greyDark
                 horizontalAlignment: Text.AlignLeft
                 Layout.topMargin: -12
             }
@@ -138,40 +138,40 @@ ScreenPage {
         id: step1
         StepPage {
             heading: "بيانات الكاهن الشخصية"
-            CustomTextField {
+            BoundField {
                 objectName: "setupFullName"
                 label: "الاسم الكامل"
                 hint: "مثال: القس زكارون"
                 prefixIcon: "person"
-                text: screenState.fullName
-                onChanged: (t) => screenState.fullName = t
+                target: screenState
+                key: "fullName"
             }
-            CustomTextField {
+            BoundField {
                 objectName: "setupEmail"
                 label: "البريد الإلكتروني"
                 hint: "priest@example.com"
                 prefixIcon: "email"
                 keyboardType: "email"
-                text: screenState.email
-                onChanged: (t) => screenState.email = t
+                target: screenState
+                key: "email"
             }
-            CustomTextField {
+            BoundField {
                 objectName: "setupPhone"
                 label: "رقم الهاتف"
                 hint: "01012345678"
                 prefixIcon: "phone"
                 keyboardType: "phone"
-                text: screenState.phone
-                onChanged: (t) => screenState.phone = t
+                target: screenState
+                key: "phone"
             }
-            CustomTextField {
+            BoundField {
                 objectName: "setupWhatsapp"
                 label: "رقم الواتس"
                 hint: "01012345678"
                 prefixIcon: "message"
                 keyboardType: "phone"
-                text: screenState.whatsapp
-                onChanged: (t) => screenState.whatsapp = t
+                target: screenState
+                key: "whatsapp"
             }
             Item { implicitHeight: 12 }
         }
@@ -181,26 +181,26 @@ ScreenPage {
         id: step2
         StepPage {
             heading: "بيانات الكنيسة"
-            CustomTextField {
+            BoundField {
                 objectName: "setupChurch"
                 label: "اسم الكنيسة"
                 hint: "مثال: كنيسة الإسكندرية"
                 prefixIcon: "church"
-                text: screenState.churchName
-                onChanged: (t) => screenState.churchName = t
+                target: screenState
+                key: "churchName"
             }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: noteRow.implicitHeight + 32
                 radius: 12
-                color: "#E3F2FD"
-                border.color: "#90CAF9"
+                color: Theme.primaryPale
+                border.color: Theme.primaryBorder
                 RowLayout {
                     id: noteRow
                     anchors.fill: parent
                     anchors.margins: 16
                     spacing: 12
-                    Icon { name: "info"; color: "#1E88E5"; Layout.alignment: Qt.AlignTop }
+                    Icon { name: "info"; color: Theme.primary; Layout.alignment: Qt.AlignTop }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
@@ -209,7 +209,7 @@ ScreenPage {
                             text: "ملاحظة أمان مهمة"
                             font.bold: true
                             font.pixelSize: 15
-                            color: "#1565C0"
+                            color: Theme.primaryDeep
                             horizontalAlignment: Text.AlignLeft
                         }
                         Label {
@@ -217,7 +217,7 @@ ScreenPage {
                             text: "جميع البيانات ستُخزّن بشكل آمن وسري على جهازك الشخصي فقط."
                             wrapMode: Text.Wrap
                             font.pixelSize: 14
-                            color: "#424242"
+                            color: Theme.textSecondary
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
@@ -231,38 +231,32 @@ ScreenPage {
         StepPage {
             heading: "كلمة المرور الرئيسية"
             subheading: "ستُستخدم لحماية جميع بيانات الاعترافات"
-            CustomTextField {
+            BoundField {
                 objectName: "setupPassword"
                 label: "كلمة المرور"
                 hint: "أدخل كلمة مرور قوية"
                 prefixIcon: "lock"
                 obscure: !screenState.passwordVisible
-                text: screenState.password
-                onChanged: (t) => screenState.password = t
-                IconButton {
+                target: screenState
+                key: "password"
+                PasswordEyeButton {
                     objectName: "setupPasswordEye"
-                    width: 36; height: 36
-                    iconSize: 22
-                    iconName: screenState.passwordVisible ? "visibility" : "visibility_off"
-                    accessibleName: screenState.passwordVisible ? "إخفاء كلمة المرور" : "إظهار كلمة المرور"
+                    shown: screenState.passwordVisible
                     onActivated: screenState.passwordVisible = !screenState.passwordVisible
                 }
             }
-            CustomTextField {
+            BoundField {
                 objectName: "setupConfirmation"
                 label: "تأكيد كلمة المرور"
                 hint: "أعد إدخال كلمة المرور"
                 prefixIcon: "lock"
                 obscure: !screenState.confirmationVisible
                 inputAction: "done"
-                text: screenState.confirmation
-                onChanged: (t) => screenState.confirmation = t
-                IconButton {
+                target: screenState
+                key: "confirmation"
+                PasswordEyeButton {
                     objectName: "setupConfirmationEye"
-                    width: 36; height: 36
-                    iconSize: 22
-                    iconName: screenState.confirmationVisible ? "visibility" : "visibility_off"
-                    accessibleName: screenState.confirmationVisible ? "إخفاء كلمة المرور" : "إظهار كلمة المرور"
+                    shown: screenState.confirmationVisible
                     onActivated: screenState.confirmationVisible = !screenState.confirmationVisible
                 }
             }
@@ -271,8 +265,8 @@ ScreenPage {
                 Layout.fillWidth: true
                 implicitHeight: rules.implicitHeight + 32
                 radius: 12
-                color: "#FFF8E1"
-                border.color: "#FFE082"
+                color: Theme.amberPale
+                border.color: Theme.amberBorder
                 ColumnLayout {
                     id: rules
                     anchors.fill: parent
@@ -292,7 +286,7 @@ ScreenPage {
                             required property string modelData
                             Layout.fillWidth: true
                             spacing: 8
-                            Icon { name: "check_circle"; size: 18; color: "#FFB300" }
+                            Icon { name: "check_circle"; size: 18; color: Theme.amberDark }
                             Label {
                                 Layout.fillWidth: true
                                 text: parent.modelData

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Qelvora
 
 // Sign-in of a registered priest.
@@ -14,7 +13,7 @@ ScreenPage {
         objectName: "loginState"
     }
 
-    background: DiagonalGradient { startColor: "#42A5F5"; endColor: "#1E88E5" }
+    background: DiagonalGradient { startColor: Theme.primaryLight; endColor: Theme.primary }
 
     ScrollView {
         id: scroller
@@ -36,32 +35,12 @@ ScreenPage {
                 opacity: entry.fade
                 spacing: 0
 
-                // Logo in a white circle.
-                Item {
+                LogoCircle {
                     Layout.alignment: Qt.AlignHCenter
-                    implicitWidth: 120
-                    implicitHeight: 120
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: width / 2
-                        color: Qt.rgba(1, 1, 1, 0.95)
-                        layer.enabled: true
-                        layer.effect: DropShadow {
-                            verticalOffset: 8
-                            radius: 18
-                            samples: 37
-                            color: Qt.rgba(0, 0, 0, 0.2)
-                        }
-                    }
-                    Image {
-                        anchors.centerIn: parent
-                        width: 84
-                        height: 84
-                        source: "qrc:/assets/images/Logo-removebg-preview.png"
-                        sourceSize: Qt.size(168, 168)
-                        fillMode: Image.PreserveAspectFit
-                        mipmap: true
-                    }
+                    size: 120
+                    logoSize: 84
+                    shadowOffset: 8
+                    shadowBlur: 18
                 }
 
                 Label {
@@ -81,18 +60,18 @@ ScreenPage {
                 }
 
                 // The card with the fields.
-                Rectangle {
+                Item {
                     Layout.fillWidth: true
                     Layout.topMargin: 32
                     implicitHeight: card.implicitHeight + 48
-                    radius: 16
-                    color: "white"
-                    layer.enabled: true
-                    layer.effect: DropShadow {
-                        verticalOffset: 10
-                        radius: 24
-                        samples: 49
-                        color: Qt.rgba(0, 0, 0, 0.15)
+
+                    Card {
+                        anchors.fill: parent
+                        radius: 16
+                        shadowOffset: 10
+                        shadowBlur: 24
+                        shadowOpacity: 0.15
+                        shadowSpreads: false
                     }
 
                     ColumnLayout {
@@ -101,28 +80,27 @@ ScreenPage {
                         anchors.margins: 24
                         spacing: 20
 
-                        CustomTextField {
+                        BoundField {
                             objectName: "loginEmail"
+                            target: screenState
+                            key: "email"
                             label: "البريد الإلكتروني"
                             hint: "priest@example.com"
                             prefixIcon: "email"
                             keyboardType: "email"
-                            onChanged: (t) => screenState.email = t
                         }
-                        CustomTextField {
+                        BoundField {
                             objectName: "loginPassword"
+                            target: screenState
+                            key: "password"
                             label: "كلمة المرور"
                             hint: "أدخل كلمة المرور"
                             prefixIcon: "lock"
                             obscure: !screenState.passwordVisible
                             inputAction: "done"
-                            onChanged: (t) => screenState.password = t
-                            IconButton {
+                            PasswordEyeButton {
                                 objectName: "loginPasswordEye"
-                                width: 36; height: 36
-                                iconSize: 22
-                                iconName: screenState.passwordVisible ? "visibility" : "visibility_off"
-                                accessibleName: screenState.passwordVisible ? "إخفاء كلمة المرور" : "إظهار كلمة المرور"
+                                shown: screenState.passwordVisible
                                 onActivated: screenState.passwordVisible = !screenState.passwordVisible
                             }
                         }
@@ -147,7 +125,7 @@ ScreenPage {
                                 radius: 12
                                 color: newUser.down ? Qt.rgba(0.89, 0.95, 0.99, 1) : Qt.rgba(1, 1, 1, 0.6)
                                 border.width: 1.5
-                                border.color: "#90CAF9"
+                                border.color: Theme.primaryBorder
                             }
                             contentItem: Item {
                                 implicitHeight: row.implicitHeight
@@ -155,10 +133,10 @@ ScreenPage {
                                     id: row
                                     anchors.centerIn: parent
                                     spacing: 8
-                                    Icon { name: "person_add"; size: 22; color: "#1976D2" }
+                                    Icon { name: "person_add"; size: 22; color: Theme.primaryDark }
                                     Label {
                                         text: newUser.text
-                                        color: "#1976D2"
+                                        color: Theme.primaryDark
                                         font.pixelSize: 16
                                         font.weight: Font.DemiBold
                                     }

@@ -2,7 +2,6 @@ import QtQuick
 import Qelvora
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 
 // The first screen of every run: the name and the logo for two seconds, then the
 // dashboard for a stored session, or the setup wizard.
@@ -19,45 +18,24 @@ ScreenPage {
     }
 
     background: DiagonalGradient {
-        startColor: "#42A5F5"
-        endColor: "#1E88E5"
+        startColor: Theme.primaryLight
+        endColor: Theme.primary
     }
 
     Column {
         anchors.centerIn: parent
         spacing: 0
 
-        Item {
-            width: 180
-            height: 180
+        LogoCircle {
             anchors.horizontalCenter: parent.horizontalCenter
+            size: 180
+            logoSize: 130
+            fillOpacity: 0.9
+            shadowOffset: 10
+            shadowBlur: 20
+            logoObjectName: "splashLogo"
             opacity: entry.progress
             scale: 0.5 + 0.5 * entry.scaleProgress
-
-            Rectangle {
-                id: logoCircle
-                anchors.fill: parent
-                radius: width / 2
-                color: Qt.rgba(1, 1, 1, 0.9)
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    verticalOffset: 10
-                    radius: 20
-                    samples: 41
-                    color: Qt.rgba(0, 0, 0, 0.2)
-                }
-            }
-            Image {
-                objectName: "splashLogo"
-                anchors.centerIn: parent
-                width: 130
-                height: 130
-                source: "qrc:/assets/images/Logo-removebg-preview.png"
-                sourceSize: Qt.size(260, 260)
-                fillMode: Image.PreserveAspectFit
-                smooth: true
-                mipmap: true
-            }
         }
 
         Item { width: 1; height: 40 }

@@ -24,20 +24,12 @@ ScreenPage {
     }
 
     // A white card with a soft shadow, a stronger one while `raised`.
-    component CardBackground: Rectangle {
-        id: card
+    component CardBackground: Card {
         property bool raised: false
         radius: 18
-        color: "white"
-        border.color: "transparent"
-        layer.enabled: true
-        layer.effect: DropShadow {
-            transparentBorder: true
-            verticalOffset: card.raised ? 8 : 3
-            radius: card.raised ? 20 : 12
-            samples: 41
-            color: Qt.rgba(0, 0, 0, card.raised ? 0.16 : 0.08)
-        }
+        shadowOffset: raised ? 8 : 3
+        shadowBlur: raised ? 20 : 12
+        shadowOpacity: raised ? 0.16 : 0.08
     }
 
     function confirmLogout() {
@@ -116,8 +108,8 @@ ScreenPage {
                 DiagonalGradient {
                     anchors.fill: parent
                     radius: 20
-                    startColor: "#42A5F5"
-                    endColor: "#1565C0"
+                    startColor: Theme.primaryLight
+                    endColor: Theme.primaryDeep
                 }
 
                 RowLayout {
@@ -126,21 +118,10 @@ ScreenPage {
                     anchors.margins: 24
                     spacing: 24
 
-                    Rectangle {
-                        implicitWidth: 104
-                        implicitHeight: 104
-                        radius: width / 2
-                        color: Qt.rgba(1, 1, 1, 0.95)
-                        Image {
-                            objectName: "dashboardLogo"
-                            anchors.centerIn: parent
-                            width: 76
-                            height: 76
-                            source: "qrc:/assets/images/Logo-removebg-preview.png"
-                            sourceSize: Qt.size(152, 152)
-                            fillMode: Image.PreserveAspectFit
-                            mipmap: true
-                        }
+                    LogoCircle {
+                        size: 104
+                        logoSize: 76
+                        logoObjectName: "dashboardLogo"
                     }
 
                     ColumnLayout {
@@ -153,6 +134,7 @@ ScreenPage {
                         }
                         Label {
                             objectName: "dashboardPriestName"
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: screenState.priestName
                             color: "white"
@@ -163,6 +145,7 @@ ScreenPage {
                         }
                         Label {
                             objectName: "dashboardChurch"
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: screenState.churchName
                             color: Qt.rgba(1, 1, 1, 0.85)
@@ -170,29 +153,19 @@ ScreenPage {
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                         }
-                        Rectangle {
+                        Chip {
+                            objectName: "dashboardDate"
                             Layout.topMargin: 6
-                            implicitWidth: dateRow.implicitWidth + 28
                             implicitHeight: 34
-                            radius: 17
+                            horizontalPadding: 14
+                            spacing: 8
                             color: Qt.rgba(1, 1, 1, 0.2)
                             border.color: Qt.rgba(1, 1, 1, 0.3)
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: dateText.text
-                            RowLayout {
-                                id: dateRow
-                                anchors.centerIn: parent
-                                spacing: 8
-                                Icon { name: "calendar_today"; size: 18; color: "white" }
-                                Label {
-                                    id: dateText
-                                    objectName: "dashboardDate"
-                                    text: screenState.todayText
-                                    color: "white"
-                                    font.pixelSize: 15
-                                    font.weight: Font.DemiBold
-                                }
-                            }
+                            iconName: "calendar_today"
+                            iconSize: 18
+                            foreground: "white"
+                            fontSize: 15
+                            text: screenState.todayText
                         }
                     }
                 }
@@ -205,13 +178,13 @@ ScreenPage {
                 Repeater {
                     model: [
                         { name: "statConfessors", label: "المعترفين", icon: "people",
-                          color: "#2196F3", key: "totalConfessors" },
+                          color: Theme.blue, key: "totalConfessors" },
                         { name: "statConfessions", label: "الاعترافات", icon: "event_note",
-                          color: "#4CAF50", key: "totalConfessions" },
+                          color: Theme.green, key: "totalConfessions" },
                         { name: "statPending", label: "قيد الانتظار", icon: "pending_actions",
-                          color: "#FF9800", key: "pendingConfessions" },
+                          color: Theme.orange, key: "pendingConfessions" },
                         { name: "statMissed", label: "لم يحضر", icon: "event_busy",
-                          color: "#F44336", key: "missedConfessions" }
+                          color: Theme.red, key: "missedConfessions" }
                     ]
                     delegate: Item {
                         required property var modelData
@@ -244,7 +217,7 @@ ScreenPage {
                                 Label {
                                     objectName: modelData.name
                                     text: page.figure(modelData.key)
-                                    color: "#212121"
+                                    color: Theme.textPrimary
                                     font.pixelSize: 28
                                     font.bold: true
                                 }
@@ -290,14 +263,14 @@ ScreenPage {
                                 implicitWidth: 44
                                 implicitHeight: 44
                                 radius: 12
-                                color: page.tint("#673AB7", 0.12)
-                                Icon { anchors.centerIn: parent; name: "favorite"; size: 24; color: "#673AB7" }
+                                color: page.tint(Theme.deepPurple, 0.12)
+                                Icon { anchors.centerIn: parent; name: "favorite"; size: 24; color: Theme.deepPurple }
                             }
                             ColumnLayout {
                                 spacing: 2
                                 Label {
                                     text: "المتابعة الروحية"
-                                    color: "#212121"
+                                    color: Theme.textPrimary
                                     font.pixelSize: 19
                                     font.bold: true
                                 }
@@ -315,11 +288,11 @@ ScreenPage {
                             Repeater {
                                 model: [
                                     { name: "overviewDifficult", label: "حالة صعبة", icon: "warning",
-                                      color: "#F44336", key: "difficultSpiritualState" },
+                                      color: Theme.red, key: "difficultSpiritualState" },
                                     { name: "overviewNoConfession", label: "لم يعترف بعد",
-                                      icon: "hourglass_empty", color: "#FF9800", key: "noConfessionYet" },
+                                      icon: "hourglass_empty", color: Theme.orange, key: "noConfessionYet" },
                                     { name: "overviewFollowup", label: "يحتاج افتقاد",
-                                      icon: "notifications_active", color: "#673AB7", key: "followupNeeded" }
+                                      icon: "notifications_active", color: Theme.deepPurple, key: "followupNeeded" }
                                 ]
                                 delegate: Rectangle {
                                     required property var modelData
@@ -351,7 +324,7 @@ ScreenPage {
                                         Label {
                                             Layout.fillWidth: true
                                             text: modelData.label
-                                            color: "#424242"
+                                            color: Theme.textSecondary
                                             font.pixelSize: 13
                                             horizontalAlignment: Text.AlignHCenter
                                             elide: Text.ElideRight
@@ -365,18 +338,18 @@ ScreenPage {
                             Layout.fillWidth: true
                             implicitHeight: hint.implicitHeight + 24
                             radius: 12
-                            color: "#FFF8E1"
-                            border.color: "#FFE082"
+                            color: Theme.amberPale
+                            border.color: Theme.amberBorder
                             RowLayout {
                                 id: hint
                                 anchors.fill: parent
                                 anchors.margins: 12
                                 spacing: 10
-                                Icon { name: "lightbulb"; size: 22; color: "#FFA000" }
+                                Icon { name: "lightbulb"; size: 22; color: Theme.amberDeep }
                                 Label {
                                     Layout.fillWidth: true
                                     text: "تابع الحالات المتأخرة باستمرار للحفاظ على المتابعة الروحية الفعالة."
-                                    color: "#5D4037"
+                                    color: Theme.brown
                                     font.pixelSize: 13
                                     wrapMode: Text.Wrap
                                     horizontalAlignment: Text.AlignLeft
@@ -409,8 +382,8 @@ ScreenPage {
 
                         background: DiagonalGradient {
                             radius: 18
-                            startColor: schedule.hovered ? "#5C6BC0" : "#3F51B5"
-                            endColor: "#2196F3"
+                            startColor: schedule.hovered ? Theme.indigoLight : Theme.indigo
+                            endColor: Theme.blue
                         }
 
                         contentItem: Item {
@@ -443,28 +416,17 @@ ScreenPage {
                                         elide: Text.ElideRight
                                         horizontalAlignment: Text.AlignLeft
                                     }
-                                    Rectangle {
+                                    Chip {
+                                        objectName: "scheduleChip"
                                         Layout.topMargin: 6
-                                        implicitWidth: chipRow.implicitWidth + 24
                                         implicitHeight: 30
-                                        radius: 15
+                                        horizontalPadding: 12
+                                        spacing: 6
                                         color: Qt.rgba(1, 1, 1, 0.22)
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: chipText.text
-                                        RowLayout {
-                                            id: chipRow
-                                            anchors.centerIn: parent
-                                            spacing: 6
-                                            Icon { name: "calendar_today"; size: 16; color: "white" }
-                                            Label {
-                                                id: chipText
-                                                objectName: "scheduleChip"
-                                                text: page.figure("todayBookings") + " اعتراف"
-                                                color: "white"
-                                                font.pixelSize: 14
-                                                font.weight: Font.DemiBold
-                                            }
-                                        }
+                                        iconName: "calendar_today"
+                                        foreground: "white"
+                                        fontSize: 14
+                                        text: page.figure("todayBookings") + " اعتراف"
                                     }
                                 }
                                 // "Forward" points left in a right-to-left layout.
@@ -506,7 +468,7 @@ ScreenPage {
             Label {
                 Layout.topMargin: 4
                 text: "الخدمات الرئيسية"
-                color: "#212121"
+                color: Theme.textPrimary
                 font.pixelSize: 22
                 font.bold: true
             }
@@ -524,12 +486,12 @@ ScreenPage {
 
                 Repeater {
                     model: [
-                        { card: "confessors", title: "المعترفين", icon: "people", color: "#2196F3" },
-                        { card: "confessions", title: "الاعترافات", icon: "event_note", color: "#4CAF50" },
-                        { card: "followup", title: "الافتقاد", icon: "volunteer_activism", color: "#FF9800" },
-                        { card: "settings", title: "الإعدادات", icon: "settings", color: "#9C27B0" },
-                        { card: "birthdays", title: "أعياد الميلاد", icon: "cake", color: "#E91E63" },
-                        { card: "spiritualLaw", title: "القانون الروحي", icon: "auto_stories", color: "#009688" }
+                        { card: "confessors", title: "المعترفين", icon: "people", color: Theme.blue },
+                        { card: "confessions", title: "الاعترافات", icon: "event_note", color: Theme.green },
+                        { card: "followup", title: "الافتقاد", icon: "volunteer_activism", color: Theme.orange },
+                        { card: "settings", title: "الإعدادات", icon: "settings", color: Theme.purple },
+                        { card: "birthdays", title: "أعياد الميلاد", icon: "cake", color: Theme.pink },
+                        { card: "spiritualLaw", title: "القانون الروحي", icon: "auto_stories", color: Theme.teal }
                     ]
                     delegate: AbstractButton {
                         id: menuCard
@@ -568,7 +530,7 @@ ScreenPage {
                             Label {
                                 Layout.fillWidth: true
                                 text: menuCard.modelData.title
-                                color: "#212121"
+                                color: Theme.textPrimary
                                 font.pixelSize: 17
                                 font.bold: true
                                 horizontalAlignment: Text.AlignHCenter

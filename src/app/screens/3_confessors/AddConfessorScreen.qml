@@ -20,7 +20,7 @@ ScreenPage {
 
     header: AppBar { title: screenState.title }
 
-    background: Rectangle { color: "#FAFAFA" }
+    background: Rectangle { color: Theme.greyFill }
 
     function pickBirthDate() {
         Dialogs.pickDate(screenState.birthDatePickerOptions(), function(day) {
@@ -36,29 +36,12 @@ ScreenPage {
         });
     }
 
-    // A text field tied to one text of the state, both ways: typing writes the
-    // state, and a value the state sets itself (the age from a birth date, the
-    // children count read as a number) is shown at once.
-    component BoundField: CustomTextField {
-        id: field
-        property string key
-        text: screenState[key]
-        onChanged: (t) => { if (screenState[field.key] !== t) screenState[field.key] = t; }
-        property Connections sync: Connections {
-            target: screenState
-            function onFieldsChanged() {
-                if (field.text !== screenState[field.key])
-                    field.text = screenState[field.key];
-            }
-        }
-    }
-
     component SectionHeading: Label {
         Layout.fillWidth: true
         Layout.topMargin: 12
         font.pixelSize: 17
         font.bold: true
-        color: "#212121"
+        color: Theme.textPrimary
         horizontalAlignment: Text.AlignLeft
     }
 
@@ -80,12 +63,14 @@ ScreenPage {
             SectionHeading { text: "البيانات الشخصية" }
             BoundField {
                 objectName: "confessorFullName"
+                target: screenState
                 key: "fullName"
                 label: "الاسم الكامل"
                 prefixIcon: "person"
             }
             BoundField {
                 objectName: "confessorAge"
+                target: screenState
                 key: "age"
                 label: "السن"
                 keyboardType: "number"
@@ -100,30 +85,23 @@ ScreenPage {
                 Accessible.name: "تاريخ الميلاد"
                 Accessible.onPressAction: page.pickBirthDate()
                 onClicked: page.pickBirthDate()
-                background: Rectangle {
+                background: Card {
                     radius: 12
-                    color: birthCard.down ? "#FCE4EC" : "white"
-                    border.color: "#E0E0E0"
-                    Rectangle { // light shadow
-                        z: -1
-                        anchors.fill: parent
-                        anchors.topMargin: 2
-                        anchors.bottomMargin: -2
-                        radius: parent.radius
-                        color: Qt.rgba(0, 0, 0, 0.06)
-                    }
+                    color: birthCard.down ? Theme.pinkPale : "white"
+                    border.color: Theme.greyBorder
+                    shadowOpacity: 0.06
                 }
                 contentItem: RowLayout {
                     spacing: 16
                     Item { implicitWidth: 4 }
-                    Icon { name: "cake"; color: "#E91E63"; size: 26 }
+                    Icon { name: "cake"; color: Theme.pink; size: 26 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 4
                         Label {
                             Layout.fillWidth: true
                             text: "تاريخ الميلاد"
-                            color: "#E91E63"
+                            color: Theme.pink
                             font.bold: true
                             font.pixelSize: 15
                             horizontalAlignment: Text.AlignLeft
@@ -132,13 +110,13 @@ ScreenPage {
                             objectName: "confessorBirthDateText"
                             Layout.fillWidth: true
                             text: screenState.hasBirthDate ? screenState.birthDateText : "اختر تاريخ الميلاد"
-                            color: "#616161"
+                            color: Theme.grey
                             font.pixelSize: 14
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
                     // Points the reading way: to the left in Arabic.
-                    Icon { name: "arrow_back"; color: "#757575"; size: 22 }
+                    Icon { name: "arrow_back"; color: Theme.greyDark; size: 22 }
                     Item { implicitWidth: 4 }
                 }
             }
@@ -146,6 +124,7 @@ ScreenPage {
             SectionHeading { text: "بيانات الاتصال" }
             BoundField {
                 objectName: "confessorPhone1"
+                target: screenState
                 key: "phone1"
                 label: "الهاتف 1 *"
                 hint: "01012345678"
@@ -154,6 +133,7 @@ ScreenPage {
             }
             BoundField {
                 objectName: "confessorPhone2"
+                target: screenState
                 key: "phone2"
                 label: "الهاتف 2"
                 hint: "01012345678"
@@ -162,6 +142,7 @@ ScreenPage {
             }
             BoundField {
                 objectName: "confessorPhone3"
+                target: screenState
                 key: "phone3"
                 label: "الهاتف 3"
                 hint: "01012345678"
@@ -170,6 +151,7 @@ ScreenPage {
             }
             BoundField {
                 objectName: "confessorWhatsapp"
+                target: screenState
                 key: "whatsapp"
                 label: "الواتس"
                 hint: "01012345678"
@@ -180,6 +162,7 @@ ScreenPage {
             SectionHeading { text: "العنوان" }
             BoundField {
                 objectName: "confessorAddress"
+                target: screenState
                 key: "address"
                 label: "العنوان *"
                 prefixIcon: "location_on"
@@ -189,6 +172,7 @@ ScreenPage {
                 spacing: 16
                 BoundField {
                     objectName: "confessorCity"
+                    target: screenState
                     key: "city"
                     label: "المدينة"
                     prefixIcon: "location_city"
@@ -196,6 +180,7 @@ ScreenPage {
                 }
                 BoundField {
                     objectName: "confessorGovernorate"
+                    target: screenState
                     key: "governorate"
                     label: "المحافظة"
                     prefixIcon: "map"
@@ -212,7 +197,7 @@ ScreenPage {
                     text: "الحالة"
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
-                    color: maritalBox.activeFocus ? "#1E88E5" : "#616161"
+                    color: maritalBox.activeFocus ? Theme.primary : Theme.grey
                     horizontalAlignment: Text.AlignLeft
                 }
                 ComboBox {
@@ -235,9 +220,9 @@ ScreenPage {
                     background: Rectangle {
                         implicitHeight: 48
                         radius: 8
-                        color: maritalBox.activeFocus || maritalBox.popup.visible ? "#E3F2FD" : "#FAFAFA"
+                        color: maritalBox.activeFocus || maritalBox.popup.visible ? Theme.primaryPale : Theme.greyFill
                         border.width: maritalBox.activeFocus ? 2 : 1
-                        border.color: maritalBox.activeFocus ? "#1E88E5" : "#E0E0E0"
+                        border.color: maritalBox.activeFocus ? Theme.primary : Theme.greyBorder
                     }
                 }
             }
@@ -262,10 +247,11 @@ ScreenPage {
                     width: parent.width
                     implicitHeight: wifeField.implicitHeight + 32
                     radius: 12
-                    color: "#FCE4EC"
+                    color: Theme.pinkPale
                     BoundField {
                         id: wifeField
                         objectName: "confessorWifeName"
+                        target: screenState
                         key: "wifeName"
                         label: "اسم الزوجة"
                         prefixIcon: "favorite"
@@ -279,6 +265,7 @@ ScreenPage {
 
             BoundField {
                 objectName: "confessorChildren"
+                target: screenState
                 key: "childrenText"
                 label: "عدد الأطفال"
                 keyboardType: "number"
@@ -288,18 +275,21 @@ ScreenPage {
             SectionHeading { text: "العمل" }
             BoundField {
                 objectName: "confessorOccupation"
+                target: screenState
                 key: "occupation"
                 label: "المهنة *"
                 prefixIcon: "work"
             }
             BoundField {
                 objectName: "confessorWorkplace"
+                target: screenState
                 key: "workplace"
                 label: "مكان العمل / الدراسة"
                 prefixIcon: "business"
             }
             BoundField {
                 objectName: "confessorWorkAddress"
+                target: screenState
                 key: "workAddress"
                 label: "عنوان العمل / الدراسة "
                 prefixIcon: "location_on"
@@ -313,7 +303,7 @@ ScreenPage {
                     Layout.fillWidth: true
                     text: "هل هو شماس؟"
                     font.pixelSize: 15
-                    color: "#212121"
+                    color: Theme.textPrimary
                     horizontalAlignment: Text.AlignLeft
                     MouseArea {
                         anchors.fill: parent
@@ -333,7 +323,7 @@ ScreenPage {
                 Label {
                     text: "تاريخ الانضمام"
                     font.pixelSize: 15
-                    color: "#212121"
+                    color: Theme.textPrimary
                 }
                 AbstractButton {
                     id: joinedBox
@@ -346,13 +336,13 @@ ScreenPage {
                     onClicked: page.pickJoinedDate()
                     background: Rectangle {
                         radius: 8
-                        color: joinedBox.down ? "#E3F2FD" : "white"
-                        border.color: "#BDBDBD"
+                        color: joinedBox.down ? Theme.primaryPale : "white"
+                        border.color: Theme.greyLight
                     }
                     contentItem: RowLayout {
                         spacing: 12
                         Item { implicitWidth: 4 }
-                        Icon { name: "calendar_today"; color: "#1E88E5"; size: 20 }
+                        Icon { name: "calendar_today"; color: Theme.primary; size: 20 }
                         Label {
                             objectName: "confessorJoinedDateText"
                             Layout.fillWidth: true
@@ -367,6 +357,7 @@ ScreenPage {
             SectionHeading { text: "ملاحظات إضافية" }
             BoundField {
                 objectName: "confessorNotes"
+                target: screenState
                 key: "notes"
                 label: "ملاحظات"
                 prefixIcon: "notes"

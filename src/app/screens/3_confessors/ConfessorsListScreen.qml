@@ -19,7 +19,7 @@ ScreenPage {
         // The spreadsheet export and import actions take their place here.
     }
 
-    background: Rectangle { color: "#F5F7FB" }
+    background: Rectangle { color: Theme.pageBackground }
 
     function confirmDelete(confessorId, fullName) {
         Dialogs.confirm(screenState.deleteDialogOptions(fullName), function(yes) {
@@ -55,7 +55,7 @@ ScreenPage {
                 width: 40
                 height: 40
                 strokeWidth: 4
-                color: "#1E88E5"
+                color: Theme.primary
                 visible: screenState.status === ConfessorsListScreenState.Loading
             }
 
@@ -64,12 +64,12 @@ ScreenPage {
                 anchors.centerIn: parent
                 spacing: 16
                 visible: screenState.status === ConfessorsListScreenState.Error
-                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 80; color: "#E57373" }
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 80; color: Theme.redLight }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "حدث خطأ"
                     font.pixelSize: 18
-                    color: "#424242"
+                    color: Theme.textSecondary
                 }
             }
 
@@ -78,21 +78,21 @@ ScreenPage {
                 anchors.centerIn: parent
                 spacing: 12
                 visible: screenState.status === ConfessorsListScreenState.Empty
-                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "person_outline"; size: 80; color: "#9E9E9E" }
+                Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "person_outline"; size: 80; color: Theme.greyMedium }
                 Label {
                     objectName: "confessorsEmptyTitle"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "لا توجد معترفين"
                     font.pixelSize: 18
                     font.weight: Font.DemiBold
-                    color: "#424242"
+                    color: Theme.textSecondary
                 }
                 Label {
                     objectName: "confessorsEmptyHint"
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "ابدأ بإضافة معترف جديد"
                     font.pixelSize: 15
-                    color: "#9E9E9E"
+                    color: Theme.greyMedium
                 }
             }
 
@@ -140,7 +140,7 @@ ScreenPage {
             text: "تعديل"
             contentItem: RowLayout {
                 spacing: 12
-                Icon { name: "edit"; size: 20; color: "#616161" }
+                Icon { name: "edit"; size: 20; color: Theme.grey }
                 Label { Layout.fillWidth: true; text: "تعديل"; font.pixelSize: 15; horizontalAlignment: Text.AlignLeft }
             }
             onTriggered: screenState.editConfessor(cardMenu.row)
@@ -150,8 +150,8 @@ ScreenPage {
             text: "حذف"
             contentItem: RowLayout {
                 spacing: 12
-                Icon { name: "delete"; size: 20; color: "#F44336" }
-                Label { Layout.fillWidth: true; text: "حذف"; font.pixelSize: 15; color: "#F44336"; horizontalAlignment: Text.AlignLeft }
+                Icon { name: "delete"; size: 20; color: Theme.red }
+                Label { Layout.fillWidth: true; text: "حذف"; font.pixelSize: 15; color: Theme.red; horizontalAlignment: Text.AlignLeft }
             }
             onTriggered: page.confirmDelete(cardMenu.confessorId, cardMenu.fullName)
         }
@@ -171,41 +171,15 @@ ScreenPage {
         Accessible.name: "إضافة معترف"
         Accessible.onPressAction: screenState.addConfessor()
         onClicked: screenState.addConfessor()
-        background: Rectangle {
-            radius: 16
-            color: addButton.down ? "#1976D2" : "#1E88E5"
-            Rectangle {
-                z: -1
-                anchors.fill: parent
-                anchors.topMargin: 3
-                anchors.bottomMargin: -3
-                radius: parent.radius
-                color: Qt.rgba(0, 0, 0, 0.18)
-            }
+        background: Card {
+            color: addButton.down ? Theme.primaryDark : Theme.primary
+            shadowOffset: 3
+            shadowOpacity: 0.18
         }
         contentItem: RowLayout {
             spacing: 10
             Icon { name: "add"; size: 24; color: "white" }
             Label { text: "إضافة معترف"; color: "white"; font.pixelSize: 16; font.weight: Font.DemiBold }
-        }
-    }
-
-    component Chip: Rectangle {
-        id: chip
-        property string text
-        property string iconName
-        property color foreground: "#1E88E5"
-        implicitWidth: chipRow.implicitWidth + 20
-        implicitHeight: 28
-        radius: 14
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        RowLayout {
-            id: chipRow
-            anchors.centerIn: parent
-            spacing: 4
-            Icon { visible: chip.iconName !== ""; name: chip.iconName; size: 16; color: chip.foreground }
-            Label { text: chip.text; color: chip.foreground; font.pixelSize: 13; font.weight: Font.DemiBold }
         }
     }
 
@@ -236,17 +210,8 @@ ScreenPage {
             Accessible.onPressAction: cardRoot.opened()
             onClicked: cardRoot.opened()
 
-            background: Rectangle {
-                radius: 16
-                color: card.down ? "#F0F6FE" : "white"
-                Rectangle { // light shadow
-                    z: -1
-                    anchors.fill: parent
-                    anchors.topMargin: 2
-                    anchors.bottomMargin: -2
-                    radius: parent.radius
-                    color: Qt.rgba(0, 0, 0, 0.07)
-                }
+            background: Card {
+                color: card.down ? Theme.primaryPressed : "white"
             }
 
             contentItem: RowLayout {
@@ -258,11 +223,12 @@ ScreenPage {
                     Layout.alignment: Qt.AlignTop
                     radius: 34
                     gradient: Gradient {
-                        GradientStop { position: 0; color: "#90CAF9" }
-                        GradientStop { position: 1; color: "#42A5F5" }
+                        GradientStop { position: 0; color: Theme.primaryBorder }
+                        GradientStop { position: 1; color: Theme.primaryLight }
                     }
                     Label {
                         objectName: "confessorInitial"
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: cardRoot.initial
                         color: "white"
@@ -280,6 +246,7 @@ ScreenPage {
                         spacing: 8
                         Label {
                             objectName: "confessorName"
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             // Room for the last letter's tail, so a name that fits is never cut.
                             Layout.maximumWidth: Math.ceil(implicitWidth) + 4
@@ -288,15 +255,15 @@ ScreenPage {
                             maximumLineCount: 1
                             font.pixelSize: 18
                             font.bold: true
-                            color: "#212121"
+                            color: Theme.textPrimary
                             horizontalAlignment: Text.AlignLeft
                         }
                         Chip {
                             objectName: "deaconChip"
                             visible: cardRoot.isDeacon
                             text: "شماس"
-                            color: "#FFC107"
-                            foreground: "#3E2723"
+                            color: Theme.amber
+                            foreground: Theme.brownDark
                         }
                         Item { Layout.fillWidth: true }
                     }
@@ -304,22 +271,24 @@ ScreenPage {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 6
-                        Icon { name: "cake"; size: 18; color: "#9E9E9E" }
+                        Icon { name: "cake"; size: 18; color: Theme.greyMedium }
                         Label {
                             objectName: "confessorAge"
+                            textFormat: Text.PlainText
                             text: cardRoot.ageText
                             font.pixelSize: 14
-                            color: "#616161"
+                            color: Theme.grey
                         }
                         Item { implicitWidth: 16 }
-                        Icon { name: "phone"; size: 18; color: "#9E9E9E" }
+                        Icon { name: "phone"; size: 18; color: Theme.greyMedium }
                         Label {
                             objectName: "confessorPhone"
+                            textFormat: Text.PlainText
                             Layout.fillWidth: true
                             text: cardRoot.phone1
                             elide: Text.ElideRight
                             font.pixelSize: 14
-                            color: "#616161"
+                            color: Theme.grey
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
@@ -331,7 +300,7 @@ ScreenPage {
                             objectName: "maritalChip"
                             text: cardRoot.maritalStatusLabel
                             iconName: "person"
-                            color: "#E3F2FD"
+                            color: Theme.primaryPale
                         }
                         Item { Layout.fillWidth: true }
                         IconButton {

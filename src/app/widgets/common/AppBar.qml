@@ -9,7 +9,7 @@ ToolBar {
     id: bar
 
     property string title
-    property color barColor: "#1E88E5"
+    property color barColor: Theme.primary
     property color foreground: "white"
     property bool showBack: Navigator.depth > 1
     property bool flat: true
@@ -49,6 +49,7 @@ ToolBar {
 
         Label {
             objectName: "appBarTitle"
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width - 2 * Math.max(actionRow.width, back.width) - 32)
             elide: Text.ElideRight

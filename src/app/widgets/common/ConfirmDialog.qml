@@ -12,7 +12,7 @@ Dialog {
     property string message
     property string yesText: "نعم"
     property string noText: "إلغاء"
-    property color yesColor: "#1E88E5"
+    property color yesColor: Theme.primary
     property bool answeredYes: false
 
     signal answered(bool yes)
@@ -28,6 +28,7 @@ Dialog {
 
     header: Label {
         objectName: "confirmDialogTitle"
+        textFormat: Text.PlainText
         text: dialog.title
         visible: text !== ""
         padding: 24
@@ -40,10 +41,11 @@ Dialog {
 
     contentItem: Label {
         objectName: "confirmDialogText"
+        textFormat: Text.PlainText
         text: dialog.message
         wrapMode: Text.Wrap
         font.pixelSize: 15
-        color: "#424242"
+        color: Theme.textSecondary
         horizontalAlignment: Text.AlignLeft
     }
 
@@ -66,6 +68,7 @@ Dialog {
             palette.buttonText: dialog.yesColor
             contentItem: Label {
                 text: parent.text
+                textFormat: Text.PlainText
                 font: parent.font
                 color: dialog.yesColor
                 horizontalAlignment: Text.AlignHCenter

@@ -12,7 +12,7 @@ Button {
 
     property bool loading: false
     property bool outlined: false
-    readonly property color accent: "#1E88E5"
+    readonly property color accent: Theme.primary
 
     // Emitted by a press while not loading.
     signal activated()
@@ -41,6 +41,7 @@ Button {
         Label {
             id: label
             objectName: "customButtonLabel"
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             visible: !control.loading
             text: control.text

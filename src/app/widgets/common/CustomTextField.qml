@@ -55,12 +55,13 @@ ColumnLayout {
 
     Label {
         objectName: "fieldLabel"
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         text: root.label
         horizontalAlignment: Text.AlignLeft
         font.pixelSize: 14
         font.weight: Font.DemiBold
-        color: root.focused ? "#1E88E5" : "#616161"
+        color: root.focused ? Theme.primary : Theme.grey
     }
 
     Rectangle {
@@ -69,9 +70,9 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: Math.max(48, (loader.item ? loader.item.implicitHeight : 24) + 24)
         radius: 8
-        color: root.focused ? "#E3F2FD" : "#FAFAFA"
+        color: root.focused ? Theme.primaryPale : Theme.greyFill
         border.width: root.focused ? 2 : 1
-        border.color: root.hasError ? "#F44336" : (root.focused ? "#1E88E5" : "#E0E0E0")
+        border.color: root.hasError ? Theme.red : (root.focused ? Theme.primary : Theme.greyBorder)
 
         RowLayout {
             anchors.fill: parent
@@ -86,7 +87,7 @@ ColumnLayout {
                 visible: root.prefixIcon !== ""
                 name: root.prefixIcon
                 size: 22
-                color: root.focused ? "#1E88E5" : "#BDBDBD"
+                color: root.focused ? Theme.primary : Theme.greyLight
                 Layout.alignment: root.multiLine ? Qt.AlignTop : Qt.AlignVCenter
             }
 
@@ -122,15 +123,20 @@ ColumnLayout {
             rightPadding: 0
             background: null
             font.pixelSize: 15
-            color: "#212121"
+            color: Theme.textPrimary
             selectByMouse: true
             horizontalAlignment: Text.AlignLeft
             echoMode: root.obscure ? TextInput.Password : TextInput.Normal
             placeholderText: root.hint
-            placeholderTextColor: "#BDBDBD"
+            placeholderTextColor: Theme.greyLight
             inputMethodHints: root.hints
             Accessible.name: root.label
-            Accessible.passwordEdit: root.obscure
+            // Qt hides the name of an object marked as a password edit, and the
+            // control sets that mark from its echo mode (again whenever a screen
+            // reader connects), so a reader would announce only "password text".
+            // The mark is taken off: the field is still reported as a password
+            // text (that comes from the echo mode itself) and keeps its label.
+            Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
             onTextChanged: root.text = text
             onAccepted: if (root.inputAction === "next") nextItemInFocusChain(true).forceActiveFocus()
         }
@@ -163,12 +169,12 @@ ColumnLayout {
                 rightPadding: 0
                 background: null
                 font.pixelSize: 15
-                color: "#212121"
+                color: Theme.textPrimary
                 wrapMode: TextEdit.Wrap
                 selectByMouse: true
                 horizontalAlignment: Text.AlignLeft
                 placeholderText: root.hint
-                placeholderTextColor: "#BDBDBD"
+                placeholderTextColor: Theme.greyLight
                 inputMethodHints: root.hints
                 Accessible.name: root.label
                 onTextChanged: root.text = text

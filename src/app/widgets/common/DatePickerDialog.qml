@@ -11,11 +11,13 @@ Dialog {
 
     property var firstDate: ({ year: 1950, month: 1, day: 1 })
     property var lastDate: ({ year: 2100, month: 12, day: 31 })
+    // Shown first and answered by "حسنًا" when no day is chosen; a date outside
+    // the limits is moved to the nearest limit.
     property var initialDate: firstDate
 
-    property var selected: initialDate
-    property int shownYear: initialDate.year
-    property int shownMonth: initialDate.month // 1-12
+    property var selected: clamp(initialDate)
+    property int shownYear: selected.year
+    property int shownMonth: selected.month // 1-12
     property bool choosingYear: false
     property bool accepted_: false
 
@@ -29,6 +31,15 @@ Dialog {
 
     function key(d) { return d.year * 10000 + d.month * 100 + d.day; }
     function inRange(d) { return key(d) >= key(firstDate) && key(d) <= key(lastDate); }
+    function clamp(d) {
+        if (!d || key(d) < key(firstDate))
+            return firstDate;
+        return key(d) > key(lastDate) ? lastDate : d;
+    }
+    function choose(d) {
+        if (d.year === shownYear && d.month === shownMonth && inRange(d))
+            selected = d;
+    }
     function weekday(d) { return new Date(d.year, d.month - 1, d.day, 12).getDay(); }
     function canGoBack() { return shownYear * 12 + shownMonth > firstDate.year * 12 + firstDate.month; }
     function canGoForward() { return shownYear * 12 + shownMonth < lastDate.year * 12 + lastDate.month; }
@@ -48,7 +59,7 @@ Dialog {
     header: Rectangle {
         implicitHeight: 96
         radius: 16
-        color: "#1E88E5"
+        color: Theme.primary
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 16; color: parent.color }
         ColumnLayout {
             anchors.fill: parent
@@ -133,13 +144,13 @@ Dialog {
                     width: 72
                     height: 36
                     radius: 18
-                    color: parent.year === dialog.shownYear ? "#1E88E5" : "transparent"
+                    color: parent.year === dialog.shownYear ? Theme.primary : "transparent"
                 }
                 Label {
                     anchors.centerIn: parent
                     text: String(parent.year)
                     font.pixelSize: 15
-                    color: parent.year === dialog.shownYear ? "white" : "#212121"
+                    color: parent.year === dialog.shownYear ? "white" : Theme.textPrimary
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -164,7 +175,7 @@ Dialog {
                 required property string shortName
                 text: shortName
                 font.pixelSize: 12
-                color: "#757575"
+                color: Theme.greyDark
                 horizontalAlignment: Text.AlignHCenter
             }
         }
@@ -180,6 +191,8 @@ Dialog {
             locale: Qt.locale("ar_EG")
             year: dialog.shownYear
             month: dialog.shownMonth - 1
+            // Each day answers its own press: the grid's clicked(date) hands over
+            // midnight UTC, which is the day before west of UTC.
             delegate: Item {
                 id: cell
                 required property int year
@@ -194,26 +207,31 @@ Dialog {
                 implicitWidth: 40
                 implicitHeight: 40
                 opacity: inMonth ? 1 : 0
+                Accessible.role: Accessible.Button
+                Accessible.name: String(day) + " " + dialog.monthNames[month]
+                Accessible.ignored: !inMonth
+                Accessible.onPressAction: dialog.choose(value)
                 Rectangle {
                     anchors.centerIn: parent
                     width: 36
                     height: 36
                     radius: 18
-                    color: cell.isSelected ? "#1E88E5" : "transparent"
+                    color: cell.isSelected ? Theme.primary : "transparent"
                     border.width: cell.today && !cell.isSelected ? 1 : 0
-                    border.color: "#1E88E5"
+                    border.color: Theme.primary
                 }
                 Label {
                     anchors.centerIn: parent
                     text: String(cell.day)
                     font.pixelSize: 14
-                    color: cell.isSelected ? "white" : (cell.choosable ? "#212121" : "#BDBDBD")
+                    color: cell.isSelected ? "white" : (cell.choosable ? Theme.textPrimary : Theme.greyLight)
+                    Accessible.ignored: true
                 }
-            }
-            onClicked: (date) => {
-                const value = { year: date.getFullYear(), month: date.getMonth() + 1, day: date.getDate() };
-                if (value.month === dialog.shownMonth && dialog.inRange(value))
-                    dialog.selected = value;
+                MouseArea {
+                    anchors.fill: parent
+                    enabled: cell.inMonth
+                    onClicked: dialog.choose(cell.value)
+                }
             }
         }
     }

@@ -5,8 +5,8 @@ import QtQuick.Shapes
 // rectangle with optionally rounded corners.
 Shape {
     id: shape
-    property color startColor: "#42A5F5"
-    property color endColor: "#1E88E5"
+    property color startColor: Theme.primaryLight
+    property color endColor: Theme.primary
     property real radius: 0
     readonly property real r: Math.min(radius, width / 2, height / 2)
 

@@ -6,7 +6,7 @@ import Qelvora
 ToolButton {
     id: control
     property string iconName
-    property color iconColor: "#616161"
+    property color iconColor: Theme.grey
     property real iconSize: 24
     property string accessibleName
     property string tooltip

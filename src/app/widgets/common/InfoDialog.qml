@@ -22,6 +22,7 @@ Dialog {
 
     header: Label {
         objectName: "infoDialogTitle"
+        textFormat: Text.PlainText
         text: dialog.title
         visible: text !== ""
         padding: 24
@@ -34,10 +35,11 @@ Dialog {
 
     contentItem: Label {
         objectName: "infoDialogText"
+        textFormat: Text.PlainText
         text: dialog.message
         wrapMode: Text.Wrap
         font.pixelSize: 15
-        color: "#424242"
+        color: Theme.textSecondary
         horizontalAlignment: Text.AlignLeft
     }
 

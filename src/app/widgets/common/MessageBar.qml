@@ -4,9 +4,9 @@ import QtQuick
 // The message bar at the bottom of the window. A new message replaces the one
 // showing. The host in the window draws it.
 QtObject {
-    readonly property color successColor: "#4CAF50"
-    readonly property color failureColor: "#F44336"
-    readonly property color warningColor: "#FF9800"
+    readonly property color successColor: Theme.green
+    readonly property color failureColor: Theme.red
+    readonly property color warningColor: Theme.orange
 
     property string text: ""
     property color color: successColor

@@ -22,6 +22,7 @@ Rectangle {
     Label {
         id: label
         objectName: "messageBarText"
+        textFormat: Text.PlainText
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter

@@ -45,7 +45,7 @@ Dialog {
             text: dialog.pad(dialog.hour) + ":" + dialog.pad(dialog.minute)
             font.pixelSize: 32
             font.bold: true
-            color: "#1E88E5"
+            color: Theme.primary
         }
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
@@ -94,7 +94,7 @@ Dialog {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 18
             opacity: 1.0 - Math.abs(Tumbler.displacement) / (Tumbler.tumbler.visibleItemCount / 2)
-            color: Tumbler.displacement === 0 ? "#1E88E5" : "#424242"
+            color: Tumbler.displacement === 0 ? Theme.primary : Theme.textSecondary
         }
     }
 

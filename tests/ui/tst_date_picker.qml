@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Qelvora
+
+// The date picker: the day pressed is the day answered in any time zone (this
+// file also runs west of UTC, where midnight UTC is still the day before), the
+// limits hold, and "حسنًا" without a choice never answers a day outside them.
+Item {
+    id: root
+    width: 800
+    height: 700
+
+    TestCase {
+        id: tc
+        name: "DatePicker"
+        when: windowShown
+
+        Component {
+            id: frame
+            Item {
+                width: root.width
+                height: root.height
+            }
+        }
+
+        property var answer: "none"
+
+        function cleanup() {
+            if (Dialogs.current)
+                Dialogs.current.close();
+        }
+
+        function day(y, m, d) { return { year: y, month: m, day: d }; }
+        function triple(date) { return [date.year, date.month, date.day]; }
+
+        function open(options) {
+            Dialogs.host = createTemporaryObject(frame, root);
+            answer = "none";
+            const d = Dialogs.pickDate(options, function(date) { tc.answer = date; });
+            tryCompare(d, "opened", true);
+            return d;
+        }
+
+        function pressOk(d) {
+            mouseClick(findChild(d.footer, "datePickerOk"));
+            tryVerify(() => answer !== "none");
+        }
+
+        function test_theDayPressedIsTheDayAnswered_data() {
+            return [
+                { tag: "first of a month", shown: day(2025, 3, 15), pick: [2025, 3, 1] },
+                { tag: "seventh", shown: day(2025, 3, 15), pick: [2025, 3, 7] },
+                { tag: "last of a month", shown: day(2025, 3, 15), pick: [2025, 3, 31] },
+                { tag: "first of a year", shown: day(2025, 1, 20), pick: [2025, 1, 1] },
+                { tag: "leap day", shown: day(2024, 2, 10), pick: [2024, 2, 29] },
+                // Clocks move on this day in New York, and the night after in Cairo.
+                { tag: "daylight-saving change", shown: day(2025, 3, 20), pick: [2025, 3, 9] },
+                { tag: "first allowed day", shown: day(2025, 3, 20), pick: [2025, 3, 5],
+                  first: day(2025, 3, 5) },
+            ];
+        }
+
+        function test_theDayPressedIsTheDayAnswered(data) {
+            const d = open({ firstDate: data.first || day(1950, 1, 1), initialDate: data.shown,
+                             lastDate: day(2030, 12, 31) });
+            const grid = findChild(d.contentItem, "datePickerGrid");
+            const cell = findChild(grid, "day_" + data.pick[1] + "_" + data.pick[2]);
+            verify(cell, "no cell for " + data.pick);
+            mouseClick(cell);
+            compare(triple(d.selected), data.pick);
+            pressOk(d);
+            compare(triple(answer), data.pick);
+        }
+
+        function test_okWithoutAChoiceStaysWithinTheLimits_data() {
+            return [
+                { tag: "before the earliest", initial: day(1990, 5, 5), expected: [2000, 1, 10] },
+                { tag: "after the latest", initial: day(2026, 1, 1), expected: [2020, 6, 15] },
+                { tag: "a day after the latest", initial: day(2020, 6, 16), expected: [2020, 6, 15] },
+                { tag: "within", initial: day(2010, 7, 4), expected: [2010, 7, 4] },
+                { tag: "on the earliest", initial: day(2000, 1, 10), expected: [2000, 1, 10] },
+                { tag: "none given", initial: undefined, expected: [2000, 1, 10] },
+            ];
+        }
+
+        function test_okWithoutAChoiceStaysWithinTheLimits(data) {
+            const options = { firstDate: day(2000, 1, 10), lastDate: day(2020, 6, 15) };
+            if (data.initial)
+                options.initialDate = data.initial;
+            const d = open(options);
+            // The month shown is the one of the day that "حسنًا" answers.
+            compare([d.shownYear, d.shownMonth], data.expected.slice(0, 2));
+            pressOk(d);
+            compare(triple(answer), data.expected);
+        }
+
+        function test_datePickerKeepsToItsLimits() {
+            const host = createTemporaryObject(frame, root);
+            Dialogs.host = host;
+            let picked = "none";
+            const d = Dialogs.pickDate({ firstDate: { year: 2026, month: 11, day: 20 },
+                                         initialDate: { year: 2026, month: 12, day: 10 },
+                                         lastDate: { year: 2026, month: 12, day: 15 } },
+                                       function(date) { picked = date; });
+            tryCompare(d, "opened", true);
+            const grid = findChild(d.contentItem, "datePickerGrid");
+            // After the latest date: not taken.
+            mouseClick(findChild(grid, "day_12_20"));
+            compare(d.selected.day, 10);
+            mouseClick(findChild(grid, "day_12_14"));
+            compare(d.selected.day, 14);
+            // No month after the latest, a month before the earliest only down to it.
+            verify(!findChild(d.contentItem, "datePickerNext").enabled);
+            mouseClick(findChild(d.contentItem, "datePickerPrevious"));
+            compare(d.shownMonth, 11);
+            verify(!findChild(d.contentItem, "datePickerPrevious").enabled);
+            mouseClick(findChild(grid, "day_11_19"));
+            compare(d.selected.day, 14);
+            mouseClick(findChild(d.footer, "datePickerOk"));
+            tryVerify(() => picked !== "none");
+            compare(picked.year, 2026);
+            compare(picked.month, 12);
+            compare(picked.day, 14);
+
+            picked = "none";
+            const again = Dialogs.pickDate({ firstDate: { year: 1950, month: 1, day: 1 },
+                                             initialDate: { year: 2000, month: 1, day: 1 },
+                                             lastDate: { year: 2026, month: 12, day: 15 } },
+                                           function(date) { picked = date; });
+            tryCompare(again, "opened", true);
+            mouseClick(findChild(again.footer, "datePickerCancel"));
+            tryVerify(() => picked !== "none");
+            compare(picked, null);
+        }
+    }
+}
