@@ -71,7 +71,6 @@ ScreenPage {
                         shadowOffset: 10
                         shadowBlur: 24
                         shadowOpacity: 0.15
-                        shadowSpreads: false
                     }
 
                     ColumnLayout {

@@ -11,9 +11,6 @@ Rectangle {
     property real shadowOffset: 2
     property real shadowBlur: 0
     property real shadowOpacity: 0.07
-    // A blurred shadow spreads past the card's edges; without this only the part
-    // inside the card's bounds (its rounded corners) shows.
-    property bool shadowSpreads: true
 
     radius: 16
     color: "white"
@@ -30,7 +27,7 @@ Rectangle {
 
     layer.enabled: shadowBlur > 0
     layer.effect: DropShadow {
-        transparentBorder: card.shadowSpreads
+        transparentBorder: true
         verticalOffset: card.shadowOffset
         radius: card.shadowBlur
         samples: Math.max(41, 2 * card.shadowBlur + 1)
