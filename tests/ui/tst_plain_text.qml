@@ -108,7 +108,7 @@ Item {
             TestHelper.login("marcos@church.org", "Abcdef1!");
             const id = TestHelper.addConfessor({ full_name: data.name });
             const frame = openFrame();
-            Navigator.push("qrc:/Qelvora/ConfessorsListScreen.qml");
+            Navigator.pushNamed("/confessors");
             tryVerify(() => {
                 const name = findChild(Navigator.currentItem, "confessorName");
                 return name && name.visible && name.text === data.name;
