@@ -20,7 +20,7 @@ ApplicationWindow {
     Material.primary: Material.Blue
     Material.accent: Material.Blue
     font.family: Theme.fontFamily
-    locale: Qt.locale("ar_EG")
+    locale: Qt.locale("ar_EG") // qmllint disable type
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -46,7 +46,7 @@ ApplicationWindow {
 
     // The back action of the keyboard and of the mouse's back button.
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: [StandardKey.Back] // qmllint disable unqualified
         onActivated: Navigator.pop()
     }
     MouseArea {

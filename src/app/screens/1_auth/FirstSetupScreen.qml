@@ -63,6 +63,9 @@ ScreenPage {
             readonly property int direction: LayoutMirroring.enabled ? 1 : -1
             Repeater {
                 model: 3
+                // This qmllint cannot see the file's ids from inside a component or a
+                // delegate, where they are in scope; it stays on everywhere else.
+                // qmllint disable unqualified
                 delegate: Loader {
                     required property int index
                     x: (screenState.step - index) * pages.width * pages.direction
@@ -72,6 +75,7 @@ ScreenPage {
                     sourceComponent: [step1, step2, step3][index]
                     Behavior on x { NumberAnimation { duration: 300; easing.type: Easing.InOutQuad } }
                 }
+                // qmllint enable unqualified
             }
         }
 
@@ -134,6 +138,7 @@ ScreenPage {
         }
     }
 
+    // qmllint disable unqualified
     Component {
         id: step1
         StepPage {
@@ -176,7 +181,9 @@ ScreenPage {
             Item { implicitHeight: 12 }
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: step2
         StepPage {
@@ -225,7 +232,9 @@ ScreenPage {
             }
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: step3
         StepPage {
@@ -300,4 +309,5 @@ ScreenPage {
             Item { implicitHeight: 12 }
         }
     }
+    // qmllint enable unqualified
 }

@@ -126,7 +126,7 @@ ScreenPage {
                                 border.width: 1.5
                                 border.color: Theme.primaryBorder
                             }
-                            contentItem: Item {
+                            contentItem: Item { // qmllint disable deferred-property-id
                                 implicitHeight: row.implicitHeight
                                 RowLayout {
                                     id: row

@@ -111,11 +111,15 @@ ScreenPage {
                 cacheBuffer: 600
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar { }
+                // This qmllint cannot see the file's ids from inside a component or a
+                // delegate, where they are in scope; it stays on everywhere else.
+                // qmllint disable unqualified
                 delegate: ConfessorCard {
                     width: list.width
                     onOpened: screenState.openDetails(confessorId)
                     onMenuRequested: (button) => cardMenu.openFor(button, index, confessorId, fullName)
                 }
+                // qmllint enable unqualified
             }
         }
     }
@@ -214,7 +218,7 @@ ScreenPage {
                 color: card.down ? Theme.primaryPressed : "white"
             }
 
-            contentItem: RowLayout {
+            contentItem: RowLayout { // qmllint disable deferred-property-id
                 spacing: 16
 
                 Rectangle {

@@ -61,15 +61,16 @@ Dialog {
             Accessible.onPressAction: dialog.close()
         }
         Button {
+            id: yesButton
             objectName: "confirmDialogYes"
             text: dialog.yesText
             flat: true
             font.weight: Font.DemiBold
             palette.buttonText: dialog.yesColor
             contentItem: Label {
-                text: parent.text
+                text: yesButton.text
                 textFormat: Text.PlainText
-                font: parent.font
+                font: yesButton.font
                 color: dialog.yesColor
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

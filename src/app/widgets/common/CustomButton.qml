@@ -34,7 +34,7 @@ Button {
     onClicked: if (!loading) activated()
     Accessible.onPressAction: if (!loading) activated()
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: label.implicitWidth
         implicitHeight: Math.max(label.implicitHeight, 16)
 

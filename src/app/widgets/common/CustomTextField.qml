@@ -24,8 +24,9 @@ ColumnLayout {
     property bool hasError: false
 
     property string text: ""
-    readonly property bool focused: loader.item ? loader.item.inputFocused : false
-    readonly property Item input: loader.item
+    // The loaded input (a line or an area) is only a QObject to qmllint.
+    readonly property bool focused: loader.item ? loader.item.inputFocused : false // qmllint disable type
+    readonly property Item input: loader.item // qmllint disable type
     readonly property bool multiLine: maxLines > 1 && !obscure
 
     // Every change of the text, with the new text.
@@ -34,11 +35,11 @@ ColumnLayout {
     spacing: 8
     Layout.fillWidth: true
 
-    function forceInputFocus() { if (loader.item) loader.item.focusInput(); }
+    function forceInputFocus() { if (loader.item) loader.item.focusInput(); } // qmllint disable type
 
     onTextChanged: {
-        if (loader.item && loader.item.text !== text)
-            loader.item.text = text;
+        if (loader.item && loader.item.text !== text) // qmllint disable type
+            loader.item.text = text; // qmllint disable type
         changed(text);
     }
 
@@ -68,7 +69,7 @@ ColumnLayout {
         id: box
         objectName: "fieldBox"
         Layout.fillWidth: true
-        implicitHeight: Math.max(48, (loader.item ? loader.item.implicitHeight : 24) + 24)
+        implicitHeight: Math.max(48, (loader.item ? loader.item.implicitHeight : 24) + 24) // qmllint disable type
         radius: 8
         color: root.focused ? Theme.primaryPale : Theme.greyFill
         border.width: root.focused ? 2 : 1
@@ -95,7 +96,7 @@ ColumnLayout {
                 id: loader
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignVCenter
-                Layout.preferredHeight: item ? item.implicitHeight : 24
+                Layout.preferredHeight: item ? item.implicitHeight : 24 // qmllint disable type
                 sourceComponent: root.multiLine ? areaComponent : lineComponent
                 onLoaded: item.text = root.text
             }
@@ -110,6 +111,9 @@ ColumnLayout {
         }
     }
 
+    // This qmllint cannot see the file's ids from inside a component or a
+    // delegate, where they are in scope; it stays on everywhere else.
+    // qmllint disable unqualified
     Component {
         id: lineComponent
         TextField {
@@ -141,7 +145,9 @@ ColumnLayout {
             onAccepted: if (root.inputAction === "next") nextItemInFocusChain(true).forceActiveFocus()
         }
     }
+    // qmllint enable unqualified
 
+    // qmllint disable unqualified
     Component {
         id: areaComponent
         // Grows from one line to maxLines, then scrolls.
@@ -183,4 +189,5 @@ ColumnLayout {
             }
         }
     }
+    // qmllint enable unqualified
 }

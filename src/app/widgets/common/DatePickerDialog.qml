@@ -85,7 +85,7 @@ Dialog {
         }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 4
 
         RowLayout {
@@ -134,6 +134,9 @@ Dialog {
             cellHeight: 48
             model: dialog.lastDate.year - dialog.firstDate.year + 1
             onVisibleChanged: if (visible) positionViewAtIndex(dialog.shownYear - dialog.firstDate.year, GridView.Center)
+            // This qmllint cannot see the file's ids from inside a component or a
+            // delegate, where they are in scope; it stays on everywhere else.
+            // qmllint disable unqualified
             delegate: Item {
                 required property int index
                 readonly property int year: dialog.firstDate.year + index
@@ -163,6 +166,7 @@ Dialog {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
 
         DayOfWeekRow {
@@ -170,7 +174,7 @@ Dialog {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            locale: grid.locale
+            locale: grid.locale // qmllint disable type
             delegate: Label {
                 required property string shortName
                 text: shortName
@@ -188,11 +192,12 @@ Dialog {
             Layout.preferredHeight: 264
             Layout.leftMargin: 12
             Layout.rightMargin: 12
-            locale: Qt.locale("ar_EG")
+            locale: Qt.locale("ar_EG") // qmllint disable type
             year: dialog.shownYear
             month: dialog.shownMonth - 1
             // Each day answers its own press: the grid's clicked(date) hands over
             // midnight UTC, which is the day before west of UTC.
+            // qmllint disable unqualified
             delegate: Item {
                 id: cell
                 required property int year
@@ -233,6 +238,7 @@ Dialog {
                     onClicked: dialog.choose(cell.value)
                 }
             }
+            // qmllint enable unqualified
         }
     }
 

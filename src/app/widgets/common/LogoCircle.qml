@@ -35,7 +35,8 @@ Item {
         width: root.logoSize
         height: root.logoSize
         source: "qrc:/assets/images/Logo-removebg-preview.png"
-        sourceSize: Qt.size(2 * root.logoSize, 2 * root.logoSize)
+        sourceSize.width: 2 * root.logoSize
+        sourceSize.height: 2 * root.logoSize
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true

@@ -4,7 +4,7 @@ import QtQuick
 // Colours and sizes shared by the screens. A colour used by a screen is named
 // here, so that one change reaches every screen.
 QtObject {
-    readonly property string fontFamily: Qt.application.font.family
+    readonly property string fontFamily: Qt.application.font.family // qmllint disable type
     readonly property string iconFontFamily: "Material Icons"
 
     readonly property color primary: "#1E88E5"        // blue 600

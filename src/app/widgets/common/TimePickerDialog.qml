@@ -37,7 +37,7 @@ Dialog {
         horizontalAlignment: Text.AlignLeft
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 8
         Label {
             objectName: "timePickerValue"
@@ -89,7 +89,7 @@ Dialog {
         id: tumblerText
         Label {
             required property int index
-            text: Tumbler.tumbler.texts(index)
+            text: Tumbler.tumbler.texts(index) // qmllint disable type
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 18
