@@ -16,7 +16,7 @@ PACKAGES=(
     qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtquick-window
     qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript
     qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-shapes
-    qml6-module-qt5compat-graphicaleffects qml6-module-qttest
+    qml6-module-qttest
     # Qt's own Arabic texts, fonts, rendering
     qt6-translations-l10n fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
     libgl1-mesa-dri

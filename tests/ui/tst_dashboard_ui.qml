@@ -105,6 +105,29 @@ Item {
             verify(!find("dashboardError").visible);
         }
 
+        // The picture's corners are rounded off into the page; its edges between
+        // the corners show the picture itself.
+        function test_pictureCornersAreRounded() {
+            openDashboard();
+            const picture = find("dashboardPicture");
+            tryCompare(picture, "status", Image.Ready);
+            waitForRendering(picture);
+            const shown = grabImage(picture.parent);
+            const alone = grabImage(picture);
+            const w = picture.width, h = picture.height;
+            const page = Theme.pageBackground;
+            function near(a, b) {
+                return Math.abs(a.r - b.r) < 0.02 && Math.abs(a.g - b.g) < 0.02
+                    && Math.abs(a.b - b.b) < 0.02;
+            }
+            for (const [x, y] of [[1, 1], [w - 2, 1], [1, h - 2], [w - 2, h - 2]]) {
+                verify(!near(alone.pixel(x, y), page), "picture already page-coloured at " + x);
+                verify(near(shown.pixel(x, y), page), "corner not rounded at " + x + "," + y + " " + shown.pixel(x, y) + " w " + w + " sw " + shown.width);
+            }
+            for (const [x, y] of [[w / 2, 1], [1, h / 2], [w / 2, h - 2], [w - 2, h / 2]])
+                verify(near(shown.pixel(x, y), alone.pixel(x, y)), "edge covered at " + x + "," + y);
+        }
+
         function test_aBookingWrittenBehindTheScreenAppears() {
             openDashboard();
             tryCompare(find("scheduleChip"), "text", "0 اعتراف");

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes
 import Qelvora
 
 // The main screen: the greeting, the live figures, today's schedule, the
@@ -453,18 +453,39 @@ ScreenPage {
                             sourceSize.width: 1400
                             fillMode: Image.PreserveAspectCrop
                             mipmap: true
-                            visible: false
                         }
-                        Rectangle {
-                            id: pictureMask
+                        // Rounded corners: the page colour covers what lies outside
+                        // the rounded outline, so no masking shader is needed.
+                        Shape {
+                            id: pictureCorners
                             anchors.fill: parent
-                            radius: 18
-                            visible: false
-                        }
-                        OpacityMask {
-                            anchors.fill: parent
-                            source: picture
-                            maskSource: pictureMask
+                            layer.enabled: true
+                            layer.samples: 4
+                            readonly property real r: 18
+                            readonly property real w: width
+                            readonly property real h: height
+                            // One wedge per corner: from the corner along an edge,
+                            // round the arc, back to the corner.
+                            ShapePath {
+                                strokeWidth: -1
+                                fillColor: Theme.pageBackground
+                                startX: 0; startY: 0
+                                PathLine { x: pictureCorners.r; y: 0 }
+                                PathArc { x: 0; y: pictureCorners.r; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
+                                PathLine { x: 0; y: 0 }
+                                PathMove { x: pictureCorners.w; y: 0 }
+                                PathLine { x: pictureCorners.w; y: pictureCorners.r }
+                                PathArc { x: pictureCorners.w - pictureCorners.r; y: 0; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
+                                PathLine { x: pictureCorners.w; y: 0 }
+                                PathMove { x: pictureCorners.w; y: pictureCorners.h }
+                                PathLine { x: pictureCorners.w - pictureCorners.r; y: pictureCorners.h }
+                                PathArc { x: pictureCorners.w; y: pictureCorners.h - pictureCorners.r; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
+                                PathLine { x: pictureCorners.w; y: pictureCorners.h }
+                                PathMove { x: 0; y: pictureCorners.h }
+                                PathLine { x: 0; y: pictureCorners.h - pictureCorners.r }
+                                PathArc { x: pictureCorners.r; y: pictureCorners.h; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
+                                PathLine { x: 0; y: pictureCorners.h }
+                            }
                         }
                     }
                 }

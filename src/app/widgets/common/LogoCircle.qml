@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Qelvora
 
 // The application's logo in a white circle, with an optional soft shadow.
@@ -17,17 +16,24 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
+    // The shadow stays inside the circle's square, as it always has, and shows
+    // faintly through the translucent fill.
+    Item {
+        visible: root.shadowBlur > 0
+        anchors.fill: parent
+        clip: true
+        SoftShadow {
+            anchors.fill: parent
+            radius: width / 2
+            offset: root.shadowOffset
+            blur: root.shadowBlur
+            strength: 0.2 * root.fillOpacity
+        }
+    }
     Rectangle {
         anchors.fill: parent
         radius: width / 2
         color: Qt.rgba(1, 1, 1, root.fillOpacity)
-        layer.enabled: root.shadowBlur > 0
-        layer.effect: DropShadow {
-            verticalOffset: root.shadowOffset
-            radius: root.shadowBlur
-            samples: 2 * root.shadowBlur + 1
-            color: Qt.rgba(0, 0, 0, 0.2)
-        }
     }
     Image {
         id: image
