@@ -136,12 +136,12 @@ private slots:
                 .arg(blur)
                 .arg(opacity);
         };
-        QTest::newRow("login card") << card(16, 10, 24, 0.15) << QSize(240, 160) << 10 << 24
-                                    << 0.15 << false;
-        QTest::newRow("dashboard card") << card(18, 3, 12, 0.08) << QSize(240, 160) << 3 << 12
-                                        << 0.08 << false;
-        QTest::newRow("dashboard card raised") << card(18, 8, 20, 0.16) << QSize(240, 160) << 8
-                                               << 20 << 0.16 << false;
+        QTest::newRow("login card")
+            << card(16, 10, 24, 0.15) << QSize(240, 160) << 10 << 24 << 0.15 << false;
+        QTest::newRow("dashboard card")
+            << card(18, 3, 12, 0.08) << QSize(240, 160) << 3 << 12 << 0.08 << false;
+        QTest::newRow("dashboard card raised")
+            << card(18, 8, 20, 0.16) << QSize(240, 160) << 8 << 20 << 0.16 << false;
         QTest::newRow("login logo")
             << QStringLiteral("LogoCircle { x: 100; y: 100; size: 120; shadowOffset: 8; "
                               "shadowBlur: 18 }")
@@ -208,8 +208,8 @@ private slots:
     {
         QCOMPARE(snapshot(m_cacheRoot), m_poisoned);
         for (const QString &line : std::as_const(g_messages))
-            QVERIFY2(!line.contains(QStringLiteral("qUncompress"))
-                         && !line.contains(QStringLiteral("shader"), Qt::CaseInsensitive),
+            QVERIFY2(!line.contains(QStringLiteral("qUncompress")) &&
+                         !line.contains(QStringLiteral("shader"), Qt::CaseInsensitive),
                      qPrintable(line));
     }
 };

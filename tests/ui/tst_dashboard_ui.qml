@@ -112,20 +112,21 @@ Item {
             const picture = find("dashboardPicture");
             tryCompare(picture, "status", Image.Ready);
             waitForRendering(picture);
-            const shown = grabImage(picture.parent);
-            const alone = grabImage(picture);
+            // The whole window: an item's own grab is not placed reliably by
+            // the software renderer the tests run on.
+            const shown = grabImage(root);
+            const origin = picture.mapToItem(root, 0, 0);
             const w = picture.width, h = picture.height;
-            const page = Theme.pageBackground;
-            function near(a, b) {
+            function near(x, y) {
+                const a = shown.pixel(origin.x + x, origin.y + y), b = Theme.pageBackground;
                 return Math.abs(a.r - b.r) < 0.02 && Math.abs(a.g - b.g) < 0.02
                     && Math.abs(a.b - b.b) < 0.02;
             }
-            for (const [x, y] of [[1, 1], [w - 2, 1], [1, h - 2], [w - 2, h - 2]]) {
-                verify(!near(alone.pixel(x, y), page), "picture already page-coloured at " + x);
-                verify(near(shown.pixel(x, y), page), "corner not rounded at " + x + "," + y + " " + shown.pixel(x, y) + " w " + w + " sw " + shown.width);
-            }
-            for (const [x, y] of [[w / 2, 1], [1, h / 2], [w / 2, h - 2], [w - 2, h / 2]])
-                verify(near(shown.pixel(x, y), alone.pixel(x, y)), "edge covered at " + x + "," + y);
+            for (const [x, y] of [[1, 1], [w - 2, 1], [1, h - 2], [w - 2, h - 2]])
+                verify(near(x, y), "corner not rounded at " + x + "," + y);
+            for (const [x, y] of [[w / 2, 1], [1, h / 2], [w / 2, h - 2], [w - 2, h / 2],
+                                  [8, 8], [w - 9, h - 9]])
+                verify(!near(x, y), "picture covered at " + x + "," + y);
         }
 
         function test_aBookingWrittenBehindTheScreenAppears() {

@@ -454,37 +454,30 @@ ScreenPage {
                             fillMode: Image.PreserveAspectCrop
                             mipmap: true
                         }
-                        // Rounded corners: the page colour covers what lies outside
-                        // the rounded outline, so no masking shader is needed.
-                        Shape {
-                            id: pictureCorners
-                            anchors.fill: parent
-                            layer.enabled: true
-                            layer.samples: 4
-                            readonly property real r: 18
-                            readonly property real w: width
-                            readonly property real h: height
-                            // One wedge per corner: from the corner along an edge,
-                            // round the arc, back to the corner.
-                            ShapePath {
-                                strokeWidth: -1
-                                fillColor: Theme.pageBackground
-                                startX: 0; startY: 0
-                                PathLine { x: pictureCorners.r; y: 0 }
-                                PathArc { x: 0; y: pictureCorners.r; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
-                                PathLine { x: 0; y: 0 }
-                                PathMove { x: pictureCorners.w; y: 0 }
-                                PathLine { x: pictureCorners.w; y: pictureCorners.r }
-                                PathArc { x: pictureCorners.w - pictureCorners.r; y: 0; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
-                                PathLine { x: pictureCorners.w; y: 0 }
-                                PathMove { x: pictureCorners.w; y: pictureCorners.h }
-                                PathLine { x: pictureCorners.w - pictureCorners.r; y: pictureCorners.h }
-                                PathArc { x: pictureCorners.w; y: pictureCorners.h - pictureCorners.r; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
-                                PathLine { x: pictureCorners.w; y: pictureCorners.h }
-                                PathMove { x: 0; y: pictureCorners.h }
-                                PathLine { x: 0; y: pictureCorners.h - pictureCorners.r }
-                                PathArc { x: pictureCorners.r; y: pictureCorners.h; radiusX: pictureCorners.r; radiusY: pictureCorners.r; direction: PathArc.Counterclockwise }
-                                PathLine { x: 0; y: pictureCorners.h }
+                        // Rounded corners: a page-coloured wedge over each corner, so
+                        // no masking shader is needed. Each wedge is a fixed path, turned
+                        // into its corner.
+                        Repeater {
+                            model: 4
+                            Shape {
+                                id: wedge
+                                required property int index
+                                readonly property real r: 18
+                                width: r
+                                height: r
+                                x: index === 1 || index === 2 ? parent.width - r : 0
+                                y: index >= 2 ? parent.height - r : 0
+                                rotation: 90 * index
+                                layer.enabled: true
+                                layer.samples: 4
+                                ShapePath {
+                                    strokeWidth: -1
+                                    fillColor: Theme.pageBackground
+                                    startX: 0; startY: 0
+                                    PathLine { x: wedge.r; y: 0 }
+                                    PathArc { x: 0; y: wedge.r; radiusX: wedge.r; radiusY: wedge.r; direction: PathArc.Counterclockwise }
+                                    PathLine { x: 0; y: 0 }
+                                }
                             }
                         }
                     }
