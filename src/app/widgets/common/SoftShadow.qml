@@ -45,6 +45,9 @@ Item {
 
     Repeater {
         model: shadow.rings
+        // This qmllint cannot see the file's ids from inside a delegate, where
+        // they are in scope; it stays on everywhere else.
+        // qmllint disable unqualified
         Rectangle {
             required property int index
             // This ring's edge, past the shape's edge (negative: inside).
@@ -63,5 +66,6 @@ Item {
             color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b,
                            shadow.color.a * alpha)
         }
+        // qmllint enable unqualified
     }
 }
