@@ -594,7 +594,8 @@ private slots:
 
         // Watched entries read again now, the others when next watched.
         two->unwatch(&screen);
-        family.invalidateAll();
+        one->invalidate();
+        two->invalidate();
         QCOMPARE(reads, (QHash<int, int>{{1, 2}, {2, 1}}));
         QTRY_COMPARE(one->value(), QVariant(12));
         QCOMPARE(family.watch(2, &screen), two);

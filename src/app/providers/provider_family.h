@@ -49,13 +49,6 @@ public:
 
     Provider *find(const Key &key) const { return m_items.value(key); }
 
-    // Every entry is stale: the watched ones read again now.
-    void invalidateAll()
-    {
-        for (Provider *p : std::as_const(m_items))
-            p->invalidate();
-    }
-
     // Every entry forgets its value; the watched ones read again now.
     void resetAll()
     {
