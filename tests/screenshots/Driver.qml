@@ -212,6 +212,56 @@ QtObject {
             Navigator.pop();
             MessageBar.hide();
             resource("confessorsListState").editConfessor(3);
+        } },
+        { name: "41-day-list", delay: 1500, run: function() {
+            Navigator.pop();
+            MessageBar.hide();
+            const priest = TestHelper.currentPriestId();
+            const ids = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest]).map(r => r.id);
+            const today = new Date();
+            const two = (n) => (n < 10 ? "0" : "") + n;
+            const day = today.getFullYear() + "-" + two(today.getMonth() + 1) + "-" + two(today.getDate());
+            const rows = [[0, "08:00", "completed", "good", 30], [1, "08:30", "pending", null, null],
+                          [2, "09:15", "missed", "difficult", 20], [3, "10:00", "pending", "medium", 45],
+                          [4, "11:00", "completed", null, 15], [5, "12:30", "pending", null, 15]];
+            for (const r of rows)
+                TestHelper.execute(
+                    "INSERT INTO confessions (confessor_id, priest_id, confession_date, confession_time, "
+                    + "duration, status, spiritual_state) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                    [ids[r[0]], priest, day, r[1], r[4], r[2], r[3]]);
+            TestHelper.execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                               + "confession_time, status) VALUES (?, ?, '2024-01-10', '10:00', 'pending')",
+                               [ids[6], priest]);
+            Navigator.pushNamed("/confessions");
+        } },
+        { name: "42-day-menu", delay: 700, run: function() {
+            find(find(screen(), "confessionsList"), "confessionMenuButton").activated();
+        } },
+        { name: "43-day-delete-dialog", delay: 700, run: function() {
+            resource("confessionMenu").close();
+            screen().confirmDelete(0);
+        } },
+        { name: "44-day-date-picker", delay: 700, run: function() {
+            Dialogs.current.close();
+            screen().pickDate();
+        } },
+        { name: "45-day-empty", delay: 1000, run: function() {
+            Dialogs.current.close();
+            resource("confessionsTodayState").setSelectedDate(2025, 1, 1);
+        } },
+        { name: "46-select-step", delay: 1200, run: function() {
+            resource("confessionsTodayState").addConfession();
+        } },
+        { name: "47-select-step-pending", delay: 1000, run: function() {
+            const priest = TestHelper.currentPriestId();
+            const id = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest])[6].id;
+            resource("selectConfessorState").pick(id);
+        } },
+        { name: "48-select-step-search", delay: 900, run: function() {
+            field("selectConfessorSearch", "010");
+            const priest = TestHelper.currentPriestId();
+            const id = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest])[9].id;
+            resource("selectConfessorState").pick(id);
         } }
     ]
 

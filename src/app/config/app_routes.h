@@ -30,7 +30,7 @@ public:
     static inline const QString kConfessorDetails = QStringLiteral("/confessors/details");
     static inline const QString kSpiritualLaw = QStringLiteral("/spiritual-law");
     static inline const QString kConfessionsOfDay = QStringLiteral("/confessions");
-    // Argument: `day`, the day being booked.
+    // Argument: `date`, the day being booked ("YYYY-MM-DD").
     static inline const QString kSelectConfessor = QStringLiteral("/confessions/select-confessor");
     // Arguments: `day`; `confession` to edit, or `confessor` for a new one.
     static inline const QString kRecordConfession = QStringLiteral("/confessions/record");
@@ -65,8 +65,8 @@ public:
             {kConfessorForm, QStringLiteral("AddConfessorScreen"), true},
             {kConfessorDetails, {}, true},
             {kSpiritualLaw, {}, false},
-            {kConfessionsOfDay, {}, false},
-            {kSelectConfessor, {}, true},
+            {kConfessionsOfDay, QStringLiteral("ConfessionsTodayScreen"), false},
+            {kSelectConfessor, QStringLiteral("SelectConfessorStepScreen"), true},
             {kRecordConfession, {}, true},
             {kDailyTable, {}, false},
             {kFollowup, {}, false},

@@ -44,4 +44,19 @@ QtObject {
     readonly property color purple: "#9C27B0"
     readonly property color deepPurple: "#673AB7"
     readonly property color teal: "#009688"
+
+    // The colour a code table names ("green", "orange", "red", "blue").
+    function named(name) {
+        switch (name) {
+        case "green": return green;
+        case "orange": return orange;
+        case "red": return red;
+        default: return blue;
+        }
+    }
+    // The same colour, faint: the ground of a chip or a card in it.
+    function faint(name) {
+        const c = named(name);
+        return Qt.rgba(c.r, c.g, c.b, 0.12);
+    }
 }

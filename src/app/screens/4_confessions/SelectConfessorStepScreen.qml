@@ -1,0 +1,248 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// The first step of a booking: search, pick a confessor, read the booking check's
+// answer, and go on to the confession form. Closes with true once the form has
+// saved; the back action closes it without a result.
+ScreenPage {
+    id: page
+    objectName: "selectConfessorScreen"
+
+    // The day being booked, "YYYY-MM-DD".
+    property string date
+
+    screenState: SelectConfessorStepScreenState {
+        id: screenState
+        objectName: "selectConfessorState"
+        date: page.date
+    }
+
+    header: AppBar { title: "اختيار المعترف" }
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.bottomMargin: 16
+        spacing: 12
+
+        CustomTextField {
+            id: search
+            objectName: "selectConfessorSearch"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 960
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 16
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            label: "بحث"
+            hint: "بحث بالاسم أو رقم الهاتف"
+            prefixIcon: "search"
+            onChanged: (t) => screenState.searchText = t
+        }
+
+        ProgressBar {
+            objectName: "selectConfessorChecking"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 960
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: screenState.checking
+            indeterminate: true
+        }
+
+        Rectangle {
+            objectName: "selectConfessorResult"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 960
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            visible: screenState.hasResult
+            implicitHeight: resultRow.implicitHeight + 24
+            radius: 12
+            color: Theme.faint(screenState.resultColor)
+            border.color: Theme.named(screenState.resultColor)
+
+            RowLayout {
+                id: resultRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 12
+                Icon {
+                    objectName: "selectConfessorResultIcon"
+                    name: screenState.resultIcon
+                    size: 26
+                    color: Theme.named(screenState.resultColor)
+                }
+                Label {
+                    objectName: "selectConfessorResultText"
+                    Layout.fillWidth: true
+                    text: screenState.resultMessage
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.named(screenState.resultColor)
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Spinner {
+                objectName: "selectConfessorLoading"
+                anchors.centerIn: parent
+                width: 40
+                height: 40
+                strokeWidth: 4
+                color: Theme.primary
+                visible: screenState.status === SelectConfessorStepScreenState.Loading
+            }
+
+            Label {
+                objectName: "selectConfessorError"
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 48, 720)
+                visible: screenState.status === SelectConfessorStepScreenState.Error
+                text: screenState.errorText
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                font.pixelSize: 16
+                color: Theme.red
+            }
+
+            ListView {
+                id: list
+                objectName: "selectConfessorList"
+                anchors.fill: parent
+                visible: screenState.status === SelectConfessorStepScreenState.Ready
+                model: screenState.confessors
+                clip: true
+                spacing: 8
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar { }
+                // This qmllint cannot see the file's ids from inside a component or a
+                // delegate, where they are in scope; it stays on everywhere else.
+                // qmllint disable unqualified
+                delegate: ConfessorTile {
+                    width: list.width
+                    chosen: confessorId === screenState.chosenId
+                    onPicked: screenState.pick(confessorId)
+                    onFocusedInside: list.positionViewAtIndex(index, ListView.Contain)
+                }
+                // qmllint enable unqualified
+            }
+        }
+
+        CustomButton {
+            objectName: "selectConfessorContinue"
+            Layout.fillWidth: true
+            Layout.maximumWidth: 960
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            text: "متابعة"
+            Accessible.name: "متابعة"
+            onActivated: screenState.continueToForm()
+            Keys.onReturnPressed: screenState.continueToForm()
+            Keys.onEnterPressed: screenState.continueToForm()
+        }
+    }
+
+    component ConfessorTile: Item {
+        id: tileRoot
+        required property int index
+        required property var confessorId
+        required property string fullName
+        required property string initial
+        required property string phone1
+        property bool chosen: false
+
+        signal picked()
+        signal focusedInside()
+
+        implicitHeight: tile.implicitHeight
+
+        AbstractButton {
+            id: tile
+            objectName: "confessorTile"
+            width: Math.min(tileRoot.width - 32, 960)
+            anchors.horizontalCenter: parent.horizontalCenter
+            padding: 12
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Button
+            Accessible.name: tileRoot.fullName
+            Accessible.onPressAction: tileRoot.picked()
+            onClicked: tileRoot.picked()
+            Keys.onReturnPressed: tileRoot.picked()
+            Keys.onEnterPressed: tileRoot.picked()
+            onActiveFocusChanged: if (activeFocus) tileRoot.focusedInside()
+
+            background: Rectangle {
+                radius: 12
+                color: tileRoot.chosen ? Theme.primaryPale : (tile.down ? Theme.primaryPressed : "white")
+                border.width: tileRoot.chosen || tile.activeFocus ? 2 : 1
+                border.color: tileRoot.chosen || tile.activeFocus ? Theme.primary : Theme.greyBorder
+            }
+
+            contentItem: RowLayout { // qmllint disable deferred-property-id
+                spacing: 12
+                Rectangle {
+                    Layout.preferredWidth: 44
+                    Layout.preferredHeight: 44
+                    radius: 22
+                    color: Theme.primary
+                    Label {
+                        anchors.centerIn: parent
+                        text: tileRoot.initial
+                        textFormat: Text.PlainText
+                        color: "white"
+                        font.pixelSize: 20
+                        font.bold: true
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    Label {
+                        objectName: "tileName"
+                        Layout.fillWidth: true
+                        text: tileRoot.fullName
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 16
+                        font.bold: true
+                        color: Theme.textPrimary
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Label {
+                        objectName: "tilePhone"
+                        Layout.fillWidth: true
+                        text: tileRoot.phone1
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        color: Theme.grey
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                }
+                Rectangle {
+                    objectName: "tileCheck"
+                    visible: tileRoot.chosen
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                    radius: 12
+                    color: Theme.green
+                    Icon { anchors.centerIn: parent; name: "check"; size: 16; color: "white" }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,184 @@
+#include "confessions_today_screen_state.h"
+
+#include "config/app_routes.h"
+#include "models/confession.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/app_exception.h"
+#include "utils/clock.h"
+#include "utils/futures.h"
+
+#include <QJSEngine>
+
+const QDate ConfessionsTodayScreenState::kFirstPickableDay(2020, 1, 1);
+
+namespace {
+QVariantMap dayOf(QDate date)
+{
+    return {{QStringLiteral("year"), date.year()},
+            {QStringLiteral("month"), date.month()},
+            {QStringLiteral("day"), date.day()}};
+}
+} // namespace
+
+ConfessionsTodayScreenState::ConfessionsTodayScreenState(QObject *parent,
+                                                         const ScreenCollaborators &with)
+    : ScreenState(parent, with), m_selectedDate(Clock::now().startOfDay())
+{
+    QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
+    connect(&auth(), &AuthService::currentPriestChanged, this, [this] {
+        emit priestChanged();
+        read(true);
+    });
+    connect(&DataChanges::instance(), &DataChanges::changed, this,
+            &ConfessionsTodayScreenState::onDataChanged);
+    read(true);
+}
+
+bool ConfessionsTodayScreenState::hasPriest() const
+{
+    return auth().currentPriestId().has_value();
+}
+
+QVariantMap ConfessionsTodayScreenState::datePickerOptions() const
+{
+    return {{QStringLiteral("firstDate"), dayOf(kFirstPickableDay)},
+            {QStringLiteral("initialDate"), dayOf(m_selectedDate.date())},
+            {QStringLiteral("lastDate"), dayOf(Clock::now().addDays(365).date())}};
+}
+
+void ConfessionsTodayScreenState::setSelectedDate(int year, int month, int day)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return;
+    const DateTime picked = DateTime::fromLocal(date);
+    // The same day again still reads it: the priest asked to see it.
+    const bool moved = !(picked == m_selectedDate);
+    m_selectedDate = picked;
+    if (moved)
+        emit selectedDateChanged();
+    read(moved);
+}
+
+void ConfessionsTodayScreenState::reload()
+{
+    read(false);
+}
+
+void ConfessionsTodayScreenState::read(bool fresh)
+{
+    const quint64 generation = ++m_generation;
+    const auto priestId = auth().currentPriestId();
+    if (fresh || !priestId || m_status == Error) {
+        m_model.clear();
+        setStatus(Loading);
+    }
+    if (!priestId)
+        return; // the view shows that nobody is logged in
+    guard(database().getConfessionsForDate(*priestId, m_selectedDate))
+        .then(this,
+              [this, generation](const Rows &rows) {
+                  if (generation != m_generation)
+                      return;
+                  m_model.setRows(rows);
+                  setStatus(rows.isEmpty() ? Empty : Ready);
+              })
+        .onFailed(this, [this, generation] {
+            if (generation != m_generation)
+                return;
+            m_model.clear();
+            setStatus(Error, QStringLiteral("خطأ: ") + ::errorText(std::current_exception()));
+        });
+}
+
+void ConfessionsTodayScreenState::setStatus(ListStatus status, const QString &errorText)
+{
+    if (status == m_status && errorText == m_errorText)
+        return;
+    m_status = status;
+    m_errorText = errorText;
+    emit statusChanged();
+}
+
+void ConfessionsTodayScreenState::onDataChanged(DataChanges::Areas areas)
+{
+    // A confessor's name is shown, and deleting him takes his confessions along.
+    if (areas & (DataChanges::Confessions | DataChanges::Confessors))
+        read(false);
+}
+
+void ConfessionsTodayScreenState::reloadOnTrue(const QVariant &result)
+{
+    if (result.typeId() == QMetaType::Bool && result.toBool())
+        read(false);
+}
+
+void ConfessionsTodayScreenState::addConfession()
+{
+    openForResult(AppRoutes::kSelectConfessor, {{QStringLiteral("date"), selectedDateText()}},
+                  [this](const QVariant &result) { reloadOnTrue(result); });
+}
+
+std::optional<QVariant> ConfessionsTodayScreenState::confessionOf(const Row &row)
+{
+    try {
+        Confession c;
+        c.id = RowRead::optionalInt(row, QStringLiteral("id"));
+        c.confessorId = RowRead::requiredInt(row, QStringLiteral("confessor_id"));
+        c.priestId = RowRead::requiredInt(row, QStringLiteral("priest_id"));
+        c.confessionDate = RowRead::requiredDate(row, QStringLiteral("confession_date"));
+        c.confessionTime =
+            Confession::parseTimeOfDay(row.value(QStringLiteral("confession_time")).toString());
+        c.duration = RowRead::optionalInt(row, QStringLiteral("duration"));
+        c.status = row.value(QStringLiteral("status")).toString();
+        c.spiritualState = RowRead::optionalText(row, QStringLiteral("spiritual_state"));
+        c.confessionNotes = RowRead::optionalText(row, QStringLiteral("confession_notes"));
+        c.adviceGiven = RowRead::optionalText(row, QStringLiteral("advice_given"));
+        c.createdAt = Clock::now();
+        return QVariant::fromValue(c);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void ConfessionsTodayScreenState::editConfession(int row)
+{
+    if (row < 0 || row >= m_model.count())
+        return;
+    const auto confession = confessionOf(m_model.rows().at(row));
+    if (!confession)
+        return;
+    const Confession c = confession->value<Confession>();
+    openForResult(
+        AppRoutes::kRecordConfession,
+        {{QStringLiteral("date"), c.dateText()}, {QStringLiteral("confession"), *confession}},
+        [this](const QVariant &result) { reloadOnTrue(result); });
+}
+
+QVariantMap ConfessionsTodayScreenState::deleteDialogOptions() const
+{
+    return {{QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
+            {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف هذا الاعتراف؟")},
+            {QStringLiteral("yesText"), QStringLiteral("حذف نهائي")},
+            {QStringLiteral("noText"), QStringLiteral("إلغاء")},
+            {QStringLiteral("yesColor"), QColor(kFailure)}};
+}
+
+void ConfessionsTodayScreenState::deleteConfession(qint64 id)
+{
+    guard(database().deleteConfession(id, auth().currentPriestId().value_or(0)))
+        .then(this,
+              [this](int deleted) {
+                  // A delete that removed a row is announced, and the list follows
+                  // the announcement; a row gone already was stale on screen.
+                  if (deleted == 0)
+                      read(false);
+                  showMessage(QStringLiteral("✅ تم حذف الاعتراف بنجاح"), kSuccess,
+                              kDefaultMessageMs);
+              })
+        .onFailed(this, [this] {
+            showError(QStringLiteral("❌ خطأ: ") + ::errorText(std::current_exception()),
+                      kShortMessageMs);
+        });
+}

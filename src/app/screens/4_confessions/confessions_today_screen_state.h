@@ -1,0 +1,84 @@
+#pragma once
+
+#include "day_confessions_model.h"
+#include "screens/common/screen_state.h"
+#include "services/data_changes.h"
+#include "utils/date_time.h"
+
+#include <QVariantMap>
+
+// The confessions of one day of the logged-in priest, in order of time: where
+// confessions are booked, edited and deleted. Starts on today.
+//
+// The list always shows the day as stored: it reads the day again when the date
+// or the priest changes, when a confession or a confessor changed anywhere
+// (DataChanges), and when the booking or the edit it opened answers true. While
+// a reading after a change runs, the rows already shown stay.
+class ConfessionsTodayScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(bool hasPriest READ hasPriest NOTIFY priestChanged)
+    Q_PROPERTY(QString selectedDateText READ selectedDateText NOTIFY selectedDateChanged)
+    Q_PROPERTY(DayConfessionsModel *confessions READ confessions CONSTANT)
+    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
+
+public:
+    enum ListStatus { Loading, Error, Empty, Ready };
+    Q_ENUM(ListStatus)
+
+    // The earliest day the picker offers; the latest is a year after now.
+    static const QDate kFirstPickableDay;
+
+    explicit ConfessionsTodayScreenState(QObject *parent = nullptr,
+                                         const ScreenCollaborators &with = {});
+
+    bool hasPriest() const;
+    DateTime selectedDate() const { return m_selectedDate; }
+    QString selectedDateText() const { return m_selectedDate.dateText(); }
+    DayConfessionsModel *confessions() { return &m_model; }
+    ListStatus status() const { return m_status; }
+    // "خطأ: " and the error, while the status is Error.
+    QString errorText() const { return m_errorText; }
+
+    // { firstDate, initialDate, lastDate } as {year, month, day}.
+    Q_INVOKABLE QVariantMap datePickerOptions() const;
+    // A picked day becomes the shown one.
+    Q_INVOKABLE void setSelectedDate(int year, int month, int day);
+
+    // Starts a new reading of the shown day; the rows shown stay meanwhile.
+    Q_INVOKABLE void reload();
+
+    // The floating button "اعتراف جديد": the select step for the shown day.
+    Q_INVOKABLE void addConfession();
+    // Menu "تعديل": the form with the card's confession. Nothing opens for a row
+    // whose date or time cannot be read.
+    Q_INVOKABLE void editConfession(int row);
+    // The record the form edits, built from a row; nothing when the row's date or
+    // time cannot be read. Its creation time is now.
+    static std::optional<QVariant> confessionOf(const Row &row);
+
+    // The delete dialog: { title, message, yesText, noText, yesColor }.
+    Q_INVOKABLE QVariantMap deleteDialogOptions() const;
+    // After "حذف نهائي".
+    Q_INVOKABLE void deleteConfession(qint64 id);
+
+signals:
+    void priestChanged();
+    void selectedDateChanged();
+    void statusChanged();
+
+private:
+    // Starts a reading; `fresh` forgets the rows shown (another day or priest).
+    void read(bool fresh);
+    void setStatus(ListStatus status, const QString &errorText = {});
+    void onDataChanged(DataChanges::Areas areas);
+    void reloadOnTrue(const QVariant &result);
+
+    DateTime m_selectedDate;
+    DayConfessionsModel m_model;
+    ListStatus m_status = Loading;
+    QString m_errorText;
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,152 @@
+#include "select_confessor_step_screen_state.h"
+
+#include "config/app_routes.h"
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/app_exception.h"
+#include "utils/futures.h"
+
+#include <QJSEngine>
+
+SelectConfessorStepScreenState::SelectConfessorStepScreenState(QObject *parent,
+                                                               const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
+    m_source = providers().confessorsProvider();
+    connect(m_source, &Provider::changed, this, &SelectConfessorStepScreenState::follow);
+    m_source->watch(this);
+    follow();
+}
+
+SelectConfessorStepScreenState::~SelectConfessorStepScreenState()
+{
+    if (m_source)
+        m_source->unwatch(this);
+}
+
+void SelectConfessorStepScreenState::setDate(const QString &date)
+{
+    if (date == m_date)
+        return;
+    m_date = date;
+    emit dateChanged();
+}
+
+void SelectConfessorStepScreenState::follow()
+{
+    switch (m_source->status()) {
+    case Provider::Loading:
+        setStatus(Loading);
+        break;
+    case Provider::Error:
+        setStatus(Error, QStringLiteral("خطأ: ") + m_source->error());
+        break;
+    case Provider::Data:
+        if (m_full.isEmpty()) {
+            m_full = m_source->valueAs<QList<Confessor>>();
+            m_shown.setItems(filter(m_full, m_searchText));
+        }
+        setStatus(Ready);
+        break;
+    }
+}
+
+void SelectConfessorStepScreenState::setStatus(ListStatus status, const QString &errorText)
+{
+    if (status == m_status && errorText == m_errorText)
+        return;
+    m_status = status;
+    m_errorText = errorText;
+    emit statusChanged();
+}
+
+void SelectConfessorStepScreenState::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    m_shown.setItems(filter(m_full, m_searchText));
+}
+
+QList<Confessor> SelectConfessorStepScreenState::filter(const QList<Confessor> &all,
+                                                        const QString &text)
+{
+    // Only the emptiness test trims: the text is compared as typed.
+    if (text.trimmed().isEmpty())
+        return all;
+    const QString lower = text.toLower();
+    QList<Confessor> kept;
+    for (const Confessor &c : all)
+        if (c.fullName.toLower().contains(lower) || c.phone1.contains(text))
+            kept.append(c);
+    return kept;
+}
+
+QString SelectConfessorStepScreenState::colorOf(const QString &type)
+{
+    if (type == BookingValidationResult::kTypeAllowed)
+        return QStringLiteral("green");
+    if (type == BookingValidationResult::kTypePending)
+        return QStringLiteral("orange");
+    if (type == BookingValidationResult::kTypeCooldown)
+        return QStringLiteral("red");
+    return QStringLiteral("blue");
+}
+
+QString SelectConfessorStepScreenState::iconOf(const QString &type)
+{
+    if (type == BookingValidationResult::kTypeAllowed)
+        return QStringLiteral("check_circle");
+    if (type == BookingValidationResult::kTypePending)
+        return QStringLiteral("schedule");
+    if (type == BookingValidationResult::kTypeCooldown)
+        return QStringLiteral("do_not_disturb_on");
+    return QStringLiteral("info");
+}
+
+void SelectConfessorStepScreenState::pick(qint64 confessorId)
+{
+    const Confessor *found = nullptr;
+    for (const Confessor &c : m_shown.items())
+        if (c.idOrZero() == confessorId)
+            found = &c;
+    if (!found)
+        return;
+    m_chosen = *found;
+    // The previous answer stays on screen until this pick's arrives.
+    m_checking = true;
+    emit choiceChanged();
+    const auto priestId = auth().currentPriestId();
+    if (!priestId)
+        return;
+    const quint64 check = ++m_check;
+    // A failing check shows nothing: the progress and the last answer stay.
+    guard(database().validateConfessionBooking(confessorId, *priestId))
+        .then(this, [this, check](const BookingValidationResult &result) {
+            if (check != m_check)
+                return; // a later pick's answer decides
+            m_result = result;
+            m_checking = false;
+            emit resultChanged();
+            emit choiceChanged();
+        });
+}
+
+void SelectConfessorStepScreenState::continueToForm()
+{
+    if (!m_chosen)
+        return;
+    if (m_result && !m_result->isAllowed)
+        return;
+    openForResult(
+        AppRoutes::kRecordConfession,
+        {{QStringLiteral("date"), m_date}, {QStringLiteral("confessorId"), m_chosen->idOrZero()}},
+        [this](const QVariant &result) {
+            // Booked: this step is done too, and the day list reads again.
+            if (result.typeId() == QMetaType::Bool && result.toBool())
+                close(true);
+        });
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "models/booking_validation_result.h"
+#include "models/confessor.h"
+#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/common/screen_state.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class Provider;
+
+// The first step of a booking: search the register, pick one confessor, see at
+// once whether the booking rules allow him, and go on to the confession form
+// for the day being booked.
+//
+// The list is the register as first delivered with someone in it; it is not
+// replaced while the step is open, so the tiles never move under the priest's
+// hand. A pick runs the pick-time check; its answer holds "متابعة" when it
+// refuses, while a check still running holds nothing.
+class SelectConfessorStepScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+
+    // The day being booked, "YYYY-MM-DD".
+    Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
+    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
+    Q_PROPERTY(qint64 chosenId READ chosenId NOTIFY choiceChanged)
+    Q_PROPERTY(bool checking READ checking NOTIFY choiceChanged)
+    Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
+    Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY resultChanged)
+    Q_PROPERTY(QString resultColor READ resultColor NOTIFY resultChanged)
+    Q_PROPERTY(QString resultIcon READ resultIcon NOTIFY resultChanged)
+
+public:
+    enum ListStatus { Loading, Error, Ready };
+    Q_ENUM(ListStatus)
+
+    explicit SelectConfessorStepScreenState(QObject *parent = nullptr,
+                                            const ScreenCollaborators &with = {});
+    ~SelectConfessorStepScreenState() override;
+
+    QString date() const { return m_date; }
+    void setDate(const QString &date);
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    ConfessorListModel *confessors() { return &m_shown; }
+    const QList<Confessor> &fullList() const { return m_full; }
+    ListStatus status() const { return m_status; }
+    QString errorText() const { return m_errorText; }
+
+    qint64 chosenId() const { return m_chosen ? m_chosen->idOrZero() : 0; }
+    bool checking() const { return m_checking; }
+    bool hasResult() const { return m_result.has_value(); }
+    const std::optional<BookingValidationResult> &result() const { return m_result; }
+    QString resultMessage() const { return m_result ? m_result->message : QString(); }
+    QString resultColor() const { return m_result ? colorOf(m_result->type) : QString(); }
+    QString resultIcon() const { return m_result ? iconOf(m_result->type) : QString(); }
+
+    // How the result card marks a result type: green, orange, red, else blue.
+    static QString colorOf(const QString &type);
+    static QString iconOf(const QString &type);
+
+    // The confessors of `all` the search text keeps, in their order.
+    static QList<Confessor> filter(const QList<Confessor> &all, const QString &text);
+
+    // A tile's tap: the confessor of that id in the shown list.
+    Q_INVOKABLE void pick(qint64 confessorId);
+    // "متابعة": the form for the day and the chosen confessor, unless nobody is
+    // chosen or the latest answer refused.
+    Q_INVOKABLE void continueToForm();
+
+signals:
+    void dateChanged();
+    void searchTextChanged();
+    void statusChanged();
+    void choiceChanged();
+    void resultChanged();
+
+private:
+    void follow();
+    void setStatus(ListStatus status, const QString &errorText = {});
+
+    QString m_date;
+    QString m_searchText;
+    QList<Confessor> m_full;
+    ConfessorListModel m_shown;
+    QPointer<Provider> m_source;
+    ListStatus m_status = Loading;
+    QString m_errorText;
+    std::optional<Confessor> m_chosen;
+    bool m_checking = false;
+    std::optional<BookingValidationResult> m_result;
+    quint64 m_check = 0;
+};
