@@ -109,7 +109,8 @@ void BM_openDayOfForty(benchmark::State &state)
 }
 } // namespace
 
-BENCHMARK(BM_openDayOfForty)->Unit(benchmark::kMicrosecond);
+// Wall-clock time: the query runs on the database worker, not on this thread.
+BENCHMARK(BM_openDayOfForty)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {

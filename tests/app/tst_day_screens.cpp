@@ -200,6 +200,7 @@ private slots:
         QCOMPARE(column(m, "dateText"), QStringList(3, "2025-03-10"));
 
         // Another day: its rows only, nothing of the day before meanwhile.
+        holdDatabaseWorker(); // the answer cannot arrive inside the call
         s.setSelectedDate(2025, 3, 11);
         QCOMPARE(s.status(), ConfessionsTodayScreenState::Loading);
         QCOMPARE(s.confessions()->count(), 0);
