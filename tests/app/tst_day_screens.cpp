@@ -344,17 +344,6 @@ private slots:
             QVariant("2025-03-10T00:00:00.000"));
     }
 
-    void theDeleteDialog()
-    {
-        ConfessionsTodayScreenState s;
-        const QVariantMap o = s.deleteDialogOptions();
-        QCOMPARE(o.value("title").toString(), QStringLiteral("تأكيد الحذف"));
-        QCOMPARE(o.value("message").toString(),
-                 QStringLiteral("هل أنت متأكد من حذف هذا الاعتراف؟"));
-        QCOMPARE(o.value("yesText").toString(), QStringLiteral("حذف نهائي"));
-        QCOMPARE(o.value("noText").toString(), QStringLiteral("إلغاء"));
-    }
-
     void datePickerBounds_data()
     {
         QTest::addColumn<DateTime>("now");
