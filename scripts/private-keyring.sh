@@ -25,5 +25,7 @@ exec dbus-run-session -- bash -c '
     # The daemon keeps its keyrings under $XDG_DATA_HOME/keyrings.
     tr -d "\n" < "$pass_file" | XDG_DATA_HOME="$data_dir" \
         gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    # Tests lock the keyring and open it again with this password.
+    export QELVORA_KEYRING_PASSWORD_FILE="$pass_file"
     exec "$@"
 ' keyring "$DATA_DIR" "$PASS_FILE" "$@"

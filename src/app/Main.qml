@@ -44,6 +44,9 @@ ApplicationWindow {
 
     MessageBarHost { id: messageBar }
 
+    // A lapsed session asks for the password over the current screen.
+    SessionLapseDialog {}
+
     // The back action of the keyboard and of the mouse's back button.
     Shortcut {
         sequences: [StandardKey.Back] // qmllint disable unqualified

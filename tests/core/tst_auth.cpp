@@ -8,6 +8,9 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +55,38 @@ class TestAuth : public QObject {
 
     std::optional<QString> stored(const QString &key) { return await(store.getSecureValue(key)); }
 
+    // The owner entry as its two parts, or nothing.
+    std::optional<SecureStorageService::SessionOwner> storedOwner()
+    {
+        return await(store.getSessionOwner());
+    }
+    SecureStorageService::SessionOwner ownerFor(const QString &email)
+    {
+        return {email, QFileInfo(appData->databasePath()).absoluteFilePath()};
+    }
+    // The marker of an unconfirmed removal, read from the settings file itself.
+    bool removalMarked()
+    {
+        const QString file = QDir(appData->folderPath()).filePath("qelvora.ini");
+        return QSettings(file, QSettings::IniFormat).value("session/removalPending").toBool();
+    }
+    // Locks the keyring for the rest of the test; cleanup() opens it again.
+    bool lock()
+    {
+        if (!canLockSecureStore())
+            return false;
+        lockSecureStore();
+        m_locked = true;
+        return !QTest::currentTestFailed();
+    }
+    void unlock()
+    {
+        if (m_locked)
+            unlockSecureStore();
+        m_locked = false;
+    }
+    bool m_locked = false;
+
     Rows priestRows()
     {
         return openDirect(appData->databasePath())->query("SELECT * FROM priests");
@@ -88,8 +123,10 @@ private slots:
 
     void cleanup()
     {
+        unlock();
         store.setTimeoutMs(10000);
-        await(auth.logout());
+        QTest::qWait(50); // late answers of a store that timed out
+        failureOf(auth.logout());
         appData.reset();
         Clock::reset();
     }
@@ -121,6 +158,7 @@ private slots:
 
         QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
         QCOMPARE(stored("master_password"), std::optional<QString>(digest));
+        QCOMPARE(storedOwner(), ownerFor("Marcos@Church.org"));
 
         QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.authenticated"}));
         QCOMPARE(auth.state(), AuthState::authenticated);
@@ -205,25 +243,54 @@ private slots:
         QVERIFY(!auth.isSessionRunning());
     }
 
-    void registrationFailingAtTheStoreKeepsTheRow()
+    // All or nothing: the row is taken back, so the address stays free.
+    void registrationFailingAtTheStoreLeavesNoAccount_data()
     {
-        store.setTimeoutMs(1); // the store cannot answer in time
+        QTest::addColumn<bool>("locked"); // else the store does not answer in time
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("locked keyring") << true << "Cannot create an item in a locked collection";
+        QTest::newRow("no answer in time") << false << kStoreTimeout;
+    }
+
+    void registrationFailingAtTheStoreLeavesNoAccount()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, cause);
+        addPriest("other@church.org", "Other1pass");
+        await(store.setSecureValue("master_password", "old digest"));
+        if (locked && !lock())
+            QSKIP("the keyring's password is not known here");
+        if (!locked)
+            store.setTimeoutMs(1);
         StateRecorder states(auth);
+
         QCOMPARE(failureOf(auth.registerPriest("القس", "new@church.org", "0101", "0101", "كنيسة",
                                                "Strong1pass")),
-                 "Exception: خطأ في تخزين البيانات: " + kStoreTimeout);
+                 "Exception: خطأ في تخزين البيانات: " + cause +
+                     ". لم يُنشأ الحساب، ويمكن التسجيل من جديد.");
         QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.error"}));
-        QCOMPARE(priestRows().size(), 1);
         QVERIFY(!auth.currentPriest().has_value());
         QVERIFY(!auth.isSessionRunning());
+        const Rows rows = priestRows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("email").toString(), QStringLiteral("other@church.org"));
 
-        // The account exists: registering again is refused, logging in works.
-        QTest::qWait(100); // let the late answers of the store arrive
+        unlock();
+        QTest::qWait(100); // late answers of the store
         store.setTimeoutMs(10000);
+        if (locked) {
+            QCOMPARE(stored("current_priest_id"), std::nullopt);
+            QCOMPARE(storedOwner(), std::nullopt);
+            QCOMPARE(stored("master_password"), std::optional<QString>("old digest"));
+        }
+        // Nothing that a start could take for a session of the new address.
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QVERIFY(!auth.currentPriest().has_value());
+        // The address is free: registering again succeeds.
         QCOMPARE(failureOf(auth.registerPriest("القس", "new@church.org", "0101", "0101", "كنيسة",
                                                "Strong1pass")),
-                 kEmailTaken);
-        QCOMPARE(failureOf(auth.login("new@church.org", "Strong1pass")), QString());
+                 QString());
+        QCOMPARE(priestRows().size(), 2);
     }
 
     void loginFailuresWriteNothing_data()
@@ -286,17 +353,25 @@ private slots:
         QCOMPARE(auth.lastActivityTime(), DateTime::parse(kStart));
     }
 
-    void loginFailingAtTheStoreKeepsThePriestWithoutSession()
+    void loginFailingAtTheStoreLeavesNoPriest()
     {
-        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
-        store.setTimeoutMs(1);
+        addPriest("Abouna@Church.org", "Right1pass");
+        if (!lock())
+            QSKIP("the keyring's password is not known here");
         StateRecorder states(auth);
+        QSignalSpy priestChanges(&auth, &AuthService::currentPriestChanged);
+
         QCOMPARE(failureOf(auth.login("Abouna@Church.org", "Right1pass")),
-                 "Exception: خطأ في تخزين البيانات: " + kStoreTimeout);
+                 QStringLiteral("Exception: خطأ في تخزين البيانات: Cannot create an item in a "
+                                "locked collection"));
+
         QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.error"}));
-        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
+        QVERIFY(!auth.currentPriest().has_value());
+        QCOMPARE(priestChanges.size(), 0);
         QVERIFY(!auth.isSessionRunning());
-        QTest::qWait(100);
+        unlock();
+        QCOMPARE(stored("current_priest_id"), std::nullopt);
+        QCOMPARE(storedOwner(), std::nullopt);
     }
 
     void logoutForgetsThePriestAndKeepsTheMasterPassword()
@@ -321,61 +396,204 @@ private slots:
         QCOMPARE(auth.state(), AuthState::unauthenticated);
     }
 
-    void logoutFailingAtTheStoreIsSwallowed()
+    // A locked keyring answers the removal with "not found" and keeps the entry;
+    // a store that does not answer keeps it too. Either way the priest is
+    // forgotten, the caller is told, and the next start removes the session
+    // instead of restoring it.
+    void logoutThatCannotRemoveTheSessionSaysSoAndIsRetried_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("locked keyring") << true << "Cannot create an item in a locked collection";
+        QTest::newRow("no answer in time") << false << kStoreTimeout;
+    }
+
+    void logoutThatCannotRemoveTheSessionSaysSoAndIsRetried()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, cause);
+        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
+        await(auth.login("Abouna@Church.org", "Right1pass"));
+        if (locked && !lock())
+            QSKIP("the keyring's password is not known here");
+        if (!locked)
+            store.setTimeoutMs(1);
+        StateRecorder states(auth);
+        QSignalSpy priestChanges(&auth, &AuthService::currentPriestChanged);
+
+        QCOMPARE(failureOf(auth.logout()),
+                 "Exception: تعذّر حذف الجلسة المحفوظة من مخزن البيانات الآمن (خطأ في حذف "
+                 "البيانات: " +
+                     cause + "). ستُحذف عند التشغيل التالي، ولن يُفتح الحساب دون كلمة المرور.");
+        QCOMPARE(states.states(), QStringList({"AuthState.error"}));
+        QVERIFY(!auth.currentPriest().has_value());
+        QCOMPARE(priestChanges.size(), 1);
+        QVERIFY(!auth.isSessionRunning());
+        QVERIFY(removalMarked());
+
+        unlock();
+        QTest::qWait(100);
+        store.setTimeoutMs(10000);
+        if (locked) // the fault itself: the session is still in the store
+            QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
+
+        // The next start: no priest without his password, and the removal done.
+        StateRecorder next(auth);
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(next.states(), QStringList({"AuthState.unauthenticated"}));
+        QVERIFY(!auth.currentPriest().has_value());
+        QCOMPARE(stored("current_priest_id"), std::nullopt);
+        QCOMPARE(storedOwner(), std::nullopt);
+        QVERIFY(!removalMarked());
+    }
+
+    // The keyring still locked at the next start: still nothing restored, and
+    // the marker stays for the start after.
+    void aPendingRemovalKeepsItsMarkerWhileTheStoreStaysLocked()
     {
         const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
         await(auth.login("Abouna@Church.org", "Right1pass"));
-        store.setTimeoutMs(1);
-        StateRecorder states(auth);
+        if (!lock())
+            QSKIP("the keyring's password is not known here");
+        QVERIFY(!failureOf(auth.logout()).isEmpty());
+        QVERIFY(removalMarked());
 
-        QCOMPARE(failureOf(auth.logout()), QString());
-
-        QCOMPARE(states.states(), QStringList({"AuthState.error"}));
-        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
-        QVERIFY(!auth.isSessionRunning());
-        QTest::qWait(100);
+        const quint64 callsBefore = store.callsMade();
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(store.callsMade() - callsBefore, quint64(1)); // the overwrite, refused
+        QCOMPARE(auth.state(), AuthState::error);
+        QVERIFY(!auth.currentPriest().has_value());
+        QVERIFY(removalMarked());
+        unlock();
+        QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
     }
 
-    void initializeRestoresAStoredSession_data()
+    void initializeRestoresOnlyASessionWhoseThreePartsAgree_data()
     {
-        QTest::addColumn<QString>("storedId"); // "priest": the id of an existing priest
-        QTest::addColumn<QString>("state");
-        QTest::addColumn<bool>("priestKnown");
-        QTest::addColumn<bool>("idKept");
+        QTest::addColumn<QString>("storedId");   // "priest": the id of an existing priest
+        QTest::addColumn<QString>("ownerEmail"); // empty: no owner entry
+        QTest::addColumn<QString>("ownerFile");  // "this": this test's database file
+        QTest::addColumn<bool>("restored");
+        QTest::addColumn<bool>("removed");
         QTest::newRow("nothing stored") << ""
-                                        << "AuthState.unauthenticated" << false << false;
+                                        << ""
+                                        << "" << false << false;
+        QTest::newRow("all three agree") << "priest"
+                                         << "Abouna@Church.org"
+                                         << "this" << true << false;
         QTest::newRow("id without a row") << "42"
-                                          << "AuthState.unauthenticated" << false << false;
-        QTest::newRow("id of a priest") << "priest"
-                                        << "AuthState.authenticated" << true << true;
+                                          << "Abouna@Church.org"
+                                          << "this" << false << true;
+        QTest::newRow("id alone, as an older build stored it") << "priest"
+                                                               << ""
+                                                               << "" << false << true;
+        QTest::newRow("another priest's address") << "priest"
+                                                  << "other@church.org"
+                                                  << "this" << false << true;
+        QTest::newRow("address in other case") << "priest"
+                                               << "abouna@church.org"
+                                               << "this" << false << true;
+        QTest::newRow("another database file") << "priest"
+                                               << "Abouna@Church.org"
+                                               << "/elsewhere/Qelvora/qelvora.db" << false << true;
         QTest::newRow("not a number") << "abc"
-                                      << "AuthState.error" << false << true;
+                                      << "Abouna@Church.org"
+                                      << "this" << false << true;
     }
 
-    void initializeRestoresAStoredSession()
+    void initializeRestoresOnlyASessionWhoseThreePartsAgree()
     {
         QFETCH(QString, storedId);
-        QFETCH(QString, state);
-        QFETCH(bool, priestKnown);
-        QFETCH(bool, idKept);
+        QFETCH(QString, ownerEmail);
+        QFETCH(QString, ownerFile);
+        QFETCH(bool, restored);
+        QFETCH(bool, removed);
         const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
         if (storedId == "priest")
             storedId = QString::number(id);
         if (!storedId.isEmpty())
             await(store.setSecureValue("current_priest_id", storedId));
+        if (!ownerEmail.isEmpty())
+            await(store.setSessionOwner(
+                {ownerEmail, ownerFile == "this" ? ownerFor("").databasePath : ownerFile}));
         StateRecorder states(auth);
         QSignalSpy priestChanges(&auth, &AuthService::currentPriestChanged);
 
         QCOMPARE(failureOf(auth.initialize()), QString());
 
-        QCOMPARE(states.states(), QStringList({state}));
-        QCOMPARE(auth.currentPriest().has_value(), priestKnown);
-        QCOMPARE(priestChanges.size(), priestKnown ? 1 : 0);
-        if (priestKnown)
+        QCOMPARE(states.states(),
+                 QStringList({restored ? "AuthState.authenticated" : "AuthState.unauthenticated"}));
+        QCOMPARE(auth.currentPriest().has_value(), restored);
+        QCOMPARE(priestChanges.size(), restored ? 1 : 0);
+        if (restored)
             QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
         QVERIFY(!auth.isSessionRunning()); // restoring does not start the session
-        QCOMPARE(stored("current_priest_id"),
-                 idKept ? std::optional<QString>(storedId) : std::nullopt);
+        if (removed) {
+            QCOMPARE(stored("current_priest_id"), std::nullopt);
+            QCOMPARE(storedOwner(), std::nullopt);
+        } else if (!storedId.isEmpty()) {
+            QCOMPARE(stored("current_priest_id"), std::optional<QString>(storedId));
+        }
+    }
+
+    // Two files, each with a priest of id 1 under the same address: the session
+    // stored while the first was in use does not open the second.
+    void aSessionOfOneFileDoesNotOpenAnother()
+    {
+        const qint64 first = addPriest("Abouna@Church.org", "Right1pass");
+        await(auth.login("Abouna@Church.org", "Right1pass"));
+        await(auth.initialize());
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(first)); // restorable here
+        await(store.setSecureValue("current_priest_id", QString::number(first)));
+        auth.setCurrentPriest(*auth.currentPriest());
+        const QString firstFile = appData->databasePath();
+
+        TempAppData second; // APPDATA now points at another folder
+        const qint64 other = addPriest("Abouna@Church.org", "Other1pass");
+        QCOMPARE(other, first);
+        StateRecorder states(auth);
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(states.states(), QStringList({"AuthState.unauthenticated"}));
+        QCOMPARE(stored("current_priest_id"), std::nullopt);
+        QCOMPARE(storedOwner(), std::nullopt);
+        QVERIFY(QFile::exists(firstFile));
+    }
+
+    // A start against a locked keyring reads once, restores nothing, and leaves
+    // the entries as they are for a start with the keyring open.
+    void aLockedStoreAtStartRestoresNothingAndRemovesNothing()
+    {
+        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
+        await(auth.login("Abouna@Church.org", "Right1pass"));
+        failureOf(auth.logout()); // nobody current; the store is written again below
+        await(store.setCurrentPriestId(id));
+        await(store.setSessionOwner(ownerFor("Abouna@Church.org")));
+        if (!lock())
+            QSKIP("the keyring's password is not known here");
+
+        const quint64 callsBefore = store.callsMade();
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(store.callsMade() - callsBefore, quint64(1));
+        QVERIFY(!auth.currentPriest().has_value());
+
+        unlock();
+        QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
+    }
+
+    // A store that does not answer costs one wait of the limit, not one per read.
+    void aStoreThatDoesNotAnswerIsAskedOnceAtStart()
+    {
+        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
+        await(store.setCurrentPriestId(id));
+        store.setTimeoutMs(1);
+        const quint64 callsBefore = store.callsMade();
+        StateRecorder states(auth);
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(store.callsMade() - callsBefore, quint64(1));
+        QCOMPARE(states.states(), QStringList({"AuthState.error"}));
+        QVERIFY(!auth.currentPriest().has_value());
     }
 
     void databaseFailuresReachTheCallerAndKeepTheStoredId()
@@ -406,7 +624,9 @@ private slots:
     {
         const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
         await(store.setCurrentPriestId(id));
+        await(store.setSessionOwner(ownerFor("Abouna@Church.org")));
         await(auth.initialize());
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
         QVERIFY(!auth.isSessionRunning());
 
         Clock::advanceSeconds(5);
@@ -443,6 +663,7 @@ private slots:
             await(auth.login("Abouna@Church.org", "Right1pass"));
         } else {
             await(store.setCurrentPriestId(id));
+            await(store.setSessionOwner(ownerFor("Abouna@Church.org")));
             await(auth.initialize());
             auth.setCurrentPriest(*auth.currentPriest());
         }
@@ -458,11 +679,93 @@ private slots:
             QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
             QCOMPARE(auth.state(), AuthState::authenticated);
         } else {
+            // Lapsed: nobody current, the priest kept for his password, the
+            // stored session gone.
             QVERIFY(!auth.isSessionRunning());
-            QTRY_VERIFY(!auth.currentPriest().has_value());
-            QCOMPARE(stored("current_priest_id"), std::nullopt);
+            QVERIFY(!auth.currentPriest().has_value());
+            QVERIFY(auth.isSessionLapsed());
+            QCOMPARE(auth.lapsedPriest()->id, std::optional<qint64>(id));
+            QTRY_COMPARE(stored("current_priest_id"), std::nullopt);
             QCOMPARE(auth.state(), AuthState::unauthenticated);
         }
+    }
+
+    // The lapsed priest's password alone starts his session again; no change of
+    // priest is announced on the way, so nothing is read again for anyone else.
+    void aLapsedSessionResumesWithTheSamePriestsPassword()
+    {
+        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
+        addPriest("other@church.org", "Other1pass");
+        await(auth.login("Abouna@Church.org", "Right1pass"));
+        QSignalSpy priestChanges(&auth, &AuthService::currentPriestChanged);
+        QSignalSpy lapses(&auth, &AuthService::sessionLapsed);
+        QSignalSpy resumes(&auth, &AuthService::sessionResumed);
+        QSignalSpy problems(&auth, &AuthService::storeProblem);
+
+        Clock::advanceSeconds(15 * 60 + 31);
+        auth.checkSessionTimeout();
+        QCOMPARE(lapses.size(), 1);
+        QTRY_COMPARE(stored("current_priest_id"), std::nullopt);
+
+        // Another priest's password, a wrong one, an empty one: still lapsed.
+        for (const QString &wrong :
+             {QStringLiteral("Other1pass"), QStringLiteral("right1pass"), QString()}) {
+            QCOMPARE(failureOf(auth.resumeSession(wrong)),
+                     QStringLiteral("Exception: كلمة المرور غير صحيحة"));
+            QVERIFY(auth.isSessionLapsed());
+            QVERIFY(!auth.currentPriest().has_value());
+        }
+
+        Clock::advanceSeconds(60);
+        QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
+        QVERIFY(!auth.isSessionLapsed());
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
+        QVERIFY(auth.isSessionRunning());
+        QCOMPARE(auth.lastActivityTime(), DateTime::parse(kStart).addSecs(15 * 60 + 31 + 60));
+        QCOMPARE(auth.state(), AuthState::authenticated);
+        QCOMPARE(resumes.size(), 1);
+        QCOMPARE(priestChanges.size(), 0);
+        QTRY_COMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
+        QCOMPARE(storedOwner(), ownerFor("Abouna@Church.org"));
+        QCOMPARE(problems.size(), 0);
+        // Nothing lapsed any more: the same password does nothing now.
+        QVERIFY(!failureOf(auth.resumeSession("Right1pass")).isEmpty());
+    }
+
+    // The session lapses while the keyring is locked: the stored session cannot
+    // be removed, which is said, and the next start does not restore it even
+    // after the priest resumed in this run with the keyring still locked.
+    void aLapseAtALockedStoreIsSaidAndNotRestoredNextStart()
+    {
+        const qint64 id = addPriest("Abouna@Church.org", "Right1pass");
+        await(auth.login("Abouna@Church.org", "Right1pass"));
+        if (!lock())
+            QSKIP("the keyring's password is not known here");
+        QSignalSpy problems(&auth, &AuthService::storeProblem);
+
+        Clock::advanceSeconds(15 * 60 + 31);
+        auth.checkSessionTimeout();
+        QTRY_COMPARE(problems.size(), 1);
+        QVERIFY(problems.at(0).at(0).toString().startsWith("تعذّر حذف الجلسة المحفوظة"));
+        QVERIFY(removalMarked());
+
+        QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
+        QTRY_COMPARE(problems.size(), 2);
+        QVERIFY(problems.at(1).at(0).toString().startsWith("تعذّر حفظ الجلسة"));
+        QVERIFY(removalMarked());
+
+        unlock();
+        // What the locked store kept: the session of before the lapse.
+        QCOMPARE(stored("current_priest_id"), std::optional<QString>(QString::number(id)));
+
+        // The next start removes it instead of restoring it.
+        StateRecorder next(auth);
+        QCOMPARE(failureOf(auth.initialize()), QString());
+        QCOMPARE(next.states(), QStringList({"AuthState.unauthenticated"}));
+        QCOMPARE(stored("current_priest_id"), std::nullopt);
+        QCOMPARE(storedOwner(), std::nullopt);
+        QVERIFY(!removalMarked());
     }
 
     void stateTextNamesTheValue_data()

@@ -4,7 +4,14 @@
 #include "services/secure_storage_service.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -58,6 +65,89 @@ void clearSecureStore()
     auto &store = SecureStorageService::instance();
     await(store.deleteSecureValue(SecureStorageService::kCurrentPriestId));
     await(store.deleteSecureValue(SecureStorageService::kMasterPassword));
+    await(store.deleteSecureValue(SecureStorageService::kSessionOwner));
+}
+
+namespace {
+const QString kSecrets = QStringLiteral("org.freedesktop.secrets");
+const QString kServicePath = QStringLiteral("/org/freedesktop/secrets");
+
+// The Secret Service's secret: (session, parameters, value, content type).
+struct DBusSecret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &arg, const DBusSecret &s)
+{
+    arg.beginStructure();
+    arg << s.session << s.parameters << s.value << s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &arg, DBusSecret &s)
+{
+    arg.beginStructure();
+    arg >> s.session >> s.parameters >> s.value >> s.contentType;
+    arg.endStructure();
+    return arg;
+}
+
+QDBusObjectPath defaultCollection()
+{
+    QDBusInterface service(kSecrets, kServicePath,
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusReply<QDBusObjectPath> alias =
+        service.call(QStringLiteral("ReadAlias"), QStringLiteral("default"));
+    if (!alias.isValid() || alias.value().path() == QLatin1String("/"))
+        return QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/collection/login"));
+    return alias.value();
+}
+} // namespace
+
+bool canLockSecureStore()
+{
+    return !qEnvironmentVariable("QELVORA_KEYRING_PASSWORD_FILE").isEmpty();
+}
+
+void lockSecureStore()
+{
+    QDBusInterface service(kSecrets, kServicePath,
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage reply = service.call(
+        QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{defaultCollection()}));
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        QFAIL(qPrintable(QStringLiteral("Lock: ") + reply.errorMessage()));
+}
+
+void unlockSecureStore()
+{
+    QFile file(qEnvironmentVariable("QELVORA_KEYRING_PASSWORD_FILE"));
+    if (!file.open(QIODevice::ReadOnly))
+        QFAIL("the keyring's password file cannot be read");
+    const QByteArray password = file.readAll().replace('\n', QByteArray());
+
+    qDBusRegisterMetaType<DBusSecret>();
+    QDBusInterface service(kSecrets, kServicePath,
+                           QStringLiteral("org.freedesktop.Secret.Service"));
+    const QDBusMessage opened = service.call(QStringLiteral("OpenSession"), QStringLiteral("plain"),
+                                             QVariant::fromValue(QDBusVariant(QString())));
+    if (opened.type() == QDBusMessage::ErrorMessage || opened.arguments().size() < 2)
+        QFAIL(qPrintable(QStringLiteral("OpenSession: ") + opened.errorMessage()));
+    const auto session = opened.arguments().at(1).value<QDBusObjectPath>();
+
+    QDBusInterface internal(
+        kSecrets, kServicePath,
+        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"));
+    const DBusSecret secret{session, {}, password, QStringLiteral("text/plain")};
+    const QDBusMessage reply =
+        internal.call(QStringLiteral("UnlockWithMasterPassword"),
+                      QVariant::fromValue(defaultCollection()), QVariant::fromValue(secret));
+    if (reply.type() == QDBusMessage::ErrorMessage)
+        QFAIL(qPrintable(QStringLiteral("Unlock: ") + reply.errorMessage()));
 }
 
 void holdDatabaseWorker(int ms)

@@ -35,8 +35,19 @@ private:
 // side (ctest -j) never read or delete each other's entries.
 void useOwnSecureStore();
 
-// Removes both entries of the secure store.
+// Removes every entry of the secure store (the session, its owner, the master
+// password).
 void clearSecureStore();
+
+// Locks the keyring's default collection, as the desktop does when the screen
+// locks: its entries stay but cannot be read or removed until it is unlocked.
+// Both fail the current test when the Secret Service refuses.
+void lockSecureStore();
+// Opens it again with the keyring's password (the file named by
+// QELVORA_KEYRING_PASSWORD_FILE, which scripts/private-keyring.sh sets).
+void unlockSecureStore();
+// Whether the keyring's password is known (lockSecureStore can be undone).
+bool canLockSecureStore();
 
 // Waits (running the event loop) until the future has finished.
 template <class T> bool waitFor(const QFuture<T> &future, int timeoutMs = 15000)

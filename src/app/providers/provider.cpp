@@ -29,7 +29,7 @@ void Provider::watch(QObject *watcher)
         if (first)
             emit watchedChanged();
     }
-    if (needsReading())
+    if (needsReading() && !m_held)
         beginReading();
 }
 
@@ -48,6 +48,10 @@ void Provider::unwatch(QObject *watcher)
 
 void Provider::invalidate()
 {
+    if (m_held) {
+        m_stale = m_stale || m_started;
+        return;
+    }
     if (isWatched() || readsForNobody())
         beginReading();
     else if (m_started)
@@ -67,7 +71,20 @@ void Provider::reset()
     m_stale = false;
     if (shown)
         emit changed();
-    if (isWatched() || readsForNobody())
+    if ((isWatched() || readsForNobody()) && !m_held)
+        beginReading();
+}
+
+void Provider::setHeld(bool held)
+{
+    if (held == m_held)
+        return;
+    m_held = held;
+    if (held) {
+        holdStarted();
+        return;
+    }
+    if ((isWatched() || readsForNobody()) && needsReading())
         beginReading();
 }
 

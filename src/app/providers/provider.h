@@ -64,6 +64,12 @@ public:
     // nothing of the old basis stays visible, and no reading is made for nobody.
     void reset();
 
+    // While held (a lapsed session) the value stays as it is: no reading begins,
+    // a change only marks it stale, a running stream stops. Released, a watched
+    // stale value reads again.
+    void setHeld(bool held);
+    bool isHeld() const { return m_held; }
+
 signals:
     void changed();
     // The first watcher came or the last one went.
@@ -81,6 +87,9 @@ protected:
     virtual void lastWatcherLeft() {}
     // A value that costs no query may be kept current without watchers.
     virtual bool readsForNobody() const { return false; }
+    // A hold began. A provider whose reading goes on by itself (a stream) stops
+    // it here with suspend().
+    virtual void holdStarted() {}
 
     // Stops the reading under way; the value stays, and the next watch reads.
     void suspend();
@@ -98,6 +107,7 @@ private:
     bool m_started = false;
     bool m_stale = false;
     bool m_reading = false;
+    bool m_held = false;
     quint64 m_generation = 0;
     DataChanges::Areas m_areas;
     QMetaObject::Connection m_changes;

@@ -33,6 +33,7 @@ public:
         if (Provider *p = m_items.value(key))
             return p;
         Provider *p = m_factory(key);
+        p->setHeld(m_held);
         m_items.insert(key, p);
         QObject::connect(p, &Provider::watchedChanged, p, [this, key, p] { watchChanged(key, p); });
         becameIdle(key);
@@ -54,6 +55,14 @@ public:
     {
         for (Provider *p : std::as_const(m_items))
             p->reset();
+    }
+
+    // Holds every entry, and those made meanwhile (Provider::setHeld).
+    void setHeld(bool held)
+    {
+        m_held = held;
+        for (Provider *p : std::as_const(m_items))
+            p->setHeld(held);
     }
 
     qsizetype size() const { return m_items.size(); }
@@ -84,6 +93,7 @@ private:
 
     Factory m_factory;
     qsizetype m_idleKept;
+    bool m_held = false;
     QHash<Key, Provider *> m_items;
     QList<Key> m_idle; // unwatched entries, the longest unwatched first
 };

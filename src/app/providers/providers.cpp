@@ -31,7 +31,11 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
             return priest ? QVariant::fromValue(*priest) : QVariant();
         },
         this);
+    // Released before the resets below: they read for the new priest at once.
+    connect(&auth, &AuthService::currentPriestChanged, this, [this] { setHeld(false); });
     connect(&auth, &AuthService::currentPriestChanged, this, [this] { m_currentPriest->reset(); });
+    connect(&auth, &AuthService::sessionLapsed, this, [this] { setHeld(true); });
+    connect(&auth, &AuthService::sessionResumed, this, [this] { setHeld(false); });
 
     // -- confessor providers: set-up --
     setUpConfessorProviders();
@@ -42,3 +46,13 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
 }
 
 Providers::~Providers() = default;
+
+void Providers::setHeld(bool held)
+{
+    for (Provider *p :
+         {m_authService, m_currentPriest, m_databaseService, m_confessors, m_statistics})
+        p->setHeld(held);
+    m_confessorFamily.setHeld(held);
+    m_searchConfessorsFamily.setHeld(held);
+    m_confessorConfessionsFamily.setHeld(held);
+}

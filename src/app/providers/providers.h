@@ -74,6 +74,11 @@ public:
     // An error ends the stream until refresh(), which also starts a new one.
     Provider *statisticsProvider() { return m_statistics; }
 
+    // While a session has lapsed every provider keeps its value and reads nothing
+    // (the screens below the password question stay as they were); the same
+    // priest back, they read what went stale meanwhile.
+    void setHeld(bool held);
+
 private:
     DatabaseService &m_db;
     AuthService &m_auth;

@@ -43,6 +43,7 @@ protected:
     }
 
     void lastWatcherLeft() override { suspend(); }
+    void holdStarted() override { suspend(); }
 
 private:
     DatabaseService &m_db;

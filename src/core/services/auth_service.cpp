@@ -6,7 +6,69 @@
 #include "utils/clock.h"
 #include "utils/futures.h"
 
+#include <QDir>
 #include <QMetaEnum>
+#include <QSettings>
+
+namespace {
+const QString kRemovalPendingKey = QStringLiteral("session/removalPending");
+
+// The application's settings beside the database file: a marker read before the
+// secure store is asked anything.
+std::unique_ptr<QSettings> settings()
+{
+    try {
+        const QString folder = DatabaseService::folderPath();
+        return std::make_unique<QSettings>(QDir(folder).filePath(QStringLiteral("qelvora.ini")),
+                                           QSettings::IniFormat);
+    } catch (const AppException &) {
+        return nullptr;
+    }
+}
+
+void setRemovalPending(bool pending)
+{
+    auto s = settings();
+    if (!s)
+        return;
+    if (pending == s->value(kRemovalPendingKey).toBool())
+        return;
+    if (pending) {
+        QDir().mkpath(DatabaseService::folderPath());
+        s->setValue(kRemovalPendingKey, true);
+    } else {
+        s->remove(kRemovalPendingKey);
+    }
+    s->sync();
+}
+
+// The failure's message without the "Exception: " of its text form.
+QString messageOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppException &e) {
+        return e.message();
+    } catch (...) {
+    }
+    return errorText(error);
+}
+
+QString databasePathOrEmpty()
+{
+    try {
+        return DatabaseService::filePath();
+    } catch (const AppException &) {
+        return {};
+    }
+}
+} // namespace
+
+bool AuthService::sessionRemovalPending()
+{
+    const auto s = settings();
+    return s && s->value(kRemovalPendingKey).toBool();
+}
 
 AuthService &AuthService::instance()
 {
@@ -47,12 +109,48 @@ void AuthService::startSession()
 
 void AuthService::checkSessionTimeout()
 {
-    if (m_lastActivityTime.isNull())
+    if (m_lastActivityTime.isNull() || !m_currentPriest)
         return;
     const qint64 elapsedUs =
         Clock::now().microsecondsSinceEpoch() - m_lastActivityTime.microsecondsSinceEpoch();
     if (elapsedUs > kSessionLengthSeconds * 1000 * 1000)
-        logout(); // not awaited
+        lapse();
+}
+
+void AuthService::lapse()
+{
+    m_sessionTimer.stop();
+    m_lapsedPriest = std::move(m_currentPriest);
+    m_currentPriest.reset();
+    publish(AuthState::unauthenticated);
+    emit sessionLapsed();
+    m_lapseRemoval = removeStoredSession().onFailed(
+        this, [this] { emit storeProblem(messageOf(std::current_exception())); });
+}
+
+QFuture<void> AuthService::removeStoredSession()
+{
+    return SecureStorageService::instance()
+        .logout()
+        .then(this, [] { setRemovalPending(false); })
+        .onFailed(this, [] {
+            const QString cause = messageOf(std::current_exception());
+            setRemovalPending(true);
+            throw AppException(QStringLiteral("تعذّر حذف الجلسة المحفوظة من مخزن البيانات الآمن (") +
+                               cause +
+                               QStringLiteral("). ستُحذف عند التشغيل التالي، ولن يُفتح الحساب "
+                                              "دون كلمة المرور."));
+        });
+}
+
+QFuture<void> AuthService::storeSession(const Priest &priest)
+{
+    auto &store = SecureStorageService::instance();
+    const SecureStorageService::SessionOwner owner{priest.email, databasePathOrEmpty()};
+    return store.setCurrentPriestId(*priest.id)
+        .then(this, [&store, owner] { return store.setSessionOwner(owner); })
+        .unwrap()
+        .then(this, [] { setRemovalPending(false); });
 }
 
 QFuture<void> AuthService::registerPriest(const QString &fullName, const QString &email,
@@ -91,16 +189,24 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
               })
         .unwrap()
         .then(this,
-              [this, &store](const Priest &priest) {
-                  return store.setCurrentPriestId(*priest.id)
-                      .then(this, [&store,
-                                   priest] { return store.setMasterPassword(priest.passwordHash); })
+              [this, &store, &db](const Priest &priest) {
+                  return store.setMasterPassword(priest.passwordHash)
+                      .then(this, [this, priest] { return storeSession(priest); })
                       .unwrap()
-                      .then(this, [this, priest] {
-                          setCurrent(priest);
-                          startSession();
-                          publish(AuthState::authenticated);
-                      });
+                      .then(this,
+                            [this, &store, &db, priest](QFuture<void> stored) {
+                                try {
+                                    stored.waitForFinished(); // rethrows the store's failure
+                                } catch (...) {
+                                    return takeBackRegistration(
+                                        db, store, *priest.id, messageOf(std::current_exception()));
+                                }
+                                setCurrent(priest);
+                                startSession();
+                                publish(AuthState::authenticated);
+                                return readyFuture();
+                            })
+                      .unwrap();
               })
         .unwrap()
         .onFailed(this, [this] {
@@ -109,20 +215,39 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
         });
 }
 
+QFuture<void> AuthService::takeBackRegistration(DatabaseService &db, SecureStorageService &store,
+                                                qint64 id, const QString &cause)
+{
+    // The store failed after the row was written: take the row back, so that
+    // the address is free for another try, and whatever the store took.
+    store.logout().onFailed([] {});
+    return db.deletePriest(id).then([cause](QFuture<int> removal) {
+        try {
+            removal.result();
+        } catch (...) {
+            throw AppException(QStringLiteral("أُنشئ الحساب لكن تعذّر حفظ الجلسة (") + cause +
+                               QStringLiteral("). سجّل الدخول بالبريد الإلكتروني وكلمة المرور."));
+        }
+        throw AppException(cause + QStringLiteral(". لم يُنشأ الحساب، ويمكن التسجيل من جديد."));
+    });
+}
+
 QFuture<void> AuthService::login(const QString &email, const QString &password)
 {
     publish(AuthState::loading);
-    auto &store = SecureStorageService::instance();
     return DatabaseService::instance()
         .getPriestByEmail(email)
         .then(this,
-              [this, password, &store](const std::optional<Priest> &priest) {
+              [this, password](const std::optional<Priest> &priest) {
                   if (!priest)
                       throw AppException(QStringLiteral("البريد الإلكتروني غير موجود"));
                   if (!EncryptionService::instance().verifyPassword(password, priest->passwordHash))
                       throw AppException(QStringLiteral("كلمة المرور غير صحيحة"));
-                  setCurrent(priest);
-                  return store.setCurrentPriestId(*priest->id).then(this, [this] {
+                  const Priest found = *priest;
+                  // Current only once the session is stored.
+                  return storeSession(found).then(this, [this, found] {
+                      m_lapsedPriest.reset();
+                      setCurrent(found);
                       startSession();
                       publish(AuthState::authenticated);
                   });
@@ -137,37 +262,99 @@ QFuture<void> AuthService::login(const QString &email, const QString &password)
 QFuture<void> AuthService::logout()
 {
     m_sessionTimer.stop();
-    return SecureStorageService::instance()
-        .logout()
+    // Forgotten whatever the store answers: the priest asked to leave.
+    auto forget = [this] {
+        m_lapsedPriest.reset();
+        setCurrent(std::nullopt);
+    };
+    return removeStoredSession()
         .then(this,
-              [this] {
-                  setCurrent(std::nullopt);
+              [this, forget] {
+                  forget();
                   publish(AuthState::unauthenticated);
               })
-        .onFailed(this, [this] { publish(AuthState::error); });
+        .onFailed(this, [this, forget] {
+            forget();
+            publish(AuthState::error);
+            throw;
+        });
+}
+
+QFuture<void> AuthService::resumeSession(const QString &password)
+{
+    if (!m_lapsedPriest || !m_lapsedPriest->id)
+        return failedFuture(AppException(QStringLiteral("لا توجد جلسة منتهية")));
+    const qint64 id = *m_lapsedPriest->id;
+    // After the lapse's removal, so that it cannot remove the session stored anew.
+    return m_lapseRemoval.onFailed([] {})
+        .then([id] { return DatabaseService::instance().getPriestById(id); })
+        .unwrap()
+        .then(this, [this, id, password](const std::optional<Priest> &priest) {
+            if (!m_lapsedPriest || m_lapsedPriest->id != id)
+                throw AppException(QStringLiteral("لا توجد جلسة منتهية"));
+            if (!priest ||
+                !EncryptionService::instance().verifyPassword(password, priest->passwordHash))
+                throw AppException(QStringLiteral("كلمة المرور غير صحيحة"));
+            m_lapsedPriest.reset();
+            m_currentPriest = *priest; // the same priest: nothing to read again
+            startSession();
+            publish(AuthState::authenticated);
+            emit sessionResumed();
+            storeSession(*priest).onFailed(this, [this] {
+                setRemovalPending(true);
+                emit storeProblem(
+                    QStringLiteral("تعذّر حفظ الجلسة في مخزن البيانات الآمن (") +
+                    messageOf(std::current_exception()) +
+                    QStringLiteral("). تستمر الجلسة الآن، وستُطلب كلمة المرور في التشغيل "
+                                   "التالي."));
+            });
+        });
 }
 
 QFuture<void> AuthService::initialize()
 {
     auto &store = SecureStorageService::instance();
-    return store.getCurrentPriestId()
+    // A removal left unconfirmed: nothing is restored, and the removal is tried again.
+    if (sessionRemovalPending()) {
+        return removeStoredSession()
+            .then(this, [this] { publish(AuthState::unauthenticated); })
+            .onFailed(this, [this] { publish(AuthState::error); });
+    }
+    auto discard = [this] {
+        return removeStoredSession().then(this, [this] { publish(AuthState::unauthenticated); });
+    };
+    return store.getSecureValue(SecureStorageService::kCurrentPriestId)
         .then(this,
-              [this, &store](std::optional<qint64> id) -> QFuture<void> {
-                  if (!id) {
+              [this, &store, discard](const std::optional<QString> &text) -> QFuture<void> {
+                  if (!text) {
                       publish(AuthState::unauthenticated);
                       return readyFuture();
                   }
-                  return DatabaseService::instance()
-                      .getPriestById(*id)
+                  bool ok = false;
+                  const qint64 id = text->trimmed().toLongLong(&ok, 10);
+                  if (!ok)
+                      return discard();
+                  return store.getSessionOwner()
                       .then(this,
-                            [this, &store](const std::optional<Priest> &priest) -> QFuture<void> {
-                                if (!priest) {
-                                    return store.logout().then(
-                                        this, [this] { publish(AuthState::unauthenticated); });
-                                }
-                                setCurrent(priest);
-                                publish(AuthState::authenticated);
-                                return readyFuture();
+                            [this, id, discard](
+                                const std::optional<SecureStorageService::SessionOwner> &owner) {
+                                return DatabaseService::instance()
+                                    .getPriestById(id)
+                                    .then(
+                                        this,
+                                        [this, owner, discard](
+                                            const std::optional<Priest> &priest) -> QFuture<void> {
+                                            const QString path = databasePathOrEmpty();
+                                            const bool agree = priest && owner && !path.isEmpty() &&
+                                                               owner->email == priest->email &&
+                                                               owner->databasePath == path;
+                                            if (!agree)
+                                                return discard();
+                                            setCurrent(priest);
+                                            publish(AuthState::authenticated);
+                                            return readyFuture();
+                                        })
+                                    .unwrap();
                             })
                       .unwrap();
               })
@@ -177,6 +364,7 @@ QFuture<void> AuthService::initialize()
 
 void AuthService::setCurrentPriest(const Priest &priest)
 {
+    m_lapsedPriest.reset();
     setCurrent(priest);
     startSession();
     publish(AuthState::authenticated);

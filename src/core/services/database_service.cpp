@@ -253,6 +253,16 @@ void DatabaseService::setPlatformFallbackEnabled(bool enabled)
     g_platformFallback = enabled;
 }
 
+QString DatabaseService::folderPath()
+{
+    return QDir(dataFolder()).absolutePath();
+}
+
+QString DatabaseService::filePath()
+{
+    return QDir(folderPath()).filePath(QStringLiteral("qelvora.db"));
+}
+
 QFuture<void> DatabaseService::database()
 {
     return run([](SqliteConnection &) {});

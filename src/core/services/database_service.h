@@ -55,6 +55,11 @@ public:
     QFuture<qint64> insertPriest(const Priest &priest);
     QFuture<std::optional<Priest>> getPriestById(qint64 id);
     QFuture<std::optional<Priest>> getPriestByEmail(const QString &email);
+    // How many accounts the file holds.
+    QFuture<qint64> countPriests();
+    // Takes back an account whose registration could not be completed; the
+    // number of rows removed.
+    QFuture<int> deletePriest(qint64 id);
     QFuture<bool> updatePriestPassword(qint64 priestId, const QString &newPassword);
     QFuture<bool> verifyCurrentPassword(const QString &password, qint64 priestId);
     // Name, phone and WhatsApp of the profile; e-mail, digest and dates stay.
@@ -115,6 +120,11 @@ public:
     // APPDATA falls back to the platform's per-user data folder unless
     // `setPlatformFallbackEnabled(false)` (tests use it to see Windows' behaviour).
     static void setPlatformFallbackEnabled(bool enabled);
+    // The absolute path of the file under the current environment (AppException
+    // when there is no folder for it). Nothing is created.
+    static QString filePath();
+    // The folder holding the file.
+    static QString folderPath();
 
     // At quit: lets the statements already issued finish, closes the connection,
     // and refuses every later statement with an AppException instead of opening

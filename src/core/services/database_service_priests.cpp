@@ -41,6 +41,24 @@ QFuture<std::optional<Priest>> DatabaseService::getPriestByEmail(const QString &
     });
 }
 
+QFuture<qint64> DatabaseService::countPriests()
+{
+    return run([](SqliteConnection &db) {
+        const Rows rows = db.query(QStringLiteral("SELECT COUNT(*) AS n FROM priests"));
+        return rows.isEmpty() ? qint64(0) : rows.first().value(QStringLiteral("n")).toLongLong();
+    });
+}
+
+QFuture<int> DatabaseService::deletePriest(qint64 id)
+{
+    return run([id](SqliteConnection &db) {
+        const int removed = db.remove(kPriests, QStringLiteral("id = ?"), {id});
+        if (removed > 0)
+            DataChanges::instance().announce(DataChanges::Priests);
+        return removed;
+    });
+}
+
 QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QString &newPassword)
 {
     const QString digest = EncryptionService::instance().hashPassword(newPassword);

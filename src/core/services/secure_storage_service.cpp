@@ -2,6 +2,8 @@
 
 #include "utils/app_exception.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPromise>
 #include <QTimer>
 
@@ -62,6 +64,7 @@ SecureStorageService &SecureStorageService::instance()
 
 QFuture<void> SecureStorageService::setSecureValue(const QString &key, const QString &value)
 {
+    ++m_calls;
     auto *job = new QKeychain::WritePasswordJob(m_serviceName);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -72,6 +75,7 @@ QFuture<void> SecureStorageService::setSecureValue(const QString &key, const QSt
 
 QFuture<std::optional<QString>> SecureStorageService::getSecureValue(const QString &key)
 {
+    ++m_calls;
     auto *job = new QKeychain::ReadPasswordJob(m_serviceName);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -88,6 +92,7 @@ QFuture<std::optional<QString>> SecureStorageService::getSecureValue(const QStri
 
 QFuture<void> SecureStorageService::deleteSecureValue(const QString &key)
 {
+    ++m_calls;
     auto *job = new QKeychain::DeletePasswordJob(m_serviceName);
     job->setInsecureFallback(false);
     job->setKey(key);
@@ -118,7 +123,51 @@ QFuture<void> SecureStorageService::setMasterPassword(const QString &digest)
     return setSecureValue(kMasterPassword, digest);
 }
 
+QFuture<void> SecureStorageService::setSessionOwner(const SessionOwner &owner)
+{
+    const QJsonObject json{{QStringLiteral("email"), owner.email},
+                           {QStringLiteral("database"), owner.databasePath}};
+    return setSecureValue(kSessionOwner,
+                          QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+}
+
+QFuture<std::optional<SecureStorageService::SessionOwner>> SecureStorageService::getSessionOwner()
+{
+    return getSecureValue(kSessionOwner).then([](const std::optional<QString> &value) {
+        if (!value)
+            return std::optional<SessionOwner>();
+        const QJsonObject json = QJsonDocument::fromJson(value->toUtf8()).object();
+        const QJsonValue email = json.value(QStringLiteral("email"));
+        const QJsonValue path = json.value(QStringLiteral("database"));
+        if (!email.isString() || !path.isString())
+            return std::optional<SessionOwner>();
+        return std::optional<SessionOwner>(SessionOwner{email.toString(), path.toString()});
+    });
+}
+
 QFuture<void> SecureStorageService::logout()
 {
-    return deleteSecureValue(kCurrentPriestId);
+    // A locked collection answers reads and removals with "not found" while its
+    // entries stay, but refuses writes: the id is overwritten with nothing first,
+    // which only an open store accepts, and which no start can take for a session.
+    return setSecureValue(kCurrentPriestId, QString())
+        .then([this] { return deleteSecureValue(kCurrentPriestId); })
+        .unwrap()
+        .then([this] { return deleteSecureValue(kSessionOwner); })
+        .unwrap()
+        .then([this] { return getSecureValue(kCurrentPriestId); })
+        .unwrap()
+        .then([](const std::optional<QString> &left) {
+            if (left)
+                throw AppException(QStringLiteral("خطأ في حذف البيانات: ") +
+                                   QStringLiteral("ما زالت الجلسة محفوظة بعد حذفها"));
+        })
+        .onFailed([](const AppException &e) {
+            // The overwrite speaks of storing; what failed is the removal.
+            const QString store = QStringLiteral("خطأ في تخزين البيانات: ");
+            if (e.message().startsWith(store))
+                throw AppException(QStringLiteral("خطأ في حذف البيانات: ") +
+                                   e.message().mid(store.size()));
+            throw;
+        });
 }

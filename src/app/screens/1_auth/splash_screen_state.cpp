@@ -4,7 +4,6 @@
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
-#include "services/secure_storage_service.h"
 #include "utils/futures.h"
 
 #include <QTimer>
@@ -18,30 +17,23 @@ void SplashScreenState::checkAuthStatus()
 {
     QTimer::singleShot(m_delayMs, this, [this] {
         auto &auth = this->auth();
-        auto &store = secureStorage();
+        // initialize() alone asks the secure store (once); its answer is the
+        // current priest, or none.
         guard(auth.initialize())
-            .then(this, [&store] { return store.getCurrentPriestId(); })
-            .unwrap()
             .then(this,
-                  [this, &auth, &store](std::optional<qint64> id) -> QFuture<void> {
-                      if (!id) {
-                          goTo(AppRoutes::kSetup);
+                  [this, &auth]() -> QFuture<void> {
+                      if (const auto priest = auth.currentPriest()) {
+                          auth.setCurrentPriest(*priest);
+                          goTo(AppRoutes::kDashboard);
                           return readyFuture();
                       }
-                      return guard(database().getPriestById(*id))
+                      // No session to restore: the wizard only when there is no
+                      // account at all.
+                      return guard(database().countPriests())
                           .then(this,
-                                [this, &auth,
-                                 &store](const std::optional<Priest> &priest) -> QFuture<void> {
-                                    if (priest) {
-                                        auth.setCurrentPriest(*priest);
-                                        goTo(AppRoutes::kDashboard);
-                                        return readyFuture();
-                                    }
-                                    return guard(store.logout())
-                                        .then(this, [this] { goTo(AppRoutes::kSetup); })
-                                        .future();
+                                [this](qint64 accounts) {
+                                    goTo(accounts > 0 ? AppRoutes::kLogin : AppRoutes::kSetup);
                                 })
-                          .unwrap()
                           .future();
                   })
             .unwrap()

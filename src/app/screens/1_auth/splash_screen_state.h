@@ -2,8 +2,9 @@
 
 #include "screens/common/screen_state.h"
 
-// Decides where a run begins: a stored session whose priest still exists leads to
-// the dashboard; anything else, failures included, to the setup wizard.
+// Decides where a run begins: a stored session that AuthService restores leads to
+// the dashboard; otherwise the login screen when the file holds an account, and
+// the setup wizard when it holds none (or cannot be read).
 class SplashScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT

@@ -38,15 +38,21 @@ DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollabor
     });
 }
 
+// The lapsed session's priest stays greeted while his password is asked.
+static const std::optional<Priest> &shownPriest(const AuthService &auth)
+{
+    return auth.currentPriest() ? auth.currentPriest() : auth.lapsedPriest();
+}
+
 QString DashboardScreenState::priestName() const
 {
-    const auto &priest = auth().currentPriest();
+    const auto &priest = shownPriest(auth());
     return priest ? priest->fullName : QString();
 }
 
 QString DashboardScreenState::churchName() const
 {
-    const auto &priest = auth().currentPriest();
+    const auto &priest = shownPriest(auth());
     return priest ? priest->churchName : QString();
 }
 
@@ -88,8 +94,12 @@ void DashboardScreenState::open(const QString &card)
 
 void DashboardScreenState::logout()
 {
-    // Resumes only if the screen is still shown.
-    guard(auth().logout()).then(this, [this] {
-        navigate(AppRoutes::kLogin, {}, PushAndRemoveAll);
-    });
+    // Resumes only if the screen is still shown. The priest is forgotten either
+    // way; a stored session that could not be removed is said so.
+    guard(auth().logout())
+        .then(this, [this] { navigate(AppRoutes::kLogin, {}, PushAndRemoveAll); })
+        .onFailed(this, [this] {
+            showError(failureText(std::current_exception(), {}));
+            navigate(AppRoutes::kLogin, {}, PushAndRemoveAll);
+        });
 }

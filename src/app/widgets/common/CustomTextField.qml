@@ -31,6 +31,8 @@ ColumnLayout {
 
     // Every change of the text, with the new text.
     signal changed(string text)
+    // Enter in a one-line input whose action is "done" (a form may submit on it).
+    signal submitted()
 
     spacing: 8
     Layout.fillWidth: true
@@ -142,7 +144,12 @@ ColumnLayout {
             // text (that comes from the echo mode itself) and keeps its label.
             Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
             onTextChanged: root.text = text
-            onAccepted: if (root.inputAction === "next") nextItemInFocusChain(true).forceActiveFocus()
+            onAccepted: {
+                if (root.inputAction === "next")
+                    nextItemInFocusChain(true).forceActiveFocus();
+                else
+                    root.submitted();
+            }
         }
     }
     // qmllint enable unqualified
