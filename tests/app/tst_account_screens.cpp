@@ -4,6 +4,8 @@
 #include "screen_messages.h"
 #include "screens/1_auth/first_setup_screen_state.h"
 #include "screens/1_auth/login_screen_state.h"
+#include "screens/1_auth/session_lapse_state.h"
+#include "screens/1_auth/splash_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
@@ -11,12 +13,51 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 
 using namespace TestSupport;
 
 namespace {
+// A child run of this program answers where the splash screen leads, on the
+// environment it was given (APPDATA, the session bus), and exits.
+constexpr char kSplashChild[] = "QELVORA_SPLASH_CHILD";
+
+int runSplashChild(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    SplashScreenState splash;
+    splash.setProperty("delayMs", 0);
+    QObject::connect(&splash, &ScreenState::navigationRequested, &app, [](const QString &route) {
+        QTextStream(stdout) << route << Qt::endl;
+        QCoreApplication::exit(0);
+    });
+    splash.checkAuthStatus();
+    QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(2); });
+    const int code = app.exec();
+    DatabaseService::instance().shutdown();
+    return code;
+}
+
+qint64 addPriestRow(const QString &email, const QString &password)
+{
+    Priest p;
+    p.fullName = QStringLiteral("القس ") + email;
+    p.email = email;
+    p.phone = QStringLiteral("01012345678");
+    p.whatsapp = QStringLiteral("01012345678");
+    p.churchName = QStringLiteral("كنيسة الملاك");
+    p.passwordHash = EncryptionService::instance().hashPassword(password);
+    p.createdAt = p.updatedAt = Clock::now();
+    return await(DatabaseService::instance().insertPriest(p));
+}
+
 void fillStep1(FirstSetupScreenState &s, const QString &name = QStringLiteral("القس مرقس"))
 {
     s.setProperty("fullName", name);
@@ -30,6 +71,31 @@ class TestAccountScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempAppData> m_appData;
+    bool m_locked = false;
+
+    bool lock()
+    {
+        if (!canLockSecureStore())
+            return false;
+        lockSecureStore();
+        m_locked = true;
+        return true;
+    }
+
+    // Where the splash screen leads now, and the splash state's messages.
+    QString splashRoute()
+    {
+        SplashScreenState splash;
+        splash.setProperty("delayMs", 0);
+        QSignalSpy navigations(&splash, &ScreenState::navigationRequested);
+        splash.checkAuthStatus();
+        if (!QTest::qWaitFor([&] { return !navigations.isEmpty(); }, 15000))
+            return QStringLiteral("(none)");
+        if (navigations.first().at(2).value<ScreenState::NavigationMode>() !=
+            ScreenState::PushReplacement)
+            return QStringLiteral("(not a replacement)");
+        return navigations.first().at(0).toString();
+    }
 
 private slots:
     void initTestCase()
@@ -41,12 +107,21 @@ private slots:
     void init()
     {
         m_appData = std::make_unique<TempAppData>();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        auto &auth = AuthService::instance();
+        if (auth.currentPriest() || auth.isSessionLapsed())
+            failureOf(auth.logout());
         clearSecureStore();
     }
 
-    void cleanup() { m_appData.reset(); }
+    void cleanup()
+    {
+        if (m_locked)
+            unlockSecureStore();
+        m_locked = false;
+        SecureStorageService::instance().setTimeoutMs(10000);
+        QTest::qWait(20); // late answers of a store that timed out
+        m_appData.reset();
+    }
 
     void wizardStep1Checks_data()
     {
@@ -443,7 +518,209 @@ private slots:
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/setup"));
         QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
     }
+
+    // No session to restore leads to the login screen whenever the file holds an
+    // account; only an empty file leads to the wizard.
+    void splashLeadsByWhatTheStoreAndTheFileHold_data()
+    {
+        QTest::addColumn<bool>("account");
+        QTest::addColumn<QString>("storeFault"); // "", "timeout", "locked"
+        QTest::addColumn<QString>("stored");     // "", "session", "id only"
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("storedAfter");
+        QTest::newRow("empty file") << false << ""
+                                    << ""
+                                    << "/setup" << false;
+        QTest::newRow("account, nothing stored") << true << ""
+                                                 << ""
+                                                 << "/login" << false;
+        QTest::newRow("account, its session") << true << ""
+                                              << "session"
+                                              << "/dashboard" << true;
+        QTest::newRow("account, an id alone") << true << ""
+                                              << "id only"
+                                              << "/login" << false;
+        QTest::newRow("store does not answer, account") << true << "timeout"
+                                                        << "session"
+                                                        << "/login" << true;
+        QTest::newRow("store does not answer, empty file") << false << "timeout"
+                                                           << ""
+                                                           << "/setup" << false;
+        QTest::newRow("locked store, account") << true << "locked"
+                                               << "session"
+                                               << "/login" << true;
+    }
+
+    void splashLeadsByWhatTheStoreAndTheFileHold()
+    {
+        QFETCH(bool, account);
+        QFETCH(QString, storeFault);
+        QFETCH(QString, stored);
+        QFETCH(QString, route);
+        QFETCH(bool, storedAfter);
+        auto &store = SecureStorageService::instance();
+        const qint64 id = account ? addPriestRow("abouna@church.org", "Right1pass") : 7;
+        if (!stored.isEmpty())
+            await(store.setCurrentPriestId(id));
+        if (stored == "session")
+            await(store.setSessionOwner(
+                {"abouna@church.org", QFileInfo(m_appData->databasePath()).absoluteFilePath()}));
+        if (storeFault == "locked" && !lock())
+            QSKIP("the keyring's password is not known here");
+        if (storeFault == "timeout")
+            store.setTimeoutMs(1);
+        const quint64 callsBefore = store.callsMade();
+
+        QCOMPARE(splashRoute(), route);
+
+        if (!storeFault.isEmpty()) // one question to a store in trouble, not two
+            QCOMPARE(store.callsMade() - callsBefore, quint64(1));
+        QCOMPARE(AuthService::instance().isSessionRunning(), route == "/dashboard");
+        if (m_locked)
+            unlockSecureStore();
+        m_locked = false;
+        store.setTimeoutMs(10000);
+        QTest::qWait(20);
+        QCOMPARE(await(store.getCurrentPriestId()),
+                 storedAfter ? std::optional<qint64>(id) : std::nullopt);
+        QCOMPARE(openDirect(m_appData->databasePath())
+                     ->scalar("SELECT count(*) FROM priests")
+                     .toLongLong(),
+                 account ? 1 : 0);
+    }
+
+    // Without a session bus the secure store cannot be reached at all: a run
+    // with an account still opens at the login screen.
+    void withoutASessionBusTheSplashLeadsToTheLogin_data()
+    {
+        QTest::addColumn<QString>("bus");
+        QTest::newRow("bus address unset") << QString();
+        QTest::newRow("bus address that leads nowhere") << "unix:path=/nonexistent/qelvora-bus";
+    }
+
+    void withoutASessionBusTheSplashLeadsToTheLogin()
+    {
+        QFETCH(QString, bus);
+        const qint64 id = addPriestRow("abouna@church.org", "Right1pass");
+        auto &store = SecureStorageService::instance();
+        await(store.setCurrentPriestId(id));
+        DatabaseService::instance().closeForTesting();
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kSplashChild, "1");
+        env.insert("APPDATA", m_appData->path());
+        if (bus.isEmpty())
+            env.remove("DBUS_SESSION_BUS_ADDRESS");
+        else
+            env.insert("DBUS_SESSION_BUS_ADDRESS", bus);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(40000));
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(!lines.isEmpty(), child.readAllStandardError().constData());
+        QCOMPARE(lines.last().trimmed(), QStringLiteral("/login"));
+
+        // The file and the store are as they were.
+        QCOMPARE(openDirect(m_appData->databasePath())
+                     ->scalar("SELECT count(*) FROM priests")
+                     .toLongLong(),
+                 1);
+        QCOMPARE(await(store.getCurrentPriestId()), std::optional<qint64>(id));
+    }
+
+    // The wizard at a locked keyring: the red bar says the account was not
+    // created, the wizard stays, and the file holds no row for it.
+    void registrationAtALockedStoreLeavesNoAccount()
+    {
+        FirstSetupScreenState s;
+        fillStep1(s);
+        s.setProperty("churchName", "كنيسة");
+        s.setProperty("password", "Abcdef1!");
+        s.setProperty("confirmation", "Abcdef1!");
+        if (!lock())
+            QSKIP("the keyring's password is not known here");
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+
+        s.completeSetup();
+        QTRY_VERIFY(!s.busy());
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text,
+                 QStringLiteral("Exception: خطأ في تخزين البيانات: Cannot create an item in a "
+                                "locked collection. لم يُنشأ الحساب، ويمكن التسجيل من جديد."));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QCOMPARE(navigations.count(), 0);
+        QCOMPARE(openDirect(m_appData->databasePath())
+                     ->scalar("SELECT count(*) FROM priests")
+                     .toLongLong(),
+                 0);
+        QVERIFY(!AuthService::instance().currentPriest());
+    }
+
+    // The question over a lapsed session: the password checks, and the way out.
+    void theLapseQuestionResumesOrLogsOut()
+    {
+        auto &auth = AuthService::instance();
+        const qint64 id = addPriestRow("abouna@church.org", "Right1pass");
+        await(auth.login("abouna@church.org", "Right1pass"));
+        SessionLapseState s;
+        QSignalSpy lapsedChanges(&s, &SessionLapseState::lapsedChanged);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+        QVERIFY(!s.lapsed());
+
+        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        auth.checkSessionTimeout();
+        QVERIFY(s.lapsed());
+        QCOMPARE(lapsedChanges.size(), 1);
+        QCOMPARE(s.priestName(), QStringLiteral("القس abouna@church.org"));
+
+        const QList<std::pair<QString, QString>> attempts = {
+            {QString(), QStringLiteral("كلمة المرور مطلوبة")},
+            {QStringLiteral("Wrong1pass"), QStringLiteral("Exception: كلمة المرور غير صحيحة")},
+        };
+        for (const auto &[password, error] : attempts) {
+            s.setProperty("password", password);
+            s.continueSession();
+            QTRY_VERIFY(!s.busy());
+            QCOMPARE(s.error(), error);
+            QVERIFY(s.lapsed());
+        }
+        s.setProperty("password", "Right1pass");
+        s.continueSession();
+        QTRY_VERIFY(!s.lapsed());
+        QCOMPARE(s.error(), QString());
+        QCOMPARE(s.property("password").toString(), QString()); // not kept once used
+        QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
+        QCOMPARE(navigations.size(), 0); // the screen below stays
+
+        // Lapsed again, and this time the priest leaves.
+        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        auth.checkSessionTimeout();
+        QVERIFY(s.lapsed());
+        s.logout();
+        QTRY_COMPARE(navigations.size(), 1);
+        QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
+        QCOMPARE(navigations.first().at(2).value<ScreenState::NavigationMode>(),
+                 ScreenState::PushAndRemoveAll);
+        QVERIFY(!s.lapsed());
+        QVERIFY(!auth.currentPriest());
+        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()), std::nullopt);
+        Clock::reset();
+    }
 };
 
-QTEST_MAIN(TestAccountScreens)
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(kSplashChild))
+        return runSplashChild(argc, argv);
+    QGuiApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAccountScreens test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_account_screens.moc"

@@ -11,7 +11,9 @@
 #include "providers/providers.h"
 #include "screens/2_dashboard/dashboard_screen_state.h"
 #include "services/auth_service.h"
+#include "services/data_changes.h"
 #include "services/database_service.h"
+#include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
 #include "services/statistics_stream.h"
 #include "test_support.h"
@@ -56,6 +58,14 @@ class TestDashboard : public QObject {
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_priest = 0;
+    bool m_locked = false;
+
+    void setPassword(const QString &password)
+    {
+        openDirect(m_appData->databasePath())
+            ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
+                      {EncryptionService::instance().hashPassword(password), m_priest});
+    }
 
     void logIn()
     {
@@ -94,10 +104,14 @@ private slots:
 
     void cleanup()
     {
+        if (m_locked)
+            unlockSecureStore();
+        m_locked = false;
         m_view.reset();
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        auto &auth = AuthService::instance();
+        if (auth.currentPriest() || auth.isSessionLapsed())
+            failureOf(auth.logout());
         m_fixture.reset();
         m_appData.reset();
         Clock::reset();
@@ -392,6 +406,77 @@ private slots:
         QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
         QCOMPARE(navigations.first().at(2).value<ScreenState::NavigationMode>(),
                  ScreenState::PushAndRemoveAll);
+    }
+
+    // A logout that the locked keyring does not carry out: the priest is gone
+    // from the screen anyway, the red bar says the stored session is still
+    // there, and the marker sends the next start to the login.
+    void logoutAtALockedStoreIsShownInRed()
+    {
+        setPassword("Right1pass");
+        await(AuthService::instance().login("a@example.com", "Right1pass"));
+        if (!canLockSecureStore())
+            QSKIP("the keyring's password is not known here");
+        lockSecureStore();
+        m_locked = true;
+        DashboardScreenState s;
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+
+        s.logout();
+        QTRY_COMPARE(navigations.size(), 1);
+        QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.first().at(1).value<QColor>(), ScreenState::kFailure);
+        QVERIFY2(messages.first().at(0).toString().startsWith(
+                     "Exception: تعذّر حذف الجلسة المحفوظة من مخزن البيانات الآمن"),
+                 qPrintable(messages.first().at(0).toString()));
+        QVERIFY(!AuthService::instance().currentPriest());
+        QVERIFY(AuthService::sessionRemovalPending());
+
+        unlockSecureStore();
+        m_locked = false;
+        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()),
+                 std::optional<qint64>(m_priest));
+    }
+
+    // While the session has lapsed the dashboard keeps its figures, its register
+    // and its greeting, and reads nothing; the same priest back, what went stale
+    // meanwhile is read again.
+    void aLapsedSessionHoldsWhatTheDashboardShows()
+    {
+        auto &auth = AuthService::instance();
+        setPassword("Right1pass");
+        addBookingToday("مينا", "09:00");
+        DashboardScreenState s;
+        Provider *stats = statistics();
+        Provider *confessors = m_providers->confessorsProvider();
+        confessors->watch(m_view.get());
+        QTRY_COMPARE(todayBookings(stats), 1);
+        QTRY_COMPARE(confessorNames(confessors), QStringList{"مينا"});
+        QSignalSpy statsReadings(stats, &Provider::readingStarted);
+        QSignalSpy registerReadings(confessors, &Provider::readingStarted);
+        QSignalSpy priestChanges(&s, &DashboardScreenState::priestChanged);
+
+        Clock::advanceSeconds(15 * 60 + 31);
+        auth.checkSessionTimeout();
+        QVERIFY(auth.isSessionLapsed());
+        addBookingToday("مرقس", "10:00");
+        DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions);
+        QTest::qWait(StatisticsStream::kPauseMs + 500);
+
+        QCOMPARE(statsReadings.size(), 0);
+        QCOMPARE(registerReadings.size(), 0);
+        QCOMPARE(stats->status(), Provider::Data);
+        QCOMPARE(todayBookings(stats), 1);
+        QCOMPARE(confessorNames(confessors), QStringList{"مينا"});
+        QCOMPARE(priestChanges.size(), 0);
+        QCOMPARE(s.priestName(), QStringLiteral("القس a@example.com"));
+
+        QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
+        QTRY_COMPARE(todayBookings(stats), 2);
+        QTRY_COMPARE(confessorNames(confessors), QStringList({"مرقس", "مينا"}));
+        QCOMPARE(priestChanges.size(), 0);
     }
 };
 

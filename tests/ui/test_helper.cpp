@@ -139,8 +139,8 @@ void TestHelper::resetAll()
     return guarded(this, [&] {
         Clock::reset();
         auto &auth = AuthService::instance();
-        if (auth.currentPriest())
-            await(auth.logout());
+        if (auth.currentPriest() || auth.isSessionLapsed())
+            failureOf(auth.logout());
         clearSecureStore();
         DatabaseService::instance().closeForTesting();
         m_appData = std::make_unique<QTemporaryDir>();
@@ -190,6 +190,25 @@ void TestHelper::storeCurrentPriestId(const QString &value)
         await(SecureStorageService::instance().setSecureValue(
             SecureStorageService::kCurrentPriestId, value));
     });
+}
+
+void TestHelper::storeSessionOwner(const QString &email)
+{
+    return guarded(this, [&] {
+        await(
+            SecureStorageService::instance().setSessionOwner({email, DatabaseService::filePath()}));
+    });
+}
+
+void TestHelper::lapseSession()
+{
+    Clock::setNow(Clock::now().addSecs(AuthService::kSessionLengthSeconds + 31));
+    AuthService::instance().checkSessionTimeout();
+}
+
+bool TestHelper::isSessionLapsed()
+{
+    return AuthService::instance().isSessionLapsed();
 }
 
 QVariant TestHelper::storedCurrentPriestId()

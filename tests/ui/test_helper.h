@@ -35,6 +35,11 @@ public:
     // Writes `current_priest_id` to the secure store.
     Q_INVOKABLE void storeCurrentPriestId(const QString &value);
     Q_INVOKABLE QVariant storedCurrentPriestId();
+    // Writes the owner entry that binds a stored id to `email` and this file.
+    Q_INVOKABLE void storeSessionOwner(const QString &email);
+    // Lets the 15-minute session run out now (the clock moves on 15:31).
+    Q_INVOKABLE void lapseSession();
+    Q_INVOKABLE bool isSessionLapsed();
     Q_INVOKABLE bool isLoggedIn();
     Q_INVOKABLE qint64 currentPriestId();
     // Logs a priest in through the service (waits for it).

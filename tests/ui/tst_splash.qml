@@ -76,16 +76,22 @@ Item {
             verify(!TestHelper.isLoggedIn())
         }
 
+        // With an account in the file, whatever is not a restorable session
+        // leads to the login screen.
         function test_destination_data() {
             return [
-                { tag: "nothing stored", stored: "", priest: false,
-                  route: "/setup", storedAfter: null },
-                { tag: "stored id without a row", stored: "42", priest: false,
-                  route: "/setup", storedAfter: null },
-                { tag: "stored id of a priest", stored: "priest", priest: true,
-                  route: "/dashboard", storedAfter: "priest" },
-                { tag: "stored id that is not a number", stored: "abc", priest: false,
-                  route: "/setup", storedAfter: "abc" },
+                { tag: "nothing stored", stored: "", owner: "", priest: false,
+                  route: "/login", storedAfter: null },
+                { tag: "stored id without a row", stored: "42", owner: "yousef@church.org",
+                  priest: false, route: "/login", storedAfter: null },
+                { tag: "stored session of a priest", stored: "priest", owner: "yousef@church.org",
+                  priest: true, route: "/dashboard", storedAfter: "priest" },
+                { tag: "stored id of a priest without its owner", stored: "priest", owner: "",
+                  priest: false, route: "/login", storedAfter: null },
+                { tag: "stored id of another priest's address", stored: "priest",
+                  owner: "other@church.org", priest: false, route: "/login", storedAfter: null },
+                { tag: "stored id that is not a number", stored: "abc", owner: "yousef@church.org",
+                  priest: false, route: "/login", storedAfter: null },
             ]
         }
 
@@ -94,6 +100,8 @@ Item {
             const stored = data.stored === "priest" ? String(id) : data.stored
             if (stored !== "")
                 TestHelper.storeCurrentPriestId(stored)
+            if (data.owner !== "")
+                TestHelper.storeSessionOwner(data.owner)
 
             openSplash(20)
             verifyOnlyPageIs(data.route)
