@@ -262,6 +262,20 @@ QtObject {
             const priest = TestHelper.currentPriestId();
             const id = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest])[9].id;
             resource("selectConfessorState").pick(id);
+        } },
+        { name: "49-session-lapsed", delay: 900, run: function() {
+            TestHelper.lapseSession();
+        } },
+        { name: "50-session-lapsed-wrong-password", delay: 700, run: function() {
+            // The dialog is a resource of the window's content, not a child item.
+            const host = Navigator.stack.Window.window.contentItem;
+            for (let i = 0; i < host.resources.length; ++i) {
+                const lapse = host.resources[i];
+                if (lapse.objectName === "sessionLapseDialog") {
+                    lapse.state.password = "Wrong#2025";
+                    lapse.state.continueSession();
+                }
+            }
         } }
     ]
 

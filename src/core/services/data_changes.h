@@ -14,10 +14,10 @@ class DataChanges : public QObject {
 
 public:
     enum Area {
-        Confessors = 0x1,    // rows of `confessors` added, changed or deleted
-        Confessions = 0x2,   // rows of `confessions`
-        SpiritualLaws = 0x4, // rows of `spiritual_laws`
-        Priests = 0x8,       // rows of `priests` (profile, password)
+        Confessors = 0x1,     // rows of `confessors` added, changed or deleted
+        Confessions = 0x2,    // rows of `confessions`
+        SpiritualLaws = 0x4,  // rows of `spiritual_laws`
+        Priests = 0x8,        // rows of `priests` (profile, password)
     };
     Q_DECLARE_FLAGS(Areas, Area)
     Q_FLAG(Areas)
