@@ -13,6 +13,7 @@
 #include "screens/4_confessions/select_confessor_step_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "services/encryption_service.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -97,8 +98,9 @@ private slots:
     void cleanup()
     {
         Clock::reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        auto &auth = AuthService::instance();
+        if (auth.currentPriest() || auth.isSessionLapsed())
+            failureOf(auth.logout());
         clearSecureStore();
         m_fixture.reset();
         m_appData.reset();
@@ -283,6 +285,40 @@ private slots:
         c.confessionDate = at(2025, 3, 12);
         QCOMPARE(await(db.updateConfession(c, m_priestId)), 1);
         QTRY_COMPARE(s.status(), ConfessionsTodayScreenState::Empty);
+    }
+
+    // While the session has lapsed the day stays on show, whatever changes; the
+    // same priest back, it is read again.
+    void aLapsedSessionKeepsTheDayOnShow()
+    {
+        auto &auth = AuthService::instance();
+        openDirect(m_appData->databasePath())
+            ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
+                      {EncryptionService::instance().hashPassword("Right1pass"), m_priestId});
+        auth.setCurrentPriest(*auth.currentPriest()); // the session starts on the pinned clock
+        const qint64 mina = addConfessor(QStringLiteral("مينا"));
+        fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
+        ConfessionsTodayScreenState s;
+        QVERIFY(settled(s));
+
+        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        auth.checkSessionTimeout();
+        QVERIFY(auth.isSessionLapsed());
+        Confession c;
+        c.confessorId = mina;
+        c.priestId = m_priestId;
+        c.confessionDate = at(2025, 3, 10);
+        c.confessionTime = {8, 5};
+        c.status = ConfessionCodes::kPending;
+        c.createdAt = Clock::now();
+        await(db.insertConfession(c)); // announced: the list would read again
+        s.reload();
+        QTest::qWait(200);
+        QCOMPARE(s.status(), ConfessionsTodayScreenState::Ready);
+        QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
+
+        QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
+        QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"08:05", "09:00"}));
     }
 
     void deleteOutcomes_data()

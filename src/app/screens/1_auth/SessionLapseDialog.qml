@@ -53,7 +53,7 @@ Dialog {
         wrapMode: Text.Wrap
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 16
 
         Label {

@@ -10,6 +10,8 @@
 
 #include <QJSEngine>
 
+#include <utility>
+
 const QDate ConfessionsTodayScreenState::kFirstPickableDay(2020, 1, 1);
 
 namespace {
@@ -29,6 +31,12 @@ ConfessionsTodayScreenState::ConfessionsTodayScreenState(QObject *parent,
     connect(&auth(), &AuthService::currentPriestChanged, this, [this] {
         emit priestChanged();
         read(true);
+    });
+    // A lapsed session keeps the day on show; what was asked meanwhile is read
+    // once the same priest is back.
+    connect(&auth(), &AuthService::sessionResumed, this, [this] {
+        if (std::exchange(m_readWhenResumed, false))
+            read(false);
     });
     connect(&DataChanges::instance(), &DataChanges::changed, this,
             &ConfessionsTodayScreenState::onDataChanged);
@@ -68,6 +76,10 @@ void ConfessionsTodayScreenState::reload()
 
 void ConfessionsTodayScreenState::read(bool fresh)
 {
+    if (auth().isSessionLapsed()) {
+        m_readWhenResumed = true;
+        return;
+    }
     const quint64 generation = ++m_generation;
     const auto priestId = auth().currentPriestId();
     if (fresh || !priestId || m_status == Error) {

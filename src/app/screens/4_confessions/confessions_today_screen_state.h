@@ -81,4 +81,5 @@ private:
     ListStatus m_status = Loading;
     QString m_errorText;
     quint64 m_generation = 0;
+    bool m_readWhenResumed = false;
 };
