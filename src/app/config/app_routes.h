@@ -32,7 +32,8 @@ public:
     static inline const QString kConfessionsOfDay = QStringLiteral("/confessions");
     // Argument: `date`, the day being booked ("YYYY-MM-DD").
     static inline const QString kSelectConfessor = QStringLiteral("/confessions/select-confessor");
-    // Arguments: `day`; `confession` to edit, or `confessor` for a new one.
+    // Arguments: `date` (YYYY-MM-DD); `confession` (a Confession) to edit, or
+    // `confessorId` for a new one. Closes with true after a save.
     static inline const QString kRecordConfession = QStringLiteral("/confessions/record");
     static inline const QString kDailyTable = QStringLiteral("/confessions/daily-table");
     static inline const QString kFollowup = QStringLiteral("/followup");
@@ -67,7 +68,7 @@ public:
             {kSpiritualLaw, {}, false},
             {kConfessionsOfDay, QStringLiteral("ConfessionsTodayScreen"), false},
             {kSelectConfessor, QStringLiteral("SelectConfessorStepScreen"), true},
-            {kRecordConfession, {}, true},
+            {kRecordConfession, QStringLiteral("RecordConfessionScreen"), true},
             {kDailyTable, {}, false},
             {kFollowup, {}, false},
             {kBirthdays, {}, false},

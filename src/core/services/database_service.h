@@ -82,6 +82,12 @@ public:
     // Likewise for the confessor it names; the row stays the priest's.
     QFuture<int> updateConfession(const Confession &confession, qint64 priestId);
     QFuture<int> deleteConfession(qint64 id, qint64 priestId);
+    // The confession form's save: inserts the confession (no id) or rewrites the
+    // row of its id, and stamps its confessor's last_confession_date with the
+    // confession's date (and updated_at with now), in one transaction, so that a
+    // failure of either leaves neither. The row stays the priest's. Answers the
+    // confession's id.
+    QFuture<qint64> saveConfessionAndStampConfessor(const Confession &confession, qint64 priestId);
     // The day's rows of the priest with the confessor's name as `confessor_name`.
     QFuture<Rows> getConfessionsForDate(qint64 priestId, const DateTime &day);
     // The confessor's confessions with this priest, newest first.

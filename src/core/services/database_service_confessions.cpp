@@ -1,8 +1,10 @@
 #include "database_service.h"
 
 #include "models/confession.h"
+#include "models/confessor.h"
 #include "services/data_changes.h"
 #include "services/transaction.h"
+#include "utils/clock.h"
 #include "utils/log.h"
 
 namespace {
@@ -68,6 +70,45 @@ QFuture<int> DatabaseService::updateConfession(const Confession &confession, qin
         if (changed > 0)
             DataChanges::instance().announce(DataChanges::Confessions);
         return changed;
+    });
+}
+
+QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confession &confession,
+                                                                 qint64 priestId)
+{
+    Row values = confession.toJson();
+    values.insert(QStringLiteral("priest_id"), priestId);
+    const DateTime day = confession.confessionDate.startOfDay();
+    const DateTime now = Clock::now();
+    return run([values, priestId, day, now](SqliteConnection &db) {
+        Transaction tx(db);
+        const QVariant confessorId = values.value(QStringLiteral("confessor_id"));
+        requireOwnConfessor(db, confessorId, priestId);
+        qint64 id = 0;
+        const QVariant givenId = values.value(QStringLiteral("id"));
+        if (Row::isNullValue(givenId)) {
+            id = db.insert(kConfessions, values);
+        } else {
+            id = givenId.toLongLong();
+            db.update(kConfessions, values, QStringLiteral("id = ? AND priest_id = ?"),
+                      {givenId, priestId});
+        }
+        // The confessor is written back whole, as updateConfessor does, with the
+        // new date and stamp.
+        const Rows found =
+            db.queryTable(QStringLiteral("confessors"), QStringLiteral("id = ? AND priest_id = ?"),
+                          {confessorId, priestId});
+        if (!found.isEmpty()) {
+            Row stamped = Confessor::fromJson(found.first()).copyWith(day, now).toJson();
+            stamped.insert(QStringLiteral("priest_id"), priestId);
+            db.update(QStringLiteral("confessors"), stamped,
+                      QStringLiteral("id = ? AND priest_id = ?"), {confessorId, priestId});
+        }
+        tx.commit();
+        if (Row::isNullValue(givenId))
+            logLine(QStringLiteral("✅ تم حفظ الاعتراف برقم: ") + QString::number(id));
+        DataChanges::instance().announce(DataChanges::Confessions | DataChanges::Confessors);
+        return id;
     });
 }
 

@@ -9,12 +9,14 @@ QtObject {
         "arrow_forward": 0xe5c8,
         "arrow_forward_ios": 0xe5e1,
         "auto_stories": 0xe666,
+        "block": 0xe14b,
         "business": 0xe0af,
         "cake": 0xe7e9,
         "calendar_today": 0xe935,
         "check": 0xe5ca,
         "check_circle": 0xe86c,
         "chevron_left": 0xe5cb,
+        "check": 0xe5ca,
         "church": 0xeaae,
         "delete": 0xe872,
         "do_not_disturb_on": 0xe644,
@@ -59,6 +61,7 @@ QtObject {
         "visibility_off": 0xe8f5,
         "volunteer_activism": 0xea70,
         "warning": 0xe002,
+        "whatshot": 0xe80e,
         "work": 0xe8f9
     })
 

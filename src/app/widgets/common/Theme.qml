@@ -32,6 +32,7 @@ QtObject {
     readonly property color redLight: "#E57373"
     readonly property color green: "#4CAF50"
     readonly property color orange: "#FF9800"
+    readonly property color deepOrange: "#FF5722"
     readonly property color amber: "#FFC107"
     readonly property color amberDark: "#FFB300"
     readonly property color amberDeep: "#FFA000"
