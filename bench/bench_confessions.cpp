@@ -5,6 +5,7 @@
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
 #include "models/time_conflict.h"
+#include "services/confession_alerts.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
 #include "utils/date_time.h"
@@ -146,8 +147,24 @@ void BM_getConfessionsForDate(benchmark::State &state)
         benchmark::DoNotOptimize(rows.constData());
     }
 }
+// The confession form's alerts for a picked confessor with 300 confessions: his
+// rows with the priest, then the late days and the missed count worked out on the
+// interface thread, as the form does.
+void BM_smartAlerts(benchmark::State &state)
+{
+    auto &db = DatabaseService::instance();
+    const DateTime now = DateTime::fromLocal(QDate(2030, 6, 1), QTime(10, 0));
+    for (auto _ : state) {
+        const Rows rows =
+            db.getConfessionsByConfessor(g_register->confessorId, g_register->priestId).result();
+        const auto summary = ConfessionAlerts::summarize(rows, now);
+        if (!summary.needsVisit || summary.daysSinceLastCompleted <= 0)
+            std::abort();
+    }
+}
 } // namespace
 
+BENCHMARK(BM_smartAlerts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_validateConfessionBooking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_validateFormBooking)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_validateTimeConflict)->Unit(benchmark::kMicrosecond);

@@ -432,6 +432,83 @@ private slots:
         QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(),
                  2);
     }
+
+    // The form's save: the confession and its confessor's stamp land together, or
+    // neither does; another priest's confessor is refused before anything is
+    // written.
+    void saveAndStampIsOneWrite_data()
+    {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QString>("fault"); // "", "stamp", "foreign"
+        QTest::newRow("new") << false << "";
+        QTest::newRow("edit") << true << "";
+        QTest::newRow("new, stamp fails") << false << "stamp";
+        QTest::newRow("edit, stamp fails") << true << "stamp";
+        QTest::newRow("new, another priest's confessor") << false << "foreign";
+        QTest::newRow("edit, another priest's confessor") << true << "foreign";
+    }
+
+    void saveAndStampIsOneWrite()
+    {
+        QFETCH(bool, editing);
+        QFETCH(QString, fault);
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 other = fx.addPriest("b@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        const qint64 theirs = fx.addConfessor(other, "بيشوي");
+        const qint64 id = fx.addConfession(mina, priest, "2025-06-01", "10:00", "pending", 20);
+        if (fault == "stamp")
+            fx.db().execute("CREATE TRIGGER refuse BEFORE UPDATE ON confessors "
+                            "BEGIN SELECT RAISE(ABORT, 'no stamp'); END");
+        const Rows confessionsBefore = fx.db().query("SELECT * FROM confessions ORDER BY id");
+        const Rows confessorsBefore = fx.db().query("SELECT * FROM confessors ORDER BY id");
+        Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(8, 30)));
+        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+
+        Confession c = sample();
+        c.confessorId = fault == "foreign" ? theirs : mina;
+        c.priestId = priest;
+        c.confessionDate = DateTime::fromLocal(QDate(2025, 7, 20), QTime(15, 0));
+        if (editing)
+            c = c.copyWith(id);
+        const auto saved = DatabaseService::instance().saveConfessionAndStampConfessor(c, priest);
+        Clock::reset();
+
+        if (!fault.isEmpty()) {
+            const QString error = failureOf(saved);
+            QVERIFY(!error.isEmpty());
+            if (fault == "stamp")
+                QVERIFY2(error.contains("no stamp"), qPrintable(error));
+            QCOMPARE(fx.db().query("SELECT * FROM confessions ORDER BY id"), confessionsBefore);
+            QCOMPARE(fx.db().query("SELECT * FROM confessors ORDER BY id"), confessorsBefore);
+            QTest::qWait(20);
+            QVERIFY(changes.isEmpty());
+            return;
+        }
+        const qint64 savedId = await(saved);
+        QCOMPARE(savedId, editing ? id : id + 1);
+        const Rows stored = fx.db().query("SELECT * FROM confessions ORDER BY id");
+        QCOMPARE(stored.size(), editing ? 1 : 2);
+        QCOMPARE(stored.last(), c.copyWith(savedId).toJson());
+        const Row confessor =
+            fx.db().query("SELECT * FROM confessors WHERE id = ?", {mina}).first();
+        QCOMPARE(confessor.value("last_confession_date").toString(),
+                 QString("2025-07-20T00:00:00.000"));
+        QCOMPARE(confessor.value("updated_at").toString(), QString("2025-06-02T08:30:00.000"));
+        // Only the stamp changed on the confessor.
+        Row expected = confessorsBefore.first();
+        expected.insert("last_confession_date", confessor.value("last_confession_date"));
+        expected.insert("updated_at", confessor.value("updated_at"));
+        QCOMPARE(confessor, expected);
+        QTRY_VERIFY(!changes.isEmpty());
+        DataChanges::Areas seen;
+        for (const auto &args : changes)
+            seen |= args.at(0).value<DataChanges::Areas>();
+        QVERIFY(seen.testFlag(DataChanges::Confessions));
+        QVERIFY(seen.testFlag(DataChanges::Confessors));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfession)

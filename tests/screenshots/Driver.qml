@@ -263,10 +263,51 @@ QtObject {
             const id = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest])[9].id;
             resource("selectConfessorState").pick(id);
         } },
-        { name: "49-session-lapsed", delay: 900, run: function() {
+        { name: "49-record-confession-new", delay: 1200, run: function() {
+            Navigator.pop();
+            MessageBar.hide();
+            const two = (n) => (n < 10 ? "0" : "") + n;
+            const ago = (days) => {
+                const d = new Date();
+                d.setDate(d.getDate() - days);
+                return d.getFullYear() + "-" + two(d.getMonth() + 1) + "-" + two(d.getDate());
+            };
+            const priest = TestHelper.currentPriestId();
+            const ids = TestHelper.query("SELECT id FROM confessors WHERE priest_id = ? ORDER BY id", [priest]).map(r => r.id);
+            // The first has a completed confession 65 days ago and two missed ones;
+            // the second is booked today at 10:00 for half an hour.
+            const rows = [[ids[0], ago(65), "completed"], [ids[0], ago(100), "missed"],
+                          [ids[0], ago(130), "missed"], [ids[1], ago(0), "pending"]];
+            for (const r of rows)
+                TestHelper.execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                                   + "confession_time, duration, status) VALUES (?, ?, ?, '10:00', 30, ?)",
+                                   [r[0], priest, r[1], r[2]]);
+            Navigator.pushNamed("/confessions/record", { date: ago(0), confessorId: ids[2] });
+            driver.shotIds = ids;
+        } },
+        { name: "50-record-confession-picked", delay: 1200, run: function() {
+            resource("recordConfessionState").pickConfessor(driver.shotIds[0]);
+        } },
+        { name: "51-record-confession-conflict", delay: 1000, run: function() {
+            resource("recordConfessionState").setTime(10, 15);
+            field("durationField", "20");
+        } },
+        { name: "52-record-confession-bottom", delay: 900, run: function() {
+            const st = resource("recordConfessionState");
+            st.toggleQuickNote(st.quickNotes[0]);
+            st.toggleQuickNote(st.quickNotes[3]);
+            field("adviceField", "المواظبة على صلاة باكر والقراءة في إنجيل يوحنا");
+            const flick = find(screen(), "recordConfessionScroller").contentItem;
+            flick.contentY = flick.contentHeight - flick.height;
+        } },
+        { name: "53-record-confession-dialog", delay: 900, run: function() {
+            resource("recordConfessionState").pickConfessor(driver.shotIds[1]);
+            resource("recordConfessionState").saveConfession();
+        } },
+        { name: "54-session-lapsed", delay: 900, run: function() {
             TestHelper.lapseSession();
         } },
-        { name: "50-session-lapsed-wrong-password", delay: 700, run: function() {
+        { name: "55-session-lapsed-wrong-password", delay: 700, run: function() {
             // The dialog is a resource of the window's content, not a child item.
             const host = Navigator.stack.Window.window.contentItem;
             for (let i = 0; i < host.resources.length; ++i) {
@@ -278,6 +319,7 @@ QtObject {
             }
         } }
     ]
+    property var shotIds: []
 
     property int index: -1
     property Timer timer: Timer {

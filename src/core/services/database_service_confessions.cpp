@@ -1,7 +1,6 @@
 #include "database_service.h"
 
 #include "models/confession.h"
-#include "models/confessor.h"
 #include "services/data_changes.h"
 #include "services/transaction.h"
 #include "utils/clock.h"
@@ -93,17 +92,12 @@ QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confessio
             db.update(kConfessions, values, QStringLiteral("id = ? AND priest_id = ?"),
                       {givenId, priestId});
         }
-        // The confessor is written back whole, as updateConfessor does, with the
-        // new date and stamp.
-        const Rows found =
-            db.queryTable(QStringLiteral("confessors"), QStringLiteral("id = ? AND priest_id = ?"),
-                          {confessorId, priestId});
-        if (!found.isEmpty()) {
-            Row stamped = Confessor::fromJson(found.first()).copyWith(day, now).toJson();
-            stamped.insert(QStringLiteral("priest_id"), priestId);
-            db.update(QStringLiteral("confessors"), stamped,
-                      QStringLiteral("id = ? AND priest_id = ?"), {confessorId, priestId});
-        }
+        // Only the two stamped columns: the rest of the confessor stays exactly as
+        // stored, in whatever form it was written.
+        db.update(QStringLiteral("confessors"),
+                  Row{{QStringLiteral("last_confession_date"), day.toIso8601()},
+                      {QStringLiteral("updated_at"), now.toIso8601()}},
+                  QStringLiteral("id = ? AND priest_id = ?"), {confessorId, priestId});
         tx.commit();
         if (Row::isNullValue(givenId))
             logLine(QStringLiteral("✅ تم حفظ الاعتراف برقم: ") + QString::number(id));
