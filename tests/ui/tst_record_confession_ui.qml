@@ -122,7 +122,7 @@ Item {
                                [ids[1], TestHelper.currentPriestId()]);
             const s = openForm(ids[0]);
             const field = find("durationField");
-            mouseClick(field.input);
+            tabTo(field.input);
             keyClick("1");
             keyClick("0");
             tryVerify(() => find("conflictAlert").visible);

@@ -243,9 +243,9 @@ ScreenPage {
                     currentIndex: 0
                     Accessible.role: Accessible.List
                     Accessible.name: "ابحث بالاسم أو رقم الهاتف"
-                    Keys.onReturnPressed: if (currentItem) screenState.pickConfessor(currentItem.confessorId)
-                    Keys.onEnterPressed: if (currentItem) screenState.pickConfessor(currentItem.confessorId)
-                    Keys.onSpacePressed: if (currentItem) screenState.pickConfessor(currentItem.confessorId)
+                    Keys.onReturnPressed: screenState.pickRow(currentIndex)
+                    Keys.onEnterPressed: screenState.pickRow(currentIndex)
+                    Keys.onSpacePressed: screenState.pickRow(currentIndex)
                     // qmllint disable unqualified
                     delegate: AbstractButton {
                         id: tile

@@ -36,8 +36,9 @@ class RecordConfessionScreenState : public ScreenState, public QQmlParserStatus 
     Q_PROPERTY(QString title READ title NOTIFY openingChanged)
     Q_PROPERTY(QString saveText READ saveText NOTIFY openingChanged)
 
-    // The chosen confessor; 0 for none.
-    Q_PROPERTY(qint64 confessorId READ confessorId WRITE setConfessorId NOTIFY confessorIdChanged)
+    // The chosen confessor; 0 for none. A number for QML, which has no 64-bit integers.
+    Q_PROPERTY(double confessorId READ confessorIdNumber WRITE setConfessorIdNumber NOTIFY
+                   confessorIdChanged)
 
     // The picker: the register as first delivered, filtered by the search text.
     Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
@@ -113,6 +114,8 @@ public:
 
     qint64 confessorId() const { return m_confessorId.value_or(0); }
     void setConfessorId(qint64 id);
+    double confessorIdNumber() const { return double(confessorId()); }
+    void setConfessorIdNumber(double id) { setConfessorId(qint64(id)); }
 
     ConfessorListModel *confessors() { return &m_model; }
     PickerStatus pickerStatus() const { return m_pickerStatus; }
@@ -154,6 +157,8 @@ public:
     // A tile of the picker: chooses the confessor, then asks the pick-time check
     // and reads the alerts.
     Q_INVOKABLE void pickConfessor(qint64 id);
+    // The same for the shown list's row (the keyboard's pick).
+    Q_INVOKABLE void pickRow(int row);
     // The time picker's answer; runs the clash check.
     Q_INVOKABLE void setTime(int hour, int minute);
     // A chip: selected ones are dropped, others appended; the notes become the
