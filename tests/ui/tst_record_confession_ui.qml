@@ -162,5 +162,65 @@ Item {
             tryVerify(() => s.confessorId === ids[0]);
             tryCompare(s, "bookingType", "allowed");
         }
+
+        function currentIs(name) {
+            return Navigator.currentItem && Navigator.currentItem.objectName === name
+                && !Navigator.stack.busy;
+        }
+
+        // Booking from the day list through the step and the form, then editing
+        // it: the day list stays, shows the row as stored, and the confessor is
+        // stamped with the day.
+        function test_bookAndEditThroughTheDayList() {
+            const frame = createTemporaryObject(appFrame, root);
+            Navigator.stack = frame.stack;
+            Dialogs.host = frame;
+            Navigator.pushNamed("/confessions");
+            tryVerify(() => currentIs("confessionsTodayScreen"));
+            const day = Navigator.currentItem.screenState;
+            mouseClick(find("confessionsAddButton"));
+
+            tryVerify(() => currentIs("selectConfessorScreen"));
+            const step = Navigator.currentItem.screenState;
+            tryVerify(() => step.confessors.count === 2);
+            step.pick(ids[0]);
+            tryVerify(() => !step.checking);
+            mouseClick(find("selectConfessorContinue"));
+
+            tryVerify(() => currentIs("recordConfessionScreen"));
+            const form = Navigator.currentItem.screenState;
+            verify(form.confessorId === ids[0]);
+            compare(form.date, "2025-03-10");
+            form.setTime(11, 30);
+            form.duration = "20";
+            tabTo(find("recordSave"));
+            keyClick(Qt.Key_Space);
+
+            tryVerify(() => currentIs("confessionsTodayScreen"));
+            compare(Navigator.depth, 1);
+            tryCompare(day.confessions, "count", 1);
+            const stored = TestHelper.query("SELECT * FROM confessions");
+            compare(stored.length, 1);
+            compare(stored[0].confession_date, "2025-03-10");
+            compare(stored[0].confession_time, "11:30");
+            compare(stored[0].duration, 20);
+            compare(TestHelper.query("SELECT last_confession_date FROM confessors WHERE id = ?",
+                                     [ids[0]])[0].last_confession_date, "2025-03-10T00:00:00.000");
+            tryVerify(() => findChild(find("confessionsList"), "confessionTime") !== null);
+            compare(findChild(find("confessionsList"), "confessionName").text, "مينا");
+
+            day.editConfession(0);
+            tryVerify(() => currentIs("recordConfessionScreen"));
+            const edit = Navigator.currentItem.screenState;
+            verify(edit.editing);
+            compare(edit.timeText, "11:30");
+            edit.setTime(12, 0);
+            tabTo(find("recordSave"));
+            keyClick(Qt.Key_Space);
+            tryVerify(() => currentIs("confessionsTodayScreen"));
+            compare(Navigator.depth, 1);
+            tryVerify(() => TestHelper.query("SELECT confession_time FROM confessions")[0].confession_time === "12:00");
+            compare(TestHelper.query("SELECT COUNT(*) AS n FROM confessions")[0].n, 1);
+        }
     }
 }

@@ -16,7 +16,6 @@ QtObject {
         "check": 0xe5ca,
         "check_circle": 0xe86c,
         "chevron_left": 0xe5cb,
-        "check": 0xe5ca,
         "church": 0xeaae,
         "delete": 0xe872,
         "do_not_disturb_on": 0xe644,
