@@ -13,14 +13,19 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTextStream>
 #include <QTimer>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -64,6 +69,54 @@ void fillStep1(FirstSetupScreenState &s, const QString &name = QStringLiteral("�
     s.setProperty("email", "marcos@church.org");
     s.setProperty("phone", "01012345678");
     s.setProperty("whatsapp", "01112345678");
+}
+// What stands at a path, without following a link: its type and mode, the
+// link's target, the bytes of what it leads to, and the folder's other entries
+// (a journal left behind would show there).
+QString stateOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    QString out = QStringLiteral("mode %1").arg(st.st_mode, 0, 8);
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        out += QStringLiteral(" -> ") + info.symLinkTarget() + QStringLiteral(" ") +
+               stateOf(info.symLinkTarget());
+    if (S_ISREG(st.st_mode)) {
+        QFile f(path);
+        // The owner may not be able to read it, but the test runs as its owner
+        // or as root; a file it cannot read is compared by size alone.
+        out += f.open(QIODevice::ReadOnly)
+                   ? QStringLiteral(" sha256 ") +
+                         QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()
+                   : QStringLiteral(" size %1").arg(info.size());
+    }
+    out += QStringLiteral(" beside ") +
+           QDir(info.absolutePath())
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+               .join(',');
+    return out;
+}
+
+// The application's own file, sound, holding one priest, where APPDATA points.
+qint64 makeSoundDatabase()
+{
+    Priest p;
+    p.fullName = QStringLiteral("القس يوحنا");
+    p.email = QStringLiteral("youhanna@church.org");
+    p.phone = p.whatsapp = QStringLiteral("01012345678");
+    p.churchName = QStringLiteral("كنيسة مارجرجس");
+    p.passwordHash = QString(64, QLatin1Char('a'));
+    p.createdAt = p.updatedAt = Clock::now();
+    const qint64 id = await(DatabaseService::instance().insertPriest(p));
+    DatabaseService::instance().closeForTesting();
+    return id;
+}
+
+void setMode(const QString &path, mode_t mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
 } // namespace
 
@@ -140,11 +193,34 @@ private slots:
                                      << ""
                                      << ""
                                      << "الاسم قصير جداً";
-        QTest::newRow("three spaces pass") << "   "
-                                           << ""
-                                           << ""
-                                           << ""
-                                           << "البريد الإلكتروني مطلوب";
+        QTest::newRow("three spaces are no name") << "   "
+                                                  << ""
+                                                  << ""
+                                                  << ""
+                                                  << "الاسم مطلوب";
+        QTest::newRow("zero-width spaces are no name") << QString(3, QChar(0x200B)) << ""
+                                                       << ""
+                                                       << ""
+                                                       << "الاسم مطلوب";
+        QTest::newRow("an override is no name") << QString(QChar(0x202E)) + "  "
+                                                << ""
+                                                << ""
+                                                << ""
+                                                << "الاسم مطلوب";
+        QTest::newRow("a megabyte pasted as the name")
+            << QString(1 << 20, QChar(u'م')) << ""
+            << ""
+            << ""
+            << "«الاسم الكامل» لا يقبل أكثر من 100 حرف؛ اختصر النص";
+        QTest::newRow("invisible whatsapp")
+            << "مرقس"
+            << "m@church.org"
+            << "01012345678" << QString(QChar(0x200B)) << "رقم الواتس مطلوب";
+        QTest::newRow("whatsapp over its limit")
+            << "مرقس"
+            << "m@church.org"
+            << "01012345678" << QString(21, u'1')
+            << "«رقم الواتس» لا يقبل أكثر من 20 حرف؛ اختصر النص";
         QTest::newRow("bad address") << "مرقس"
                                      << "marcos@church"
                                      << ""
@@ -321,6 +397,173 @@ private slots:
         QCOMPARE(rows[0].value("password_hash").toString(),
                  EncryptionService::instance().hashPassword(" Abcdef1! "));
         Clock::reset();
+    }
+
+    // What the file receives of texts pasted with a NUL or a line break:
+    // one clean line each, never the control characters.
+    void registrationStoresOneCleanLinePerField()
+    {
+        FirstSetupScreenState s;
+        fillStep1(s, QStringLiteral("القس") + QChar(0) + QStringLiteral("\nمرقس"));
+        s.setProperty("churchName", QStringLiteral("كنيسة\r\nمارمرقس"));
+        s.setProperty("password", "Abcdef1!");
+        s.setProperty("confirmation", "Abcdef1!");
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+        s.nextPage();
+        s.nextPage();
+        QCOMPARE(s.step(), 2);
+        s.completeSetup();
+        QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
+
+        auto db = openDirect(m_appData->databasePath());
+        const Rows rows = db->query("SELECT full_name, church_name FROM priests");
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].value("full_name").toString(), QStringLiteral("القس مرقس"));
+        QCOMPARE(rows[0].value("church_name").toString(), QStringLiteral("كنيسة مارمرقس"));
+    }
+
+    // ---- the splash screen and the database file -------------------------
+
+    // A file that exists but cannot be used: the splash names what is wrong and
+    // where, opens no other screen, and leaves the file as it found it.
+    void splashNamesAFileThatCannotBeUsed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("random bytes") << "random"
+                                      << "damaged";
+        QTest::newRow("a truncated copy") << "truncated"
+                                          << "damaged";
+        QTest::newRow("a folder at the path") << "folder"
+                                              << "folder";
+        QTest::newRow("a link at the path") << "link"
+                                            << "link";
+        QTest::newRow("a read-only file") << "readOnly"
+                                          << "notWritable";
+        QTest::newRow("a file readable by everyone, read-only") << "readOnlyShared"
+                                                                << "notWritable";
+        QTest::newRow("a file without read permission") << "unreadable"
+                                                        << "unreadable";
+        QTest::newRow("held by BEGIN EXCLUSIVE") << "locked"
+                                                 << "locked";
+        QTest::newRow("a newer user_version") << "newer"
+                                              << "newer";
+    }
+
+    void splashNamesAFileThatCannotBeUsed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, kind);
+        const QString path = m_appData->databasePath();
+        makeSoundDatabase();
+        const QString elsewhere = m_appData->path() + QStringLiteral("/elsewhere.db");
+        std::unique_ptr<SqliteConnection> holder;
+        if (fault == "random") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QByteArray noise(8192, Qt::Uninitialized);
+            QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(noise.data()),
+                                                  noise.size() / 4);
+            f.write(noise);
+        } else if (fault == "truncated") {
+            QFile f(path);
+            QVERIFY(f.size() >= 8 * 4096);
+            QVERIFY(f.resize(f.size() / 2));
+        } else if (fault == "folder") {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkdir(path));
+            setMode(path, 0755);
+        } else if (fault == "link") {
+            QVERIFY(QFile::rename(path, elsewhere));
+            setMode(elsewhere, 0644);
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (fault == "readOnly") {
+            setMode(path, 0400);
+        } else if (fault == "readOnlyShared") {
+            setMode(path, 0444);
+        } else if (fault == "unreadable") {
+            setMode(path, 0200);
+        } else if (fault == "locked") {
+            SqliteConnection::setBusyTimeoutMs(200);
+            holder = openDirect(path);
+            holder->execute("BEGIN EXCLUSIVE");
+        } else if (fault == "newer") {
+            openDirect(path)->setUserVersion(DatabaseService::kSchemaVersion + 1);
+        }
+        const QString before = stateOf(path);
+
+        SplashScreenState s;
+        s.setProperty("delayMs", 0);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+        s.checkAuthStatus();
+        QTRY_VERIFY_WITH_TIMEOUT(!s.problemKind().isEmpty(), 10000);
+
+        QCOMPARE(s.problemKind(), kind);
+        QCOMPARE(s.problemPath(), path);
+        QVERIFY(!s.problemText().isEmpty());
+        // Only a damaged file is mended by a backup.
+        QCOMPARE(s.problemHint().contains(QStringLiteral("نسخة احتياطية")), kind == "damaged");
+        QTest::qWait(100);
+        QCOMPARE(navigations.count(), 0);
+        if (holder)
+            holder->execute("ROLLBACK");
+        holder.reset();
+        SqliteConnection::setBusyTimeoutMs(5000);
+        QCOMPARE(stateOf(path), before);
+    }
+
+    // "إعادة المحاولة" runs the whole start again: once the file is mended the
+    // start goes on as with any sound file.
+    void retryAfterTheFileIsMended()
+    {
+        const QString path = m_appData->databasePath();
+        makeSoundDatabase();
+        QVERIFY(QFile::rename(path, path + ".kept"));
+        QVERIFY(QDir().mkdir(path));
+
+        SplashScreenState s;
+        s.setProperty("delayMs", 0);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+        s.checkAuthStatus();
+        QTRY_COMPARE_WITH_TIMEOUT(s.problemKind(), QStringLiteral("folder"), 10000);
+
+        s.retry(); // still a folder
+        QTRY_VERIFY(!s.busy());
+        QCOMPARE(s.problemKind(), QStringLiteral("folder"));
+        QCOMPARE(navigations.count(), 0);
+
+        QVERIFY(QDir().rmdir(path));
+        QVERIFY(QFile::rename(path + ".kept", path));
+        s.retry();
+        QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
+        QCOMPARE(s.problemKind(), QString());
+        // The file holds an account and no session is stored: the login screen.
+        QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/login"));
+    }
+
+    // The wizard is for a file without any account; a sound file with accounts
+    // and no stored session opens the login screen.
+    void splashDestinationWithoutASession_data()
+    {
+        QTest::addColumn<bool>("accounts");
+        QTest::addColumn<QString>("route");
+        QTest::newRow("a new file") << false << "/setup";
+        QTest::newRow("a file with an account") << true << "/login";
+    }
+
+    void splashDestinationWithoutASession()
+    {
+        QFETCH(bool, accounts);
+        QFETCH(QString, route);
+        if (accounts)
+            makeSoundDatabase();
+        SplashScreenState s;
+        s.setProperty("delayMs", 0);
+        QSignalSpy navigations(&s, &ScreenState::navigationRequested);
+        s.checkAuthStatus();
+        QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
+        QCOMPARE(navigations.last().at(0).toString(), route);
+        QCOMPARE(s.problemKind(), QString());
     }
 
     void registrationFailureIsShownAndNothingWritten()

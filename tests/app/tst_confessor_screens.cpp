@@ -196,6 +196,82 @@ private slots:
         QCOMPARE(storedConfessors().size(), 0);
     }
 
+    // A pasted text: what is stored of it, or why nothing is.
+    void pastedTextIsCleanedOrRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // the column's text when saved
+        QTest::addColumn<QString>("problem");
+        const QChar zwsp(0x200B), rlo(0x202E), nul(0);
+        QTest::newRow("a name of zero-width spaces") << "fullName" << QString(3, zwsp) << ""
+                                                     << ""
+                                                     << "الاسم مطلوب";
+        QTest::newRow("a name of one override") << "fullName" << QString(rlo) << ""
+                                                << ""
+                                                << "الاسم مطلوب";
+        QTest::newRow("NUL inside the name") << "fullName"
+                                             << "مي" + QString(nul) + "نا"
+                                             << "full_name"
+                                             << "مينا"
+                                             << "";
+        QTest::newRow("a newline pasted into the address") << "address"
+                                                           << "شارع\nالنصر"
+                                                           << "address"
+                                                           << "شارع النصر"
+                                                           << "";
+        QTest::newRow("a NUL in a nullable field") << "city" << QString(nul) + "طنطا"
+                                                   << "city"
+                                                   << "طنطا"
+                                                   << "";
+        QTest::newRow("notes keep their lines, not their NULs") << "notes"
+                                                                << "سطر" + QString(nul) + "\r\nسطر"
+                                                                << "additional_notes"
+                                                                << "سطر\nسطر"
+                                                                << "";
+        QTest::newRow("a megabyte pasted into the notes")
+            << "notes" << QString(1 << 20, u'x') << ""
+            << ""
+            << "«ملاحظات» لا يقبل أكثر من 2000 حرف؛ اختصر النص";
+        QTest::newRow("one letter over the occupation's limit")
+            << "occupation" << QString(101, u'x') << ""
+            << ""
+            << "«المهنة» لا يقبل أكثر من 100 حرف؛ اختصر النص";
+        QTest::newRow("the occupation's limit itself")
+            << "occupation" << QString(100, u'x') << "occupation" << QString(100, u'x') << "";
+    }
+
+    void pastedTextIsCleanedOrRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, problem);
+        AddConfessorScreenState s;
+        fillValid(s);
+        QVERIFY(s.setProperty(field.toUtf8(), typed));
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+
+        s.saveConfessor();
+
+        if (!problem.isEmpty()) {
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(lastMessage(messages).text, problem);
+            QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+            QTest::qWait(50);
+            QCOMPARE(closes.count(), 0);
+            QCOMPARE(storedConfessors().size(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!closes.isEmpty(), 10000);
+        const Rows rows = storedConfessors();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(column).toString(), stored);
+    }
+
     void storedRecordOfANewConfessor_data()
     {
         QTest::addColumn<QVariantMap>("typed");

@@ -138,28 +138,25 @@ private slots:
         disconnect(p, &Provider::changed, this, nullptr);
     }
 
-    void providerStaysInErrorUntilRefreshed()
+    // A failed pass puts the provider in error with the last figures kept; the
+    // stream goes on by itself and the next good pass clears the error.
+    void providerKeepsTheLastFiguresThroughAFailedPass()
     {
+        addBookingToday("مينا", "09:00");
         Provider *p = statistics();
         QTRY_COMPARE(p->status(), Provider::Data);
+        QCOMPARE(todayBookings(p), 1);
 
         m_fixture->db().execute("ALTER TABLE confessors RENAME TO confessors_elsewhere");
         QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Error, 3000);
         QCOMPARE(p->error(), QStringLiteral("no such table: confessors"));
+        QCOMPARE(todayBookings(p), 1); // the last figures stay
 
-        // The stream has ended: mending the file changes nothing by itself.
+        // Mended: no refresh is needed, the next pass delivers.
         m_fixture->db().execute("ALTER TABLE confessors_elsewhere RENAME TO confessors");
-        QTest::qWait(2500);
-        QCOMPARE(p->status(), Provider::Error);
-
-        // A refresh starts a new stream.
-        addBookingToday("مينا", "09:00");
-        p->refresh();
-        QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Data, 3000);
-        QCOMPARE(todayBookings(p), 1);
-        QCOMPARE(p->error(), QString());
-        // ... which keeps delivering.
         addBookingToday("مرقس", "10:00");
+        QTRY_COMPARE_WITH_TIMEOUT(p->status(), Provider::Data, 3000);
+        QCOMPARE(p->error(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
     }
 

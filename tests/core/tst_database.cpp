@@ -389,6 +389,33 @@ private slots:
         QCOMPARE(db->userVersion(), DatabaseService::kSchemaVersion + 1);
     }
 
+#ifdef Q_OS_UNIX
+    // A sound file that others may read loses their rights (and only theirs);
+    // a folder the user made himself keeps the mode he gave it.
+    void soundFileIsTightenedButTheUsersFolderIsNot()
+    {
+        TempAppData appData;
+        await(DatabaseService::instance().database());
+        DatabaseService::instance().closeForTesting();
+        QFile::setPermissions(appData.folderPath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                  QFileDevice::ExeOther);
+        QFile::setPermissions(appData.databasePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const auto folderBefore = QFile::permissions(appData.folderPath());
+
+        await(DatabaseService::instance().database());
+
+        QCOMPARE(QFile::permissions(appData.databasePath()) &
+                     ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(QFile::permissions(appData.folderPath()), folderBefore);
+    }
+#endif
+
     void unsetAppDataFailsEveryQueryAndRetries()
     {
         DatabaseService::setPlatformFallbackEnabled(false); // as on Windows

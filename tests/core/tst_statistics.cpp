@@ -438,7 +438,10 @@ private slots:
             QVERIFY(!stream->isActive());
     }
 
-    void anErrorEndsTheStream()
+    // A failed pass is reported, and the next follows after the usual pause,
+    // without a busy loop: a broken file costs one pass a second, and the
+    // figures return by themselves once it is mended.
+    void aFailedPassIsReportedAndTheNextFollows()
     {
         logInAs(m_a);
         StatisticsStream stream;
@@ -449,15 +452,52 @@ private slots:
         // A missing table is an error, not a zero.
         db().execute("ALTER TABLE confessions RENAME TO confessions_elsewhere");
         QVERIFY(failures.wait(3000));
+        QElapsedTimer sinceFailure;
+        sinceFailure.start();
         QCOMPARE(failures.first().at(0).toString(), QStringLiteral("no such table: confessions"));
-        QVERIFY(!stream.isActive());
+        QVERIFY(stream.isActive());
+        QVERIFY(failures.wait(3000));
+        const qint64 gap = sinceFailure.elapsed();
+        QVERIFY2(gap >= StatisticsStream::kPauseMs - 60, qPrintable(QString::number(gap)));
+        QCOMPARE(snapshots.count(), 1);
 
         db().execute("ALTER TABLE confessions_elsewhere RENAME TO confessions");
-        const qsizetype statements = m_log.size();
-        QTest::qWait(StatisticsStream::kPauseMs * 2);
-        QCOMPARE(m_log.size(), statements);
-        QCOMPARE(snapshots.count(), 1);
-        QCOMPARE(failures.count(), 1);
+        addConfessor(m_a, "مينا", QVariant());
+        QVERIFY(snapshots.wait(3000));
+        QCOMPARE(snapshotOf(snapshots, 1).totalConfessors, 1);
+        QVERIFY(stream.isActive());
+    }
+
+    // Another program holds the file for a moment (BEGIN EXCLUSIVE in its own
+    // connection) past the busy time: that pass fails, the stream goes on, and
+    // the pass after the release delivers.
+    void aFileHeldForAMomentFailsOnePassOnly()
+    {
+        addConfessor(m_a, "مينا", QVariant());
+        logInAs(m_a);
+        SqliteConnection::setBusyTimeoutMs(100);
+        service.closeForTesting(); // the next open takes the shorter busy time
+        StatisticsStream stream;
+        QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
+        QSignalSpy failures(&stream, &StatisticsStream::failed);
+        QVERIFY(snapshots.wait(2000));
+
+        auto holder = openDirect(m_appData->databasePath());
+        holder->execute("BEGIN EXCLUSIVE");
+        QVERIFY(failures.wait(3000));
+        QCOMPARE(failures.first().at(0).toString(), QStringLiteral("database is locked"));
+        QVERIFY(stream.isActive());
+        holder->execute("ROLLBACK");
+        holder.reset();
+
+        addConfessor(m_a, "يوسف", QVariant());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !snapshots.isEmpty() &&
+                snapshotOf(snapshots, int(snapshots.count() - 1)).totalConfessors == 2,
+            3000);
+        QVERIFY(stream.isActive());
+        SqliteConnection::setBusyTimeoutMs(5000);
+        service.closeForTesting();
     }
 };
 

@@ -1,6 +1,7 @@
 // The password digest and strength rule, and the four field validators with
 // their messages and the order in which they are checked.
 #include "services/encryption_service.h"
+#include "utils/text_input.h"
 #include "utils/validators.h"
 
 #include <QRegularExpression>
@@ -221,6 +222,80 @@ private slots:
     }
 
     void validateAge() { check(&Validators::validateAge); }
+
+    // What a field keeps of a typed or pasted text, and whether a required field
+    // counts it as empty.
+    void typedTextIsCleaned_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QString>("oneLine");
+        QTest::addColumn<QString>("lines");
+        const QString zwsp = QString(QChar(0x200B));
+        const QString rlo = QString(QChar(0x202E));
+        const QString nul = QString(QChar(0));
+        // A format character beyond the BMP (a tag), as a surrogate pair.
+        const QString tag = QString::fromUcs4(U"\U000E0041");
+        QTest::newRow("empty") << "" << true << ""
+                               << "";
+        QTest::newRow("zero-width spaces only")
+            << zwsp + zwsp << true << zwsp + zwsp << zwsp + zwsp;
+        QTest::newRow("right-to-left override only") << rlo << true << rlo << rlo;
+        QTest::newRow("spaces, no-break space and a tag")
+            << " \u00A0 " + tag << true << " \u00A0 " + tag << " \u00A0 " + tag;
+        QTest::newRow("NUL inside a name") << "مر" + nul + "قس" << false << "مرقس"
+                                           << "مرقس";
+        QTest::newRow("a NUL alone") << nul << true << ""
+                                     << "";
+        QTest::newRow("newline pasted") << "القس\nمرقس" << false << "القس مرقس"
+                                        << "القس\nمرقس";
+        QTest::newRow("Windows line break and tab") << "أ\r\nب\tج" << false << "أ ب ج"
+                                                    << "أ\nب\tج";
+        QTest::newRow("line separator and bell") << "أ\u2028ب\aج" << false << "أ بج"
+                                                 << "أ\nبج";
+        QTest::newRow("letters with a joiner stay") << "مي\u200Dنا" << false << "مي\u200Dنا"
+                                                    << "مي\u200Dنا";
+    }
+
+    void typedTextIsCleaned()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, blank);
+        QFETCH(QString, oneLine);
+        QFETCH(QString, lines);
+        QCOMPARE(TextInput::isBlank(typed), blank);
+        QCOMPARE(TextInput::cleanLine(typed), oneLine);
+        QCOMPARE(TextInput::cleanLines(typed), lines);
+        // Cleaning what is clean changes nothing.
+        QCOMPARE(TextInput::cleanLine(oneLine), oneLine);
+    }
+
+    void requiredChecksTreatInvisibleTextAsEmpty_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("zero-width space") << QString(QChar(0x200B));
+        QTest::newRow("override and spaces") << QString(QChar(0x202E)) + "  ";
+        QTest::newRow("byte-order mark") << QString(QChar(0xFEFF));
+    }
+
+    void requiredChecksTreatInvisibleTextAsEmpty()
+    {
+        QFETCH(QString, typed);
+        QCOMPARE(Validators::validateEmail(typed), QStringLiteral("البريد الإلكتروني مطلوب"));
+        QCOMPARE(Validators::validatePhoneNumber(typed), QStringLiteral("رقم الهاتف مطلوب"));
+    }
+
+    void overLongTextIsRefusedNotCut()
+    {
+        const QString label = QStringLiteral("المهنة *");
+        QCOMPARE(TextInput::checkLength(QString(100, u'x'), 100, label), std::nullopt);
+        const auto m = TextInput::checkLength(QString(101, u'x'), 100, label);
+        QCOMPARE(m, QStringLiteral("«المهنة» لا يقبل أكثر من 100 حرف؛ اختصر النص"));
+        // A megabyte pasted is refused like one letter too many.
+        QCOMPARE(TextInput::checkLength(QString(1 << 20, u'x'), TextInput::kNotesMax,
+                                        QStringLiteral("ملاحظات")),
+                 TextInput::tooLongMessage(QStringLiteral("ملاحظات"), TextInput::kNotesMax));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValidators)

@@ -213,6 +213,11 @@ QtObject {
             MessageBar.hide();
             resource("confessorsListState").editConfessor(3);
         } },
+        { name: "31-confessor-form-too-long", delay: 600, run: function() {
+            const input = find(screen(), "confessorFullName");
+            input.forceInputFocus();
+            input.input.text = "م".repeat(150);
+        } },
         { name: "41-day-list", delay: 1500, run: function() {
             Navigator.pop();
             MessageBar.hide();
@@ -317,6 +322,13 @@ QtObject {
                     lapse.state.continueSession();
                 }
             }
+        } },
+        { name: "56-splash-file-unusable", delay: 2600, run: function() {
+            MessageBar.hide();
+            TestHelper.resetAll();
+            TestHelper.putFolderAtDatabasePath(true);
+            driver.resize(1280, 800);
+            Navigator.pushNamedAndRemoveAll("/");
         } }
     ]
     property var shotIds: []

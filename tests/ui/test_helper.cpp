@@ -241,6 +241,26 @@ bool TestHelper::databaseExists() const
            QFile::exists(QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db")));
 }
 
+QString TestHelper::databasePath() const
+{
+    return m_appData ? QDir(m_appData->path()).filePath(QStringLiteral("Qelvora/qelvora.db"))
+                     : QString();
+}
+
+void TestHelper::putFolderAtDatabasePath(bool present)
+{
+    return guarded(this, [&] {
+        DatabaseService::instance().closeForTesting();
+        const QString path = databasePath();
+        if (present) {
+            QFile::remove(path);
+            QDir().mkpath(path);
+        } else {
+            QDir().rmdir(path);
+        }
+    });
+}
+
 QVariantList TestHelper::query(const QString &sql, const QVariantList &args)
 {
     return guarded(this, [&] {

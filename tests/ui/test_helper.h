@@ -47,6 +47,11 @@ public:
 
     // Whether the database file has been created.
     Q_INVOKABLE bool databaseExists() const;
+    // The database file's path.
+    Q_INVOKABLE QString databasePath() const;
+    // Puts a folder where the database file belongs (closing the connection
+    // first), or takes it away again.
+    Q_INVOKABLE void putFolderAtDatabasePath(bool present);
     // Runs a query on a separate connection to the file; rows as maps.
     Q_INVOKABLE QVariantList query(const QString &sql, const QVariantList &args = {});
     Q_INVOKABLE void execute(const QString &sql, const QVariantList &args = {});

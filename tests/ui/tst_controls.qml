@@ -58,6 +58,22 @@ Item {
         }
 
         Component {
+            id: limitedForm
+            ColumnLayout {
+                property alias line: line
+                property alias lines: lines
+                property alias source: source
+                width: 500
+                QtObject {
+                    id: source
+                    property string name: ""
+                }
+                BoundField { id: line; target: source; key: "name"; label: "الاسم *"; maxLength: 8 }
+                CustomTextField { id: lines; label: "ملاحظات"; maxLines: 4; maxLength: 8 }
+            }
+        }
+
+        Component {
             id: busyButton
             CustomButton { text: "حفظ"; loading: true; width: 300 }
         }
@@ -174,6 +190,46 @@ Item {
             keyClick(Qt.Key_End);
             keyClick("b");
             compare(f.source.name, "بولسb");
+        }
+
+        // What reaches the state of a typed or pasted text: one clean line, or
+        // nothing at all with a message when it is over the field's limit.
+        function test_fieldsCleanAndLimitWhatIsPasted_data() {
+            return [
+                { tag: "newline pasted into a line", into: "line", typed: "مينا\nعادل",
+                  kept: "مينا عادل", message: "" },
+                { tag: "NUL inside a line", into: "line", typed: "مي\u0000نا", kept: "مينا",
+                  message: "" },
+                { tag: "lines keep their line breaks", into: "lines", typed: "أ\r\nب\u0000",
+                  kept: "أ\nب", message: "" },
+                { tag: "one over the limit", into: "line", typed: "123456789", kept: "قديم",
+                  message: "«الاسم» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
+                { tag: "a megabyte pasted", into: "lines", typed: "x".repeat(1 << 20),
+                  kept: "قديم", message: "«ملاحظات» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
+                { tag: "exactly the limit", into: "line", typed: "12345678", kept: "12345678",
+                  message: "" },
+            ];
+        }
+
+        function test_fieldsCleanAndLimitWhatIsPasted(data) {
+            const f = createTemporaryObject(limitedForm, root);
+            const field = f[data.into];
+            field.input.text = "قديم";
+            compare(field.text, "قديم");
+            field.input.text = data.typed; // as a paste replaces the whole text
+            compare(field.text, data.kept);
+            compare(field.input.text, data.kept);
+            if (data.into === "line")
+                compare(f.source.name, data.kept);
+            const note = findChild(field, "fieldLimitMessage");
+            compare(note.visible, data.message !== "");
+            compare(note.text, data.message);
+            // The count against the limit shows when a text is refused or close to it.
+            const counter = findChild(field, "fieldCounter");
+            if (data.message !== "") {
+                verify(counter.visible);
+                compare(counter.text, "\u2066" + data.kept.length + " / 8\u2069");
+            }
         }
 
         // A colour the theme names is written only in the theme, so that one change

@@ -246,19 +246,34 @@ Item {
             compare(TestHelper.storedCurrentPriestId(), undefined);
         }
 
-        function test_aFailingStreamReplacesTheBodyButNotTheTitleBar() {
+        // A failed pass: the error where the figures are, the last figures kept
+        // (faded), the menu usable; the next good pass clears it by itself.
+        function test_aFailedPassShowsItsErrorInPlaceOfTheFiguresOnly() {
             openDashboard();
+            insertBooking("مينا", "09:00");
+            tryCompare(find("statConfessors"), "text", "1", 2500);
             TestHelper.execute("ALTER TABLE confessions RENAME TO confessions_elsewhere");
             const error = find("dashboardError");
             tryCompare(error, "visible", true, 3000);
             compare(error.text, "خطأ: no such table: confessions");
-            verify(!find("dashboardBody").visible);
+            verify(find("dashboardBody").visible);
+            verify(find("dashboardCounts").visible);
+            verify(find("dashboardCounts").opacity < 1);
+            compare(find("statConfessors").text, "1");
             const logout = find("dashboardLogout");
             verify(logout.visible && logout.enabled);
-            mouseClick(logout);
-            tryVerify(() => Dialogs.current && Dialogs.current.opened);
-            mouseClick(findChild(Dialogs.current, "confirmDialogNo"));
-            tryVerify(() => Dialogs.current === null);
+
+            // The menu still leads on.
+            const card = find("menuCard_confessors");
+            reveal(card);
+            mouseClick(card);
+            tryVerify(() => Navigator.depth === 2 && !Navigator.stack.busy);
+            verify(Navigator.pop());
+            tryVerify(() => !Navigator.stack.busy);
+
+            TestHelper.execute("ALTER TABLE confessions_elsewhere RENAME TO confessions");
+            tryCompare(error, "visible", false, 3000);
+            compare(find("dashboardCounts").opacity, 1);
         }
     }
 }

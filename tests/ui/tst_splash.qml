@@ -76,6 +76,32 @@ Item {
             verify(!TestHelper.isLoggedIn())
         }
 
+        // A folder where the file belongs: the splash says so, names the path,
+        // and "إعادة المحاولة" from the keyboard tries the whole start again.
+        function test_aFileThatCannotBeUsedIsNamedAndRetried() {
+            TestHelper.putFolderAtDatabasePath(true)
+            const splash = openSplash(20)
+            const problem = findChild(splash, "splashProblem")
+            tryCompare(problem, "visible", true, 5000)
+            verify(!findChild(splash, "splashSpinner").visible)
+            compare(findChild(splash, "splashProblemTitle").text, "تعذر فتح قاعدة البيانات")
+            verify(findChild(splash, "splashProblemText").text.indexOf("مجلد") >= 0)
+            compare(findChild(splash, "splashProblemPath").text,
+                    "مسار الملف: " + TestHelper.databasePath())
+            verify(!findChild(splash, "splashProblemHint").visible)
+            const retry = findChild(splash, "splashRetry")
+            compare(retry.text, "إعادة المحاولة")
+            compare(retry.Accessible.name, "إعادة المحاولة")
+            tryVerify(() => retry.activeFocus)
+            wait(100)
+            compare(stack.depth, 1)
+            compare(stack.currentItem, splash)
+
+            TestHelper.putFolderAtDatabasePath(false)
+            keyClick(Qt.Key_Space)
+            verifyOnlyPageIs("/setup")
+        }
+
         // With an account in the file, whatever is not a restorable session
         // leads to the login screen.
         function test_destination_data() {

@@ -48,7 +48,9 @@ public:
     DatabaseService(const DatabaseService &) = delete;
     DatabaseService &operator=(const DatabaseService &) = delete;
 
-    // Completes when the connection is open (opening it on first use).
+    // Completes when the connection is open (opening it on first use). A file
+    // that exists but cannot be used fails with DatabaseFileException and is
+    // left as it was found.
     QFuture<void> database();
 
     // ---- priests --------------------------------------------------------

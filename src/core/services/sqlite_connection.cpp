@@ -7,7 +7,12 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace {
+// Another copy of the application may hold the file for a moment.
+std::atomic_int g_busyTimeoutMs{5000};
+
 // Resets a cached statement however the use of it ends.
 struct StatementUse {
     sqlite3_stmt *stmt;
@@ -44,13 +49,23 @@ SqliteConnection::~SqliteConnection()
     close();
 }
 
-void SqliteConnection::open(const QString &path)
+void SqliteConnection::setBusyTimeoutMs(int ms)
+{
+    g_busyTimeoutMs = ms;
+}
+
+int SqliteConnection::busyTimeoutMs()
+{
+    return g_busyTimeoutMs;
+}
+
+void SqliteConnection::open(const QString &path, bool create)
 {
     close();
     sqlite3 *db = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int flags =
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -58,8 +73,7 @@ void SqliteConnection::open(const QString &path)
         throw DatabaseException(msg, rc);
     }
     sqlite3_extended_result_codes(db, 1);
-    // Another copy of the application may hold the file for a moment.
-    sqlite3_busy_timeout(db, 5000);
+    sqlite3_busy_timeout(db, g_busyTimeoutMs);
     m_db = db;
 }
 

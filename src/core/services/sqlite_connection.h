@@ -21,8 +21,9 @@ public:
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
 
-    // Opens (creating when missing) the file. Throws DatabaseException.
-    void open(const QString &path);
+    // Opens the file, creating it when missing unless `create` is false.
+    // Throws DatabaseException.
+    void open(const QString &path, bool create = true);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -50,6 +51,11 @@ public:
                const QVariantList &whereArgs);
     // DELETE where `where`; returns the deleted rows.
     int remove(const QString &table, const QString &where, const QVariantList &whereArgs);
+
+    // How long a statement waits for a file another program holds, for the
+    // connections opened from now on.
+    static void setBusyTimeoutMs(int ms);
+    static int busyTimeoutMs();
 
     int userVersion();
     void setUserVersion(int version);

@@ -40,14 +40,15 @@ void StatisticsStream::runPass()
         if (!m_active)
             return;
         StatisticsSnapshot figures;
+        bool read = true;
         try {
             figures = watcher->result();
         } catch (...) {
-            m_active = false;
+            read = false;
             emit failed(errorText(std::current_exception()));
-            return;
         }
-        emit snapshot(figures);
+        if (read)
+            emit snapshot(figures);
         // A receiver may have cancelled the stream.
         if (m_active)
             m_pause.start();

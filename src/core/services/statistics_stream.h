@@ -16,10 +16,11 @@
 // of one second counted from that delivery, and the next pass.
 //
 // The first pass starts when the stream is made; its snapshot arrives through the
-// event loop, so connecting right after creation misses nothing. The stream ends
-// on cancel(), on destruction, or with its first error (`failed`): a pass still
-// running on the worker may finish, but nothing more is delivered and no pass
-// follows.
+// event loop, so connecting right after creation misses nothing. A pass that
+// fails (the file held by another program for a moment) reports its error
+// (`failed`) and the next pass follows after the same pause: only cancel() or
+// destruction end the stream. After either, a pass still running on the worker
+// may finish, but nothing more is delivered and no pass follows.
 class StatisticsStream : public QObject {
     Q_OBJECT
 

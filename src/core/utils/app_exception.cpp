@@ -15,6 +15,10 @@ DatabaseException::DatabaseException(QString sqliteMessage, int code)
     : AppException(std::move(sqliteMessage)), m_code(code)
 {}
 
+DatabaseFileException::DatabaseFileException(Kind kind, QString path, QString text)
+    : AppException(text), m_kind(kind), m_path(std::move(path)), m_text(std::move(text))
+{}
+
 QString errorText(const std::exception &e)
 {
     if (const auto *app = dynamic_cast<const AppException *>(&e))

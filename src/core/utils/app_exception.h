@@ -37,6 +37,34 @@ private:
     int m_code;
 };
 
+// The database file exists but cannot be used. Its text form is that of the
+// underlying failure (SQLite's message, or our own); `kind` says what is wrong
+// with the file so that the start can tell the priest, and `path` which file.
+class DatabaseFileException : public AppException {
+public:
+    enum class Kind {
+        Damaged,     // not a database, or a damaged one
+        Locked,      // held by another program past the busy time
+        NotWritable, // read-only file or folder
+        Folder,      // a folder stands at the file's path
+        Link,        // a symbolic link stands at the file's path
+        Newer,       // written by a later build
+        Unreadable,  // no read permission, not a regular file, or a read error
+    };
+
+    DatabaseFileException(Kind kind, QString path, QString text);
+    Kind kind() const { return m_kind; }
+    const QString &path() const { return m_path; }
+    QString toString() const override { return m_text; }
+    void raise() const override { throw *this; }
+    DatabaseFileException *clone() const override { return new DatabaseFileException(*this); }
+
+private:
+    Kind m_kind;
+    QString m_path;
+    QString m_text;
+};
+
 // A row or a text that cannot be read (wrong type, NULL in a required field,
 // unparsable date or number).
 class FormatException : public AppException {

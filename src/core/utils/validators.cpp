@@ -1,6 +1,7 @@
 #include "validators.h"
 
 #include "number_parsing.h"
+#include "text_input.h"
 
 #include <QRegularExpression>
 
@@ -10,7 +11,8 @@ namespace Validators {
 
 std::optional<QString> validateEmail(const std::optional<QString> &value)
 {
-    if (!value || value->isEmpty())
+    // Spaces and invisible format characters alone are nothing typed.
+    if (!value || TextInput::isBlank(*value))
         return QStringLiteral("البريد الإلكتروني مطلوب");
     // The whole text: "$" alone would also accept the address followed by a newline.
     static const QRegularExpression re(QRegularExpression::anchoredPattern(
@@ -22,7 +24,7 @@ std::optional<QString> validateEmail(const std::optional<QString> &value)
 
 std::optional<QString> validatePhoneNumber(const std::optional<QString> &value)
 {
-    if (!value || value->isEmpty())
+    if (!value || TextInput::isBlank(*value))
         return QStringLiteral("رقم الهاتف مطلوب");
     if (value->startsWith(QLatin1String("01"))) {
         if (value->size() != 11)

@@ -150,6 +150,7 @@ ScreenPage {
                 prefixIcon: "person"
                 target: screenState
                 key: "fullName"
+                maxLength: TextRules.nameMax
             }
             BoundField {
                 objectName: "setupEmail"
@@ -159,6 +160,7 @@ ScreenPage {
                 keyboardType: "email"
                 target: screenState
                 key: "email"
+                maxLength: TextRules.emailMax
             }
             BoundField {
                 objectName: "setupPhone"
@@ -168,6 +170,7 @@ ScreenPage {
                 keyboardType: "phone"
                 target: screenState
                 key: "phone"
+                maxLength: TextRules.phoneMax
             }
             BoundField {
                 objectName: "setupWhatsapp"
@@ -177,6 +180,7 @@ ScreenPage {
                 keyboardType: "phone"
                 target: screenState
                 key: "whatsapp"
+                maxLength: TextRules.phoneMax
             }
             Item { implicitHeight: 12 }
         }
@@ -195,6 +199,7 @@ ScreenPage {
                 prefixIcon: "church"
                 target: screenState
                 key: "churchName"
+                maxLength: TextRules.nameMax
             }
             Rectangle {
                 Layout.fillWidth: true
@@ -248,6 +253,7 @@ ScreenPage {
                 obscure: !screenState.passwordVisible
                 target: screenState
                 key: "password"
+                maxLength: TextRules.passwordMax
                 PasswordEyeButton {
                     objectName: "setupPasswordEye"
                     shown: screenState.passwordVisible
@@ -263,6 +269,7 @@ ScreenPage {
                 inputAction: "done"
                 target: screenState
                 key: "confirmation"
+                maxLength: TextRules.passwordMax
                 PasswordEyeButton {
                     objectName: "setupConfirmationEye"
                     shown: screenState.confirmationVisible

@@ -83,6 +83,7 @@ ScreenPage {
                             objectName: "loginEmail"
                             target: screenState
                             key: "email"
+                            maxLength: TextRules.emailMax
                             label: "البريد الإلكتروني"
                             hint: "priest@example.com"
                             prefixIcon: "email"
@@ -92,6 +93,7 @@ ScreenPage {
                             objectName: "loginPassword"
                             target: screenState
                             key: "password"
+                            maxLength: TextRules.passwordMax
                             label: "كلمة المرور"
                             hint: "أدخل كلمة المرور"
                             prefixIcon: "lock"

@@ -2,9 +2,11 @@ import QtQuick
 import Qelvora
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Layouts
 
 // The first screen of every run: the name and the logo for two seconds, then the
-// dashboard for a stored session, or the setup wizard.
+// dashboard for a stored session, the login screen or the setup wizard. A
+// database file that cannot be used is named here, with a way to try again.
 ScreenPage {
     id: page
     objectName: "splashScreen"
@@ -70,8 +72,79 @@ ScreenPage {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 40
             height: 40
-            running: true
+            visible: screenState.problemKind === ""
+            running: visible
             Material.accent: "white"
+        }
+
+        // What is wrong with the database file, in place of the spinner.
+        Card {
+            id: problemCard
+            objectName: "splashProblem"
+            visible: screenState.problemKind !== ""
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(page.width - 48, 620)
+            height: problemColumn.implicitHeight + 48
+            radius: 16
+            // Enter or Space tries again without the mouse.
+            onVisibleChanged: if (visible) retryButton.forceActiveFocus()
+
+            ColumnLayout {
+                id: problemColumn
+                anchors.fill: parent
+                anchors.margins: 24
+                spacing: 12
+
+                Label {
+                    objectName: "splashProblemTitle"
+                    Layout.fillWidth: true
+                    text: "تعذر فتح قاعدة البيانات"
+                    color: Theme.red
+                    font.pixelSize: 20
+                    font.bold: true
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Label {
+                    objectName: "splashProblemText"
+                    Layout.fillWidth: true
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    text: screenState.problemText
+                    color: Theme.textPrimary
+                    font.pixelSize: 15
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Label {
+                    objectName: "splashProblemPath"
+                    Layout.fillWidth: true
+                    visible: screenState.problemPath !== ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WrapAnywhere
+                    text: "مسار الملف: " + screenState.problemPath
+                    color: Theme.grey
+                    font.pixelSize: 13
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Label {
+                    objectName: "splashProblemHint"
+                    Layout.fillWidth: true
+                    visible: screenState.problemHint !== ""
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    text: screenState.problemHint
+                    color: Theme.textPrimary
+                    font.pixelSize: 14
+                    horizontalAlignment: Text.AlignLeft
+                }
+                CustomButton {
+                    id: retryButton
+                    objectName: "splashRetry"
+                    text: "إعادة المحاولة"
+                    Accessible.name: text
+                    loading: screenState.busy
+                    onActivated: screenState.retry()
+                }
+            }
         }
     }
 

@@ -2,7 +2,10 @@
 
 #include "config/app_routes.h"
 #include "services/auth_service.h"
+#include "utils/text_input.h"
 #include "utils/validators.h"
+
+using namespace TextInput;
 
 void FirstSetupScreenState::setStep(int step)
 {
@@ -14,31 +17,47 @@ void FirstSetupScreenState::setStep(int step)
 
 QString FirstSetupScreenState::validateStep1() const
 {
-    if (m_fullName.isEmpty())
+    // Spaces and invisible format characters alone are nothing typed.
+    if (isBlank(m_fullName))
         return QStringLiteral("الاسم مطلوب");
-    if (m_fullName.size() < 3)
+    const QString name = cleanLine(m_fullName);
+    if (name.size() < 3)
         return QStringLiteral("الاسم قصير جداً");
-    if (const auto m = Validators::validateEmail(m_email))
+    if (const auto m = checkLength(name, kNameMax, QStringLiteral("الاسم الكامل")))
         return *m;
-    if (const auto m = Validators::validatePhoneNumber(m_phone))
+    if (const auto m = Validators::validateEmail(cleanLine(m_email)))
         return *m;
-    if (m_whatsapp.isEmpty())
+    if (const auto m =
+            checkLength(cleanLine(m_email), kEmailMax, QStringLiteral("البريد الإلكتروني")))
+        return *m;
+    if (const auto m = Validators::validatePhoneNumber(cleanLine(m_phone)))
+        return *m;
+    if (const auto m = checkLength(cleanLine(m_phone), kPhoneMax, QStringLiteral("رقم الهاتف")))
+        return *m;
+    if (isBlank(m_whatsapp))
         return QStringLiteral("رقم الواتس مطلوب");
+    if (const auto m = checkLength(cleanLine(m_whatsapp), kPhoneMax, QStringLiteral("رقم الواتس")))
+        return *m;
     return {};
 }
 
 QString FirstSetupScreenState::validateStep2() const
 {
-    if (m_churchName.isEmpty())
+    if (isBlank(m_churchName))
         return QStringLiteral("اسم الكنيسة مطلوب");
-    if (m_churchName.size() < 3)
+    const QString church = cleanLine(m_churchName);
+    if (church.size() < 3)
         return QStringLiteral("اسم الكنيسة قصير جداً");
+    if (const auto m = checkLength(church, kNameMax, QStringLiteral("اسم الكنيسة")))
+        return *m;
     return {};
 }
 
 QString FirstSetupScreenState::validateStep3() const
 {
     if (const auto m = Validators::validatePassword(m_password))
+        return *m;
+    if (const auto m = checkLength(m_password, kPasswordMax, QStringLiteral("كلمة المرور")))
         return *m;
     if (m_confirmation != m_password)
         return QStringLiteral("كلمات المرور غير متطابقة");
@@ -83,8 +102,12 @@ void FirstSetupScreenState::completeSetup()
     }
     runWhileBusy(
         [this] {
-            return auth().registerPriest(m_fullName.trimmed(), m_email.trimmed(), m_phone.trimmed(),
-                                         m_whatsapp.trimmed(), m_churchName.trimmed(), m_password);
+            // The password is kept exactly as typed; every other field as one
+            // clean line.
+            return auth().registerPriest(cleanLine(m_fullName).trimmed(),
+                                         cleanLine(m_email).trimmed(), cleanLine(m_phone).trimmed(),
+                                         cleanLine(m_whatsapp).trimmed(),
+                                         cleanLine(m_churchName).trimmed(), m_password);
         },
         [this] {
             showMessage(QStringLiteral("✅ تم التسجيل بنجاح!"));

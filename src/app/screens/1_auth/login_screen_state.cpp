@@ -2,6 +2,7 @@
 
 #include "config/app_routes.h"
 #include "services/auth_service.h"
+#include "utils/text_input.h"
 #include "utils/validators.h"
 
 void LoginScreenState::openSetup()
@@ -13,7 +14,8 @@ void LoginScreenState::handleLogin()
 {
     if (busy())
         return;
-    if (const auto m = Validators::validateEmail(m_email)) {
+    const QString email = TextInput::cleanLine(m_email);
+    if (const auto m = Validators::validateEmail(email)) {
         showError(*m, kShortMessageMs);
         return;
     }
@@ -21,7 +23,7 @@ void LoginScreenState::handleLogin()
         showError(*m, kShortMessageMs);
         return;
     }
-    runWhileBusy([this] { return auth().login(m_email.trimmed(), m_password); },
+    runWhileBusy([this, email] { return auth().login(email.trimmed(), m_password); },
                  [this] {
                      showMessage(QStringLiteral("✅ تم تسجيل الدخول بنجاح!"));
                      navigate(AppRoutes::kDashboard, {}, PushAndRemoveAll);

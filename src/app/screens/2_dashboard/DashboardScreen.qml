@@ -13,8 +13,13 @@ ScreenPage {
     readonly property Provider stats: Providers.statisticsProvider
     // The figures run while the dashboard exists.
     ProviderWatch { objectName: "dashboardStatisticsWatch"; provider: page.stats }
-    // A statisticsSnapshot once the first pass has delivered.
+    // A statisticsSnapshot once the first pass has delivered; a failed pass
+    // leaves the last one in place.
     readonly property var figures: stats.value
+    readonly property bool hasFigures: figures !== undefined && figures !== null
+    // The latest pass failed: its error shows where the figures are, and the
+    // last figures stay, faded, until the next pass delivers.
+    readonly property bool figuresFailed: stats.status === Provider.Error
 
     function figure(field) { return screenState.figure(page.figures ? page.figures[field] : undefined); }
     // A colour (as text or value) with another opacity.
@@ -72,23 +77,11 @@ ScreenPage {
         running: visible
     }
 
-    Label {
-        objectName: "dashboardError"
-        anchors.centerIn: parent
-        width: parent.width - 48
-        visible: page.stats.status === Provider.Error
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        color: Theme.red
-        font.pixelSize: 16
-        text: "خطأ: " + page.stats.error
-    }
-
     ScrollView {
         id: scroller
         objectName: "dashboardBody"
         anchors.fill: parent
-        visible: page.stats.status === Provider.Data
+        visible: page.stats.status !== Provider.Loading
         contentWidth: availableWidth
         contentHeight: body.implicitHeight + 48
         clip: true
@@ -171,9 +164,24 @@ ScreenPage {
                 }
             }
 
+            Label {
+                objectName: "dashboardError"
+                Layout.fillWidth: true
+                visible: page.figuresFailed
+                horizontalAlignment: Text.AlignHCenter
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                color: Theme.red
+                font.pixelSize: 16
+                text: "خطأ: " + page.stats.error
+            }
+
             // ---- the four counts ------------------------------------------
             RowLayout {
+                objectName: "dashboardCounts"
                 Layout.fillWidth: true
+                visible: page.hasFigures
+                opacity: page.figuresFailed ? 0.45 : 1
                 spacing: 16
                 Repeater {
                     model: [
@@ -248,6 +256,8 @@ ScreenPage {
 
                 Item {
                     id: overviewCard
+                    objectName: "dashboardOverview"
+                    opacity: page.figuresFailed ? 0.45 : 1
                     anchors.top: parent.top
                     anchors.bottom: parent.bottom
                     anchors.left: parent.left

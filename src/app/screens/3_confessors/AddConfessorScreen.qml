@@ -65,6 +65,7 @@ ScreenPage {
                 objectName: "confessorFullName"
                 target: screenState
                 key: "fullName"
+                maxLength: TextRules.nameMax
                 label: "الاسم الكامل"
                 prefixIcon: "person"
             }
@@ -72,6 +73,7 @@ ScreenPage {
                 objectName: "confessorAge"
                 target: screenState
                 key: "age"
+                maxLength: TextRules.ageMax
                 label: "السن"
                 keyboardType: "number"
                 prefixIcon: "cake"
@@ -126,6 +128,7 @@ ScreenPage {
                 objectName: "confessorPhone1"
                 target: screenState
                 key: "phone1"
+                maxLength: TextRules.phoneMax
                 label: "الهاتف 1 *"
                 hint: "01012345678"
                 keyboardType: "phone"
@@ -135,6 +138,7 @@ ScreenPage {
                 objectName: "confessorPhone2"
                 target: screenState
                 key: "phone2"
+                maxLength: TextRules.phoneMax
                 label: "الهاتف 2"
                 hint: "01012345678"
                 keyboardType: "phone"
@@ -144,6 +148,7 @@ ScreenPage {
                 objectName: "confessorPhone3"
                 target: screenState
                 key: "phone3"
+                maxLength: TextRules.phoneMax
                 label: "الهاتف 3"
                 hint: "01012345678"
                 keyboardType: "phone"
@@ -153,6 +158,7 @@ ScreenPage {
                 objectName: "confessorWhatsapp"
                 target: screenState
                 key: "whatsapp"
+                maxLength: TextRules.phoneMax
                 label: "الواتس"
                 hint: "01012345678"
                 keyboardType: "phone"
@@ -164,6 +170,7 @@ ScreenPage {
                 objectName: "confessorAddress"
                 target: screenState
                 key: "address"
+                maxLength: TextRules.addressMax
                 label: "العنوان *"
                 prefixIcon: "location_on"
             }
@@ -174,6 +181,7 @@ ScreenPage {
                     objectName: "confessorCity"
                     target: screenState
                     key: "city"
+                    maxLength: TextRules.shortTextMax
                     label: "المدينة"
                     prefixIcon: "location_city"
                     Layout.preferredWidth: 1
@@ -182,6 +190,7 @@ ScreenPage {
                     objectName: "confessorGovernorate"
                     target: screenState
                     key: "governorate"
+                    maxLength: TextRules.shortTextMax
                     label: "المحافظة"
                     prefixIcon: "map"
                     Layout.preferredWidth: 1
@@ -253,6 +262,7 @@ ScreenPage {
                         objectName: "confessorWifeName"
                         target: screenState
                         key: "wifeName"
+                        maxLength: TextRules.nameMax
                         label: "اسم الزوجة"
                         prefixIcon: "favorite"
                         anchors.left: parent.left
@@ -277,6 +287,7 @@ ScreenPage {
                 objectName: "confessorOccupation"
                 target: screenState
                 key: "occupation"
+                maxLength: TextRules.shortTextMax
                 label: "المهنة *"
                 prefixIcon: "work"
             }
@@ -284,6 +295,7 @@ ScreenPage {
                 objectName: "confessorWorkplace"
                 target: screenState
                 key: "workplace"
+                maxLength: TextRules.shortTextMax
                 label: "مكان العمل / الدراسة"
                 prefixIcon: "business"
             }
@@ -291,6 +303,7 @@ ScreenPage {
                 objectName: "confessorWorkAddress"
                 target: screenState
                 key: "workAddress"
+                maxLength: TextRules.addressMax
                 label: "عنوان العمل / الدراسة "
                 prefixIcon: "location_on"
             }
@@ -359,6 +372,7 @@ ScreenPage {
                 objectName: "confessorNotes"
                 target: screenState
                 key: "notes"
+                maxLength: TextRules.notesMax
                 label: "ملاحظات"
                 prefixIcon: "notes"
                 maxLines: 4

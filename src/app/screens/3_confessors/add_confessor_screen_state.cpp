@@ -7,6 +7,7 @@
 #include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
+#include "utils/text_input.h"
 #include "utils/validators.h"
 
 namespace {
@@ -152,45 +153,73 @@ void AddConfessorScreenState::setJoinedDate(int year, int month, int day)
 
 QString AddConfessorScreenState::firstProblem() const
 {
-    if (m_fullName.trimmed().isEmpty())
+    using namespace TextInput;
+    if (isBlank(m_fullName))
         return QStringLiteral("الاسم مطلوب");
     if (m_age.isEmpty())
         return QStringLiteral("السن مطلوب");
     if (const auto m = Validators::validateAge(m_age))
         return *m;
-    if (const auto m = Validators::validatePhoneNumber(m_phone1))
+    if (const auto m = Validators::validatePhoneNumber(cleanLine(m_phone1)))
+        return *m;
+    // Nothing is cut to fit: a text over its field's limit stops the save.
+    const struct {
+        const QString &text;
+        int max;
+        const char *label;
+    } limits[] = {
+        {m_fullName, kNameMax, "الاسم الكامل"},
+        {m_phone1, kPhoneMax, "الهاتف 1"},
+        {m_phone2, kPhoneMax, "الهاتف 2"},
+        {m_phone3, kPhoneMax, "الهاتف 3"},
+        {m_whatsapp, kPhoneMax, "الواتس"},
+        {m_address, kAddressMax, "العنوان"},
+        {m_city, kShortTextMax, "المدينة"},
+        {m_governorate, kShortTextMax, "المحافظة"},
+        {m_wifeName, kNameMax, "اسم الزوجة"},
+        {m_occupation, kShortTextMax, "المهنة"},
+        {m_workplace, kShortTextMax, "مكان العمل / الدراسة"},
+        {m_workAddress, kAddressMax, "عنوان العمل / الدراسة"},
+    };
+    for (const auto &field : limits) {
+        if (const auto m =
+                checkLength(cleanLine(field.text), field.max, QString::fromUtf8(field.label)))
+            return *m;
+    }
+    if (const auto m = checkLength(cleanLines(m_notes), kNotesMax, QStringLiteral("ملاحظات")))
         return *m;
     return {};
 }
 
 Confessor AddConfessorScreenState::buildRecord(qint64 priestId) const
 {
+    using TextInput::cleanLine;
     const DateTime now = Clock::now();
     Confessor c;
     c.id = m_edited ? m_edited->id : std::nullopt;
     c.priestId = priestId;
-    c.fullName = m_fullName.trimmed();
+    c.fullName = cleanLine(m_fullName).trimmed();
     c.age = parseInteger(m_age).value_or(0); // checked before: always a number here
-    c.phone1 = m_phone1.trimmed();
-    c.phone2 = asTypedOrNull(m_phone2);
-    c.phone3 = asTypedOrNull(m_phone3);
-    c.whatsapp = m_whatsapp.trimmed();
-    c.address = m_address.trimmed();
-    c.city = asTypedOrNull(m_city);
-    c.governorate = asTypedOrNull(m_governorate);
+    c.phone1 = cleanLine(m_phone1).trimmed();
+    c.phone2 = asTypedOrNull(cleanLine(m_phone2));
+    c.phone3 = asTypedOrNull(cleanLine(m_phone3));
+    c.whatsapp = cleanLine(m_whatsapp).trimmed();
+    c.address = cleanLine(m_address).trimmed();
+    c.city = asTypedOrNull(cleanLine(m_city));
+    c.governorate = asTypedOrNull(cleanLine(m_governorate));
     c.maritalStatus = m_maritalStatus;
     c.numberOfChildren = m_numberOfChildren;
-    c.occupation = m_occupation.trimmed();
-    c.workplace = asTypedOrNull(m_workplace);
-    c.workAddress = asTypedOrNull(m_workAddress);
+    c.occupation = cleanLine(m_occupation).trimmed();
+    c.workplace = asTypedOrNull(cleanLine(m_workplace));
+    c.workAddress = asTypedOrNull(cleanLine(m_workAddress));
     c.isDeacon = m_isDeacon;
     c.joinedDate = m_joinedDate;
     c.lastConfessionDate = m_edited ? m_edited->lastConfessionDate : std::nullopt;
-    c.additionalNotes = asTypedOrNull(m_notes);
+    c.additionalNotes = asTypedOrNull(TextInput::cleanLines(m_notes));
     c.createdAt = m_edited ? m_edited->createdAt : now;
     c.updatedAt = now;
     // Kept whatever the marital status: a name typed and then hidden is stored.
-    c.wifeName = m_wifeName.trimmed();
+    c.wifeName = cleanLine(m_wifeName).trimmed();
     c.birthDate = m_birthDate;
     return c;
 }

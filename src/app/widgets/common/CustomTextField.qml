@@ -22,6 +22,11 @@ ColumnLayout {
     // Items shown at the input's end (for example an eye button).
     default property alias suffix: suffixHolder.data
     property bool hasError: false
+    // The longest text the field keeps (0: no limit). What is over it, typed or
+    // pasted, is refused whole with a message under the field, never cut.
+    property int maxLength: 0
+    // Why the latest change was refused; empty otherwise.
+    property string limitMessage: ""
 
     property string text: ""
     // The loaded input (a line or an area) is only a QObject to qmllint.
@@ -36,6 +41,29 @@ ColumnLayout {
 
     spacing: 8
     Layout.fillWidth: true
+
+    // Every change of the input passes here: a one-line field drops control
+    // characters and line breaks, a longer one keeps its line breaks; a password
+    // is kept as typed. A text over the limit is refused and the input goes back
+    // to the last text kept.
+    // The loaded input is only a QObject to qmllint.
+    // qmllint disable type
+    function take(typed) {
+        const input = loader.item;
+        const clean = root.obscure ? typed
+                    : (root.multiLine ? TextRules.cleanLines(typed) : TextRules.cleanLine(typed));
+        if (root.maxLength > 0 && clean.length > root.maxLength) {
+            root.limitMessage = TextRules.tooLongMessage(root.label, root.maxLength);
+            if (input && input.text !== root.text)
+                input.text = root.text;
+            return;
+        }
+        root.limitMessage = "";
+        if (input && input.text !== clean)
+            input.text = clean;
+        root.text = clean;
+    }
+    // qmllint enable type
 
     function forceInputFocus() { if (loader.item) loader.item.focusInput(); } // qmllint disable type
 
@@ -113,6 +141,38 @@ ColumnLayout {
         }
     }
 
+    // The refusal of a text over the limit, and the count against the limit
+    // while the field is in use or nearly full.
+    RowLayout {
+        Layout.fillWidth: true
+        visible: limitNote.visible || counter.visible
+        spacing: 8
+        Label {
+            id: limitNote
+            objectName: "fieldLimitMessage"
+            Layout.fillWidth: true
+            visible: root.limitMessage !== ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+            text: root.limitMessage
+            color: Theme.red
+            font.pixelSize: 13
+        }
+        Item { Layout.fillWidth: true; visible: !limitNote.visible }
+        Label {
+            id: counter
+            objectName: "fieldCounter"
+            visible: root.maxLength > 0
+                     && (root.focused || root.limitMessage !== "" || root.text.length >= root.maxLength * 0.8)
+            textFormat: Text.PlainText
+            // Digits and the slash read left to right in either direction.
+            text: "\u2066" + root.text.length + " / " + root.maxLength + "\u2069"
+            color: root.limitMessage !== "" ? Theme.red : Theme.greyDark
+            font.pixelSize: 12
+        }
+    }
+
     // This qmllint cannot see the file's ids from inside a component or a
     // delegate, where they are in scope; it stays on everywhere else.
     // qmllint disable unqualified
@@ -143,7 +203,7 @@ ColumnLayout {
             // The mark is taken off: the field is still reported as a password
             // text (that comes from the echo mode itself) and keeps its label.
             Accessible.onPasswordEditChanged: if (Accessible.passwordEdit) Accessible.passwordEdit = false
-            onTextChanged: root.text = text
+            onTextChanged: root.take(text)
             onAccepted: {
                 if (root.inputAction === "next")
                     nextItemInFocusChain(true).forceActiveFocus();
@@ -190,7 +250,7 @@ ColumnLayout {
                 placeholderTextColor: Theme.greyLight
                 inputMethodHints: root.hints
                 Accessible.name: root.label
-                onTextChanged: root.text = text
+                onTextChanged: root.take(text)
                 Keys.onTabPressed: (event) => { nextItemInFocusChain(true).forceActiveFocus(); event.accepted = true; }
                 Keys.onBacktabPressed: (event) => { nextItemInFocusChain(false).forceActiveFocus(); event.accepted = true; }
             }
