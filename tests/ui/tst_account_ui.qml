@@ -138,14 +138,26 @@ Item {
             verify(TestHelper.isLoggedIn());
         }
 
-        function test_aNameOfSpacesFailsAtRegistration() {
+        // Typed spaces and invisible characters are no name: the first page
+        // stops there, before anything reaches the file.
+        function test_aNameOfSpacesOrInvisibleCharactersIsNoName_data() {
+            return [
+                { tag: "spaces", name: "   " },
+                { tag: "zero-width spaces", name: "\u200B\u200B\u200B" },
+            ];
+        }
+
+        function test_aNameOfSpacesOrInvisibleCharactersIsNoName(data) {
             open("/setup");
-            fillWizard("   ");
+            messages.target = find("setupState");
+            find("setupFullName").input.text = data.name; // pasted: no keys for these
+            typeInto("setupEmail", "marcos@church.org");
+            typeInto("setupPhone", "01012345678");
+            typeInto("setupWhatsapp", "01112345678");
             press("setupNext");
-            tryCompare(MessageBar, "text", "Exception: جميع الحقول المطلوبة مفقودة", 10000);
-            verify(Qt.colorEqual(MessageBar.color, "#F44336"));
-            compare(Navigator.currentItem.objectName, "firstSetupScreen");
-            tryCompare(find("setupNext"), "loading", false);
+            compare(messages.count, 1);
+            compare(MessageBar.text, "الاسم مطلوب");
+            compare(find("setupState").step, 0);
             verify(!TestHelper.databaseExists()
                    || TestHelper.query("SELECT count(*) AS n FROM priests")[0].n === 0);
         }

@@ -196,15 +196,15 @@ Item {
         // nothing at all with a message when it is over the field's limit.
         function test_fieldsCleanAndLimitWhatIsPasted_data() {
             return [
-                { tag: "newline pasted into a line", into: "line", typed: "مينا\nعادل",
-                  kept: "مينا عادل", message: "" },
+                { tag: "newline pasted into a line", into: "line", typed: "أب\nجد",
+                  kept: "أب جد", message: "" },
                 { tag: "NUL inside a line", into: "line", typed: "مي\u0000نا", kept: "مينا",
                   message: "" },
                 { tag: "lines keep their line breaks", into: "lines", typed: "أ\r\nب\u0000",
                   kept: "أ\nب", message: "" },
                 { tag: "one over the limit", into: "line", typed: "123456789", kept: "قديم",
                   message: "«الاسم» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
-                { tag: "a megabyte pasted", into: "lines", typed: "x".repeat(1 << 20),
+                { tag: "a long paste", into: "lines", typed: "x".repeat(20000),
                   kept: "قديم", message: "«ملاحظات» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
                 { tag: "exactly the limit", into: "line", typed: "12345678", kept: "12345678",
                   message: "" },

@@ -53,9 +53,10 @@ ColumnLayout {
         const clean = root.obscure ? typed
                     : (root.multiLine ? TextRules.cleanLines(typed) : TextRules.cleanLine(typed));
         if (root.maxLength > 0 && clean.length > root.maxLength) {
-            root.limitMessage = TextRules.tooLongMessage(root.label, root.maxLength);
+            // Going back passes here again (and clears the message): say why after.
             if (input && input.text !== root.text)
                 input.text = root.text;
+            root.limitMessage = TextRules.tooLongMessage(root.label, root.maxLength);
             return;
         }
         root.limitMessage = "";
@@ -145,7 +146,8 @@ ColumnLayout {
     // while the field is in use or nearly full.
     RowLayout {
         Layout.fillWidth: true
-        visible: limitNote.visible || counter.visible
+        // From the conditions, not the children: a child of a hidden row is hidden.
+        visible: root.limitMessage !== "" || counter.shown
         spacing: 8
         Label {
             id: limitNote
@@ -159,12 +161,13 @@ ColumnLayout {
             color: Theme.red
             font.pixelSize: 13
         }
-        Item { Layout.fillWidth: true; visible: !limitNote.visible }
+        Item { Layout.fillWidth: true; visible: root.limitMessage === "" }
         Label {
             id: counter
             objectName: "fieldCounter"
-            visible: root.maxLength > 0
+            readonly property bool shown: root.maxLength > 0
                      && (root.focused || root.limitMessage !== "" || root.text.length >= root.maxLength * 0.8)
+            visible: shown
             textFormat: Text.PlainText
             // Digits and the slash read left to right in either direction.
             text: "\u2066" + root.text.length + " / " + root.maxLength + "\u2069"
