@@ -24,6 +24,8 @@ PACKAGES=(
     libsecret-1-0 gnome-keyring dbus dbus-daemon
     # virtual display and screenshots
     xvfb xauth x11-utils imagemagick
+    # tests that read back the PDF files the application writes
+    poppler-utils
 )
 
 as_root() {

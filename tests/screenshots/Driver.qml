@@ -309,10 +309,37 @@ QtObject {
             resource("recordConfessionState").pickConfessor(driver.shotIds[1]);
             resource("recordConfessionState").saveConfession();
         } },
-        { name: "54-session-lapsed", delay: 900, run: function() {
+        { name: "54-confessor-details", delay: 1200, run: function() {
+            const mina = TestHelper.query("SELECT id FROM confessors WHERE full_name = ?", ["مينا يوسف عبد المسيح"])[0].id;
+            TestHelper.execute("UPDATE confessors SET city = 'القاهرة', workplace = 'شركة المقاولون العرب', "
+                               + "last_confession_date = '2025-02-10T18:30:00.000' WHERE id = ?", [mina]);
+            const rows = [["2025-02-10", "18:30", "completed"], ["2025-01-05", "09:05", "missed"],
+                          ["2024-12-01", "10:00", "pending"], ["2024-10-20", "11:15", "postponed"],
+                          ["2024-08-02", "08:00", "completed"], ["2024-06-11", "17:45", "completed"]];
+            for (const r of rows)
+                TestHelper.execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                                   + "confession_time, status) VALUES (?, ?, ?, ?, ?)",
+                                   [mina, TestHelper.currentPriestId(), r[0], r[1], r[2]]);
+            MessageBar.hide();
+            Navigator.pushNamedAndRemoveAll("/confessors");
+            Navigator.pushNamed("/confessors/details", { confessorId: mina });
+        } },
+        { name: "55-confessor-details-history", delay: 700, run: function() {
+            const list = find(screen(), "confessorDetailsList");
+            list.positionViewAtEnd();
+        } },
+        { name: "56-confessor-details-missing", delay: 1000, run: function() {
+            Navigator.pop();
+            Navigator.pushNamed("/confessors/details", { confessorId: 999999 });
+        } },
+        { name: "57-daily-table", delay: 2000, run: function() {
+            Navigator.pop();
+            Navigator.pushNamed("/confessions/daily-table");
+        } },
+        { name: "58-session-lapsed", delay: 900, run: function() {
             TestHelper.lapseSession();
         } },
-        { name: "55-session-lapsed-wrong-password", delay: 700, run: function() {
+        { name: "59-session-lapsed-wrong-password", delay: 700, run: function() {
             // The dialog is a resource of the window's content, not a child item.
             const host = Navigator.stack.Window.window.contentItem;
             for (let i = 0; i < host.resources.length; ++i) {
@@ -323,7 +350,7 @@ QtObject {
                 }
             }
         } },
-        { name: "56-splash-file-unusable", delay: 2600, run: function() {
+        { name: "60-splash-file-unusable", delay: 2600, run: function() {
             MessageBar.hide();
             TestHelper.resetAll();
             TestHelper.putFolderAtDatabasePath(true);

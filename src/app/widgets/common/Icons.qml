@@ -50,6 +50,7 @@ QtObject {
         "person_add": 0xe7fe,
         "person_outline": 0xe7ff,
         "phone": 0xe0cd,
+        "print": 0xe8ad,
         "schedule": 0xe8b5,
         "search": 0xe8b6,
         "settings": 0xe8b8,

@@ -1,0 +1,181 @@
+#include "confessor_details_screen_state.h"
+
+#include "confessor_list_model.h"
+#include "config/app_routes.h"
+#include "providers/providers.h"
+
+#include <QJSEngine>
+
+namespace {
+QVariantMap infoRow(const QString &label, const QString &value)
+{
+    return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
+}
+
+QVariantMap section(const QString &title, const QVariantList &rows)
+{
+    return {{QStringLiteral("title"), title}, {QStringLiteral("rows"), rows}};
+}
+
+// A row only for a field that holds something (an empty text counts: it was
+// entered so).
+void addIfSet(QVariantList &rows, const QString &label, const std::optional<QString> &value)
+{
+    if (value)
+        rows.append(infoRow(label, *value));
+}
+} // namespace
+
+ConfessorDetailsScreenState::ConfessorDetailsScreenState(QObject *parent,
+                                                         const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    QJSEngine::setObjectOwnership(&m_history, QJSEngine::CppOwnership);
+}
+
+ConfessorDetailsScreenState::~ConfessorDetailsScreenState()
+{
+    release();
+}
+
+void ConfessorDetailsScreenState::release()
+{
+    for (Provider *p : {m_confessorSource.data(), m_historySource.data()}) {
+        if (p) {
+            disconnect(p, nullptr, this, nullptr);
+            p->unwatch(this);
+        }
+    }
+}
+
+void ConfessorDetailsScreenState::setConfessorId(qint64 id)
+{
+    if (id == m_confessorId && m_confessorSource)
+        return;
+    release();
+    m_confessorId = id;
+    Providers &all = providers();
+    m_confessorSource = all.confessorProvider(id);
+    m_historySource = all.confessorConfessionsProvider(id);
+    connect(m_confessorSource, &Provider::changed, this,
+            &ConfessorDetailsScreenState::followConfessor);
+    connect(m_historySource, &Provider::changed, this, &ConfessorDetailsScreenState::followHistory);
+    m_confessorSource->watch(this);
+    m_historySource->watch(this);
+    emit confessorIdChanged();
+    followConfessor();
+    followHistory();
+}
+
+void ConfessorDetailsScreenState::followConfessor()
+{
+    m_error.clear();
+    switch (m_confessorSource->status()) {
+    case Provider::Loading:
+        m_status = Loading;
+        m_confessor.reset();
+        break;
+    case Provider::Error:
+        m_status = Error;
+        m_error = m_confessorSource->error();
+        m_confessor.reset();
+        break;
+    case Provider::Data: {
+        const QVariant value = m_confessorSource->value();
+        if (value.canConvert<Confessor>() && !value.isNull()) {
+            m_confessor = value.value<Confessor>();
+            m_status = Ready;
+        } else {
+            m_confessor.reset();
+            m_status = NotFound;
+        }
+        break;
+    }
+    }
+    emit confessorChanged();
+}
+
+void ConfessorDetailsScreenState::followHistory()
+{
+    m_historyError.clear();
+    switch (m_historySource->status()) {
+    case Provider::Loading:
+        m_historyStatus = HistoryLoading;
+        break;
+    case Provider::Error:
+        m_historyStatus = HistoryError;
+        m_historyError = m_historySource->error();
+        break;
+    case Provider::Data:
+        m_history.setItems(m_historySource->valueAs<QList<Confession>>());
+        m_historyStatus = m_history.count() == 0 ? HistoryEmpty : HistoryReady;
+        break;
+    }
+    emit historyChanged();
+}
+
+QString ConfessorDetailsScreenState::initial() const
+{
+    return m_confessor ? ConfessorListModel::initialOf(m_confessor->fullName) : QString();
+}
+
+QString ConfessorDetailsScreenState::fullName() const
+{
+    return m_confessor ? m_confessor->fullName : QString();
+}
+
+QString ConfessorDetailsScreenState::ageText() const
+{
+    return m_confessor ? ConfessorListModel::ageText(m_confessor->age) : QString();
+}
+
+QVariantList ConfessorDetailsScreenState::sections() const
+{
+    if (!m_confessor)
+        return {};
+    const Confessor &c = *m_confessor;
+
+    const QVariantList personal{
+        infoRow(QStringLiteral("الاسم"), c.fullName),
+        infoRow(QStringLiteral("السن"), ConfessorListModel::ageText(c.age)),
+        infoRow(QStringLiteral("الحالة"), c.maritalStatusLabel()),
+        infoRow(QStringLiteral("الأطفال"), QString::number(c.numberOfChildren)),
+    };
+
+    QVariantList contact{infoRow(QStringLiteral("الهاتف 1"), c.phone1)};
+    addIfSet(contact, QStringLiteral("الهاتف 2"), c.phone2);
+    addIfSet(contact, QStringLiteral("الهاتف 3"), c.phone3);
+    contact.append(infoRow(QStringLiteral("الواتس"), c.whatsapp));
+
+    QVariantList address{infoRow(QStringLiteral("العنوان"), c.address)};
+    addIfSet(address, QStringLiteral("المدينة"), c.city);
+    addIfSet(address, QStringLiteral("المحافظة"), c.governorate);
+
+    QVariantList work{infoRow(QStringLiteral("المهنة"), c.occupation)};
+    addIfSet(work, QStringLiteral("مكان العمل"), c.workplace);
+    addIfSet(work, QStringLiteral("عنوان العمل"), c.workAddress);
+
+    QVariantList church{
+        infoRow(QStringLiteral("شماس"), c.isDeacon ? QStringLiteral("نعم") : QStringLiteral("لا")),
+        infoRow(QStringLiteral("تاريخ الانضمام"), c.joinedDate.dateText()),
+    };
+    if (c.lastConfessionDate)
+        church.append(infoRow(QStringLiteral("آخر اعتراف"), c.lastConfessionDate->dateText()));
+
+    return {
+        section(QStringLiteral("البيانات الشخصية"), personal),
+        section(QStringLiteral("بيانات الاتصال"), contact),
+        section(QStringLiteral("العنوان"), address),
+        section(QStringLiteral("العمل"), work),
+        section(QStringLiteral("معلومات كنسية"), church),
+    };
+}
+
+void ConfessorDetailsScreenState::editConfessor()
+{
+    if (!m_confessor)
+        return;
+    // The details follow the register: the saved data shows without an answer.
+    navigate(AppRoutes::kConfessorForm,
+             {{QStringLiteral("confessor"), QVariant::fromValue(*m_confessor)}});
+}

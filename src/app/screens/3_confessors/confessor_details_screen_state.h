@@ -1,0 +1,83 @@
+#pragma once
+
+#include "confession_history_model.h"
+#include "models/confessor.h"
+#include "screens/common/screen_state.h"
+
+#include <QPointer>
+#include <QVariantList>
+
+#include <optional>
+
+class Provider;
+
+// One confessor's data in sections, and his confession history with the priest.
+// Both follow their providers, which read again after any change to the
+// register or the confessions: an edit made anywhere, or a booking made since,
+// shows here at once.
+class ConfessorDetailsScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(qint64 confessorId READ confessorId WRITE setConfessorId NOTIFY confessorIdChanged)
+    Q_PROPERTY(DetailsStatus status READ status NOTIFY confessorChanged)
+    Q_PROPERTY(QString error READ error NOTIFY confessorChanged)
+    // The edit icon shows while this is set: the confessor was read and exists.
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY confessorChanged)
+    Q_PROPERTY(QString initial READ initial NOTIFY confessorChanged)
+    Q_PROPERTY(QString fullName READ fullName NOTIFY confessorChanged)
+    Q_PROPERTY(QString ageText READ ageText NOTIFY confessorChanged)
+    // [{ title, rows: [{ label, value }] }], the rows of a field left empty out.
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY confessorChanged)
+    Q_PROPERTY(HistoryStatus historyStatus READ historyStatus NOTIFY historyChanged)
+    Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
+    Q_PROPERTY(ConfessionHistoryModel *history READ history CONSTANT)
+
+public:
+    enum DetailsStatus { Loading, Error, NotFound, Ready };
+    Q_ENUM(DetailsStatus)
+    enum HistoryStatus { HistoryLoading, HistoryError, HistoryEmpty, HistoryReady };
+    Q_ENUM(HistoryStatus)
+
+    explicit ConfessorDetailsScreenState(QObject *parent = nullptr,
+                                         const ScreenCollaborators &with = {});
+    ~ConfessorDetailsScreenState() override;
+
+    qint64 confessorId() const { return m_confessorId; }
+    void setConfessorId(qint64 id);
+
+    DetailsStatus status() const { return m_status; }
+    QString error() const { return m_error; }
+    bool canEdit() const { return m_status == Ready; }
+    QString initial() const;
+    QString fullName() const;
+    QString ageText() const;
+    QVariantList sections() const;
+
+    HistoryStatus historyStatus() const { return m_historyStatus; }
+    QString historyError() const { return m_historyError; }
+    ConfessionHistoryModel *history() { return &m_history; }
+
+    // The edit icon: the confessor form with this confessor.
+    Q_INVOKABLE void editConfessor();
+
+signals:
+    void confessorIdChanged();
+    void confessorChanged();
+    void historyChanged();
+
+private:
+    void release();
+    void followConfessor();
+    void followHistory();
+
+    qint64 m_confessorId = 0;
+    QPointer<Provider> m_confessorSource;
+    QPointer<Provider> m_historySource;
+    DetailsStatus m_status = Loading;
+    QString m_error;
+    std::optional<Confessor> m_confessor;
+    HistoryStatus m_historyStatus = HistoryLoading;
+    QString m_historyError;
+    ConfessionHistoryModel m_history;
+};

@@ -1,0 +1,117 @@
+#include "daily_confessions_table_screen_state.h"
+
+#include "daily_schedule.h"
+#include "models/priest.h"
+#include "models/statistics_snapshot.h"
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/booking_rules.h"
+#include "services/database_service.h"
+#include "utils/clock.h"
+#include "utils/private_file.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFont>
+#include <QGuiApplication>
+#include <QUrl>
+
+DailyConfessionsTableScreenState::DailyConfessionsTableScreenState(QObject *parent,
+                                                                   const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    m_statistics = providers().statisticsProvider();
+    connect(m_statistics, &Provider::changed, this, &DailyConfessionsTableScreenState::follow);
+    m_statistics->watch(this);
+    follow();
+}
+
+DailyConfessionsTableScreenState::~DailyConfessionsTableScreenState()
+{
+    if (m_statistics)
+        m_statistics->unwatch(this);
+}
+
+void DailyConfessionsTableScreenState::follow()
+{
+    switch (m_statistics->status()) {
+    case Provider::Loading:
+        m_status = Loading;
+        m_error.clear();
+        m_lines.clear();
+        break;
+    case Provider::Error:
+        m_status = Error;
+        m_error = m_statistics->error();
+        m_lines.clear();
+        break;
+    case Provider::Data:
+        m_status = Ready;
+        m_error.clear();
+        m_lines = m_statistics->valueAs<StatisticsSnapshot>().upcomingList();
+        break;
+    }
+    emit changed();
+}
+
+QString DailyConfessionsTableScreenState::countText() const
+{
+    return QString::number(m_lines.size()) + QStringLiteral(" اعتراف اليوم");
+}
+
+void DailyConfessionsTableScreenState::writeDay(
+    std::function<QByteArray(const DailySchedule &)> encode, const QString &extension,
+    std::function<void(const QString &)> written)
+{
+    runWhileBusy(
+        [this, encode = std::move(encode), extension]() -> QFuture<QString> {
+            const auto &priest = auth().currentPriest();
+            if (!priest || !priest->id)
+                throw ScreenMessage(QStringLiteral("❌ خطأ: ") + BookingRules::kNoPriest);
+            const DateTime today = Clock::now().toLocal().startOfDay();
+            const QString priestName = priest->fullName;
+            const QString churchName = priest->churchName;
+            const qint64 stamp = Clock::now().microsecondsSinceEpoch() / 1000;
+            // Read here: the application's font belongs to the interface thread.
+            const QString family = QGuiApplication::font().family();
+            return database()
+                .getConfessionsForDate(*priest->id, today)
+                .then(QtFuture::Launch::Async, [encode, extension, priestName, churchName, stamp,
+                                                today, family](const Rows &rows) {
+                    DailySchedule schedule =
+                        DailySchedule::fromRows(rows, priestName, churchName, today.dateText());
+                    schedule.fontFamily = family;
+                    if (schedule.lines.isEmpty())
+                        return QString();
+                    const QString path = QDir(PrivateFile::downloadsFolder())
+                                             .filePath(schedule.fileName(stamp, extension));
+                    PrivateFile::write(path, encode(schedule));
+                    return path;
+                });
+        },
+        [this, written = std::move(written)](const QString &path) {
+            if (path.isEmpty()) {
+                showMessage(QStringLiteral("لا توجد اعترافات اليوم"), kWarning, kShortMessageMs);
+                return;
+            }
+            written(path);
+            showMessage(QStringLiteral("✅ تم تحميل الملف بنجاح: ") + QDir::toNativeSeparators(path),
+                        kSuccess, kShortMessageMs);
+        },
+        QStringLiteral("❌ خطأ: "), kShortMessageMs);
+}
+
+void DailyConfessionsTableScreenState::print()
+{
+    writeDay([](const DailySchedule &s) { return s.toPdf(); }, QStringLiteral("pdf"),
+             [](const QString &path) {
+                 // The system's viewer prints it.
+                 QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+             });
+}
+
+void DailyConfessionsTableScreenState::exportExcel()
+{
+    writeDay([](const DailySchedule &s) { return Xlsx::encode(s.workbook()); },
+             QStringLiteral("xlsx"), [](const QString &) {});
+}
