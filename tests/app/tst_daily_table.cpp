@@ -264,13 +264,13 @@ private slots:
         QSignalSpy messages(s.get(), &ScreenState::message);
 
         if (pdf)
-            s->print();
+            s->printDay();
         else
             s->exportExcel();
         // A second press while writing starts nothing.
         QVERIFY(s->busy());
         if (pdf)
-            s->print();
+            s->printDay();
         else
             s->exportExcel();
 
@@ -361,7 +361,7 @@ private slots:
         book("أمس", "2025-03-06", "09:00");
         const auto s = open();
         QSignalSpy messages(s.get(), &ScreenState::message);
-        s->print();
+        s->printDay();
         QVERIFY(finished(messages, *s));
         const Message m = lastMessage(messages);
         QCOMPARE(m.text, QStringLiteral("لا توجد اعترافات اليوم"));
@@ -404,7 +404,7 @@ private slots:
         const auto s = open();
         QSignalSpy messages(s.get(), &ScreenState::message);
         if (pdf)
-            s->print();
+            s->printDay();
         else
             s->exportExcel();
 

@@ -115,6 +115,10 @@ ScreenPage {
 
         readonly property real columnWidth: Math.min(width - 32, 900)
 
+        // This qmllint cannot see the file's ids from inside a component or a
+        // delegate, where they are in scope; it stays on everywhere else.
+        // qmllint disable unqualified
+
         header: Item {
             width: list.width
             implicitHeight: headerColumn.implicitHeight + 8
@@ -347,5 +351,6 @@ ScreenPage {
                 font.pixelSize: 16
             }
         }
+        // qmllint enable unqualified
     }
 }

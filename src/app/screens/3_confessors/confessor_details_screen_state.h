@@ -19,7 +19,9 @@ class ConfessorDetailsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(qint64 confessorId READ confessorId WRITE setConfessorId NOTIFY confessorIdChanged)
+    // For the view: the route's argument (a number).
+    Q_PROPERTY(QVariant confessorId READ confessorIdValue WRITE setConfessorIdValue NOTIFY
+                   confessorIdChanged)
     Q_PROPERTY(DetailsStatus status READ status NOTIFY confessorChanged)
     Q_PROPERTY(QString error READ error NOTIFY confessorChanged)
     // The edit icon shows while this is set: the confessor was read and exists.
@@ -45,6 +47,8 @@ public:
 
     qint64 confessorId() const { return m_confessorId; }
     void setConfessorId(qint64 id);
+    QVariant confessorIdValue() const { return m_confessorId; }
+    void setConfessorIdValue(const QVariant &id) { setConfessorId(id.toLongLong()); }
 
     DetailsStatus status() const { return m_status; }
     QString error() const { return m_error; }

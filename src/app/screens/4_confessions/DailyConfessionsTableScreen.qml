@@ -23,7 +23,6 @@ ScreenPage {
         id: action
         property string iconName
         signal activated()
-        enabled: !screenState.busy
         focusPolicy: Qt.StrongFocus
         Accessible.name: text
         Accessible.onPressAction: if (enabled) activated()
@@ -120,12 +119,14 @@ ScreenPage {
                         objectName: "dailyTablePrint"
                         text: "طباعة"
                         iconName: "print"
-                        onActivated: screenState.print()
+                        enabled: !screenState.busy
+                        onActivated: screenState.printDay()
                     }
                     ActionButton {
                         objectName: "dailyTableExcel"
                         text: "Excel"
                         iconName: "download"
+                        enabled: !screenState.busy
                         onActivated: screenState.exportExcel()
                     }
                 }

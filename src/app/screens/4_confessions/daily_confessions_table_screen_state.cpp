@@ -101,7 +101,7 @@ void DailyConfessionsTableScreenState::writeDay(
         QStringLiteral("❌ خطأ: "), kShortMessageMs);
 }
 
-void DailyConfessionsTableScreenState::print()
+void DailyConfessionsTableScreenState::printDay()
 {
     writeDay([](const DailySchedule &s) { return s.toPdf(); }, QStringLiteral("pdf"),
              [](const QString &path) {

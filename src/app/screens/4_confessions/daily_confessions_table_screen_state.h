@@ -38,7 +38,7 @@ public:
     QString countText() const;
 
     // "طباعة": the day as a PDF, opened once written.
-    Q_INVOKABLE void print();
+    Q_INVOKABLE void printDay();
     // "Excel": the day as an XLSX workbook.
     Q_INVOKABLE void exportExcel();
 
