@@ -1,6 +1,7 @@
 #include "daily_schedule.h"
 
 #include "models/confession.h"
+#include "models/confession_labels.h"
 #include "utils/app_exception.h"
 
 #include <QBuffer>
@@ -30,9 +31,8 @@ DailySchedule DailySchedule::fromRows(const Rows &rows, const QString &priestNam
         const QVariant duration = row.value(QStringLiteral("duration"));
         if (!Row::isNullValue(duration))
             line.duration = duration.toLongLong();
-        const QString status = row.value(QStringLiteral("status")).toString();
-        const QString label = ConfessionCodes::statusListLabel(status);
-        line.statusLabel = label.isEmpty() ? status : label;
+        // Named as the day list names it.
+        line.statusLabel = ConfessionLabels::statusLabel(row.value(QStringLiteral("status")));
         s.lines.append(line);
     }
     return s;
