@@ -1,12 +1,14 @@
 // The confession record (its row encoding and strict reading) and the queries that
 // store, change, delete and list confessions.
 #include "confession_fixture.h"
+#include "models/booking_validation_result.h"
 #include "models/confession.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -415,6 +417,46 @@ private slots:
         QVERIFY(
             await(DatabaseService::instance().getConfessionsByConfessor(mina, other)).isEmpty());
         QVERIFY(await(DatabaseService::instance().getConfessionsByConfessor(mina, 999)).isEmpty());
+    }
+
+    // A confessor's confessions are found through his own index, never by walking
+    // every confession of the priest: with a full register the history, the
+    // booking check and the form's rule would each read the whole year.
+    void aConfessorsConfessionsAreSoughtByConfessor()
+    {
+        TempAppData appData;
+        ConfessionFixture fx(appData);
+        const qint64 priest = fx.addPriest("a@x.eg");
+        const qint64 mina = fx.addConfessor(priest, "مينا");
+        fx.addConfession(mina, priest, "2025-05-01", "09:00", "completed");
+
+        QMutex mutex;
+        QStringList statements;
+        auto &service = DatabaseService::instance();
+        await(service.traceStatementsForTesting([&](const QString &sql) {
+            QMutexLocker lock(&mutex);
+            if (sql.contains("FROM confessions WHERE confessor_id"))
+                statements.append(sql);
+        }));
+        await(service.getConfessionsByConfessorId(mina, priest));
+        await(service.getConfessionsByConfessor(mina, priest));
+        await(service.validateConfessionBooking(mina, priest));
+        await(service.validateFormBooking(mina, DateTime::fromLocal(QDate(2025, 6, 1)),
+                                          std::nullopt, priest));
+        await(service.traceStatementsForTesting({}));
+
+        QMutexLocker lock(&mutex);
+        QCOMPARE(statements.size(), 4);
+        for (const QString &sql : statements) {
+            const Rows plan = fx.db().query("EXPLAIN QUERY PLAN " + sql, QVariantList(2));
+            bool seen = false;
+            for (const Row &step : plan) {
+                const QString detail = step.value("detail").toString();
+                if (detail.contains(" confessions "))
+                    seen = detail.contains("idx_confessions_confessor_priest_date");
+            }
+            QVERIFY2(seen, qPrintable(sql));
+        }
     }
 
     void oneUnreadableRowFailsTheWholeHistory()

@@ -28,8 +28,11 @@ Rows DatabaseService::confessionsOfConfessor(SqliteConnection &db, const QString
 {
     // The confessor must be the priest's too: a confession of his with another
     // priest's confessor (written before stores checked it) is not his to read.
+    // The unary + keeps the planner off the (priest, date, time) index, which an
+    // order by date and time would tempt it to walk: that is every confession of
+    // the priest, where the confessor's own index finds his few.
     QString sql = QStringLiteral("SELECT ") + columns +
-                  QStringLiteral(" FROM confessions WHERE confessor_id = ?1 AND priest_id = ?2 "
+                  QStringLiteral(" FROM confessions WHERE confessor_id = ?1 AND +priest_id = ?2 "
                                  "AND EXISTS (SELECT 1 FROM confessors "
                                  "WHERE confessors.id = ?1 AND confessors.priest_id = ?2) "
                                  "ORDER BY ") +
