@@ -120,7 +120,9 @@ ScreenPage {
                     visible: screenState.problemPath !== ""
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
-                    text: "مسار الملف: " + screenState.problemPath
+                    // Marks on both sides keep the path left to right inside the
+                    // Arabic line: without them its leading "/" shows at its end.
+                    text: "مسار الملف: \u200E" + screenState.problemPath + "\u200E"
                     color: Theme.grey
                     font.pixelSize: 13
                     horizontalAlignment: Text.AlignLeft
