@@ -281,6 +281,11 @@ void TestHelper::execute(const QString &sql, const QVariantList &args)
     });
 }
 
+void TestHelper::holdDatabaseWorker(int ms)
+{
+    TestSupport::holdDatabaseWorker(ms);
+}
+
 void TestHelper::setNow(const QString &isoText)
 {
     return guarded(this, [&] {

@@ -56,6 +56,8 @@ public:
     Q_INVOKABLE QVariantList query(const QString &sql, const QVariantList &args = {});
     Q_INVOKABLE void execute(const QString &sql, const QVariantList &args = {});
 
+    // Keeps the database worker busy for `ms`: an answer cannot arrive meanwhile.
+    Q_INVOKABLE void holdDatabaseWorker(int ms);
     // Pins the clock to an ISO date-time text; an empty text releases it.
     Q_INVOKABLE void setNow(const QString &isoText);
 

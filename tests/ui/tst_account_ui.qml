@@ -214,6 +214,8 @@ Item {
             messages.target = screenState;
             find("loginEmail").text = "marcos@church.org";
             find("loginPassword").text = "Abcdef1?";
+            // The answer cannot arrive before the second press.
+            TestHelper.holdDatabaseWorker(500);
             press("loginButton");
             verify(find("loginButton").loading);
             verify(!find("loginButton").enabled);
