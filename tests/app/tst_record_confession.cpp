@@ -15,6 +15,7 @@
 #include "services/secure_storage_service.h"
 #include "test_support.h"
 #include "utils/clock.h"
+#include "utils/text_input.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -395,15 +396,49 @@ private slots:
         QVERIFY(Row::isNullValue(confessionsOf(m_confessor).first().value("advice_given")));
     }
 
-    void notesAndAdviceKeepToTheirLimit()
+    // A long paste is refused whole, naming its field; a text at the limit is kept
+    // whole, to its last character.
+    void notesAndAdviceOverTheLimitAreRefusedNotCut_data()
     {
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<QString>("advice");
+        QTest::addColumn<QString>("refusal"); // empty: saved as typed
+        const int max = TextInput::kNotesMax;
+        const QString atLimit = QString(max - 2, QLatin1Char('x')) + QStringLiteral("🙏");
+        QTest::newRow("notes one over") << QString(max + 1, QLatin1Char('x')) << QString()
+                                        << TextInput::tooLongMessage(QStringLiteral("الملاحظات"), max);
+        QTest::newRow("advice ends past the limit in an emoji")
+            << QString() << QString(max - 1, QLatin1Char('y')) + QStringLiteral("🙏")
+            << TextInput::tooLongMessage(QStringLiteral("النصائح"), max);
+        QTest::newRow("both at the limit") << atLimit << atLimit << QString();
+    }
+
+    void notesAndAdviceOverTheLimitAreRefusedNotCut()
+    {
+        QFETCH(QString, notes);
+        QFETCH(QString, advice);
+        QFETCH(QString, refusal);
         auto s = newForm();
-        const int max = RecordConfessionScreenState::kTextMaxLength;
-        s->setNotes(QString(max + 50, QLatin1Char('x')));
-        QCOMPARE(s->notes().size(), max);
-        // A character outside the basic plane is never cut in half.
-        s->setAdvice(QString(max - 1, QLatin1Char('y')) + QStringLiteral("🙏"));
-        QCOMPARE(s->advice(), QString(max - 1, QLatin1Char('y')));
+        s->setTime(11, 0);
+        s->setNotes(notes);
+        s->setAdvice(advice);
+        QCOMPARE(s->notes(), notes);
+        QSignalSpy messages(s.get(), &ScreenState::message);
+        QSignalSpy closes(s.get(), &ScreenState::closeRequested);
+        s->saveConfession();
+        if (!refusal.isEmpty()) {
+            QTRY_VERIFY(!s->saving());
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(lastMessage(messages).text, refusal);
+            QCOMPARE(closes.count(), 0);
+            QVERIFY(confessions().isEmpty());
+            QCOMPARE(s->notes(), notes); // nothing lost from the form
+            return;
+        }
+        QTRY_COMPARE(closes.count(), 1);
+        const Row row = confessionsOf(m_confessor).first();
+        QCOMPARE(row.value("confession_notes").toString(), notes);
+        QCOMPARE(row.value("advice_given").toString(), advice);
     }
 
     // ---- alerts for a picked confessor ---------------------------------------

@@ -116,6 +116,22 @@ Item {
             verify(y >= 0 && y + chips[3].height <= flick.height, "chip out of view at " + y);
         }
 
+        // A paste longer than a note may be is refused whole, in both fields.
+        function test_longPasteRefused() {
+            const s = openForm(ids[0]);
+            const cases = [["notesField", "notes", "الملاحظات"], ["adviceField", "advice", "النصائح"]];
+            for (const [name, key, label] of cases) {
+                const field = find(name);
+                const input = findChild(field, "fieldInput");
+                input.text = "سلام";
+                compare(s[key], "سلام");
+                input.text = "x".repeat(TextRules.notesMax + 1);
+                compare(s[key], "سلام", name);
+                compare(input.text, "سلام", name);
+                compare(field.limitMessage, TextRules.tooLongMessage(label, TextRules.notesMax));
+            }
+        }
+
         function test_conflictAlertAndBookingDialog() {
             TestHelper.execute("INSERT INTO confessions (confessor_id, priest_id, confession_date, "
                                + "confession_time, duration, status) VALUES (?, ?, '2025-03-10', '09:00', 30, 'pending')",

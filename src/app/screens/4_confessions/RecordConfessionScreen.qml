@@ -540,6 +540,7 @@ ScreenPage {
                     objectName: "notesField"
                     target: screenState
                     key: "notes"
+                    maxLength: TextRules.notesMax
                     label: "الملاحظات"
                     prefixIcon: "notes"
                     maxLines: 4
@@ -552,6 +553,7 @@ ScreenPage {
                     objectName: "adviceField"
                     target: screenState
                     key: "advice"
+                    maxLength: TextRules.notesMax
                     label: "النصائح"
                     prefixIcon: "lightbulb"
                     maxLines: 4

@@ -8,6 +8,7 @@
 #include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
+#include "utils/text_input.h"
 
 #include <QJSEngine>
 
@@ -29,17 +30,6 @@ QVariantList optionsOf(const QList<ConfessionCodes::Entry> &table)
         options.append(
             QVariantMap{{QStringLiteral("value"), e.code}, {QStringLiteral("text"), e.formLabel}});
     return options;
-}
-
-// At most `max` UTF-16 units, never half of a surrogate pair.
-QString limited(const QString &text, int max)
-{
-    if (text.size() <= max)
-        return text;
-    QString out = text.left(max);
-    if (out.back().isHighSurrogate())
-        out.chop(1);
-    return out;
 }
 
 std::optional<QString> textOrNothing(const QString &text)
@@ -330,20 +320,17 @@ void RecordConfessionScreenState::setDuration(const QString &text)
 
 void RecordConfessionScreenState::setNotes(const QString &text)
 {
-    const QString kept = limited(text, kTextMaxLength);
-    if (kept == m_notes && kept == text)
+    if (text == m_notes)
         return;
-    m_notes = kept;
-    // Also when a cut text equals the stored one: the field must drop the excess.
+    m_notes = text;
     emit fieldsChanged();
 }
 
 void RecordConfessionScreenState::setAdvice(const QString &text)
 {
-    const QString kept = limited(text, kTextMaxLength);
-    if (kept == m_advice && kept == text)
+    if (text == m_advice)
         return;
-    m_advice = kept;
+    m_advice = text;
     emit fieldsChanged();
 }
 
@@ -388,8 +375,8 @@ Confession RecordConfessionScreenState::buildRecord(qint64 priestId) const
     }
     c.status = m_status;
     c.spiritualState = textOrNothing(m_spiritualState);
-    c.confessionNotes = textOrNothing(m_notes);
-    c.adviceGiven = textOrNothing(m_advice);
+    c.confessionNotes = textOrNothing(TextInput::cleanLines(m_notes));
+    c.adviceGiven = textOrNothing(TextInput::cleanLines(m_advice));
     c.createdAt = Clock::now();
     if (m_edited)
         c = c.copyWith(m_edited->id);
@@ -407,6 +394,17 @@ void RecordConfessionScreenState::saveConfession()
         showError(QStringLiteral("اختر معترف"));
         setSaving(false);
         return;
+    }
+    // The fields refuse a longer text as it is typed; a text set otherwise is
+    // refused here, whole, rather than cut.
+    for (const auto &[text, label] : {std::pair{&m_notes, QStringLiteral("الملاحظات")},
+                                      std::pair{&m_advice, QStringLiteral("النصائح")}}) {
+        if (const auto tooLong =
+                TextInput::checkLength(TextInput::cleanLines(*text), TextInput::kNotesMax, label)) {
+            showError(*tooLong);
+            setSaving(false);
+            return;
+        }
     }
     const std::optional<qint64> editedId = m_edited ? m_edited->id : std::nullopt;
     guard(database().validateFormBooking(m_confessorId, m_day, editedId, auth().currentPriestId()))

@@ -74,7 +74,6 @@ class RecordConfessionScreenState : public ScreenState, public QQmlParserStatus 
     Q_PROPERTY(QString duration READ duration WRITE setDuration NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
     Q_PROPERTY(QString advice READ advice WRITE setAdvice NOTIFY fieldsChanged)
-    Q_PROPERTY(int textMaxLength READ textMaxLength CONSTANT)
 
     Q_PROPERTY(QStringList quickNotes READ quickNotes CONSTANT)
     // The selected chips, in the order they were selected.
@@ -87,8 +86,6 @@ public:
     enum PickerStatus { Loading, Error, Empty, Ready };
     Q_ENUM(PickerStatus)
 
-    // A text field's limit: far beyond any note, short of a pasted document.
-    static constexpr int kTextMaxLength = 2000;
     // The length the clash check counts for an empty or unreadable duration.
     static constexpr int kDefaultMinutes = 15;
     static inline const QString kSeparator = QStringLiteral(" • ");
@@ -149,7 +146,6 @@ public:
     void setNotes(const QString &text);
     QString advice() const { return m_advice; }
     void setAdvice(const QString &text);
-    int textMaxLength() const { return kTextMaxLength; }
     QStringList quickNotes() const;
     QStringList selectedQuickNotes() const { return m_selectedNotes; }
     bool saving() const { return m_saving; }
