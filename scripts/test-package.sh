@@ -147,6 +147,14 @@ app_pgid=""
 faults="$(grep -E -i 'is not installed|cannot load library|platform plugin|failed to load component|not bundled|module .* (not found|is not)' "$log" || true)"
 [ -z "$faults" ] || { show_log; fail "the installed program reported:
 $faults"; }
+# The import trace names each module folder found on disk: there must be some
+# (else the trace was off and the silence above proves nothing), and each must
+# belong to an installed package.
+mapfile -t found < <(sed -n 's|.*qmldir found at "\(/.*\)"$|\1|p' "$log" | sort -u)
+[ "${#found[@]}" -gt 0 ] || { show_log; fail "the import trace names no QML module"; }
+dpkg-query -S "${found[@]}" >/dev/null 2>&1 ||
+    fail "a QML module came from a file no package owns: ${found[*]}"
+echo "    ${#found[@]} QML modules loaded, all from installed packages"
 grep -q -F "$ROOT" "$log" && { show_log; fail "the installed program looked into the source or build tree"; }
 [ -f "$sandbox/home/.local/share/Qelvora/qelvora.db" ] ||
     fail "no database file in the fresh data folder"
