@@ -17,6 +17,7 @@ PACKAGES=(
     qml6-module-qtquick-dialogs qml6-module-qtqml-workerscript
     qml6-module-qt-labs-folderlistmodel qml6-module-qtquick-shapes
     qml6-module-qttest
+    qml6-module-qtqml-models
     # Qt's own Arabic texts, fonts, rendering
     qt6-translations-l10n fonts-noto-core fonts-noto-color-emoji fonts-material-design-icons-iconfont
     libgl1-mesa-dri
@@ -26,6 +27,8 @@ PACKAGES=(
     xvfb xauth x11-utils imagemagick
     # tests that read back the PDF files the application writes
     poppler-utils
+    # the Debian package: its icons, its dependencies, and its test
+    librsvg2-bin dpkg-dev file desktop-file-utils appstream python3
 )
 
 as_root() {

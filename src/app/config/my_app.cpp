@@ -18,6 +18,8 @@ namespace MyApp {
 void prepare()
 {
     Clock::cacheSystemTimeZone();
+    // Wayland matches the window to its menu entry (and icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qelvora.Qelvora"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     // Always the light theme, whatever the system prefers.
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
