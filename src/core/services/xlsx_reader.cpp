@@ -420,9 +420,11 @@ QString unescape(const QString &text)
     return out;
 }
 
+// Never a null QString: an empty text is a value.
 QString cleanText(const QString &text)
 {
-    return unescape(text).trimmed();
+    QString out = unescape(text).trimmed();
+    return out.isNull() ? QStringLiteral("") : out;
 }
 
 // A number's shortest decimal text that reads back to the same value: 25, 25.5,
