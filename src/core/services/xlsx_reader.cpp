@@ -133,6 +133,7 @@ public:
             if (declared > zip_uint64_t(limits.maxPartBytes))
                 refuseTooLarge(limits);
             checkRatio(qint64(declared));
+            m_declared = qint64(declared);
         }
         zip_file_t *file = zip_fopen_index(package.zip(), zip_uint64_t(index), 0);
         if (!file)
@@ -202,6 +203,9 @@ private:
         m_package.m_inflated += got;
         if (m_read > limits.maxPartBytes)
             refuseTooLarge(limits);
+        // More than the header declared: the header lies, as a bomb's does.
+        if (m_declared >= 0 && m_read > m_declared)
+            refuseBomb();
         checkRatio(m_read);
         m_chunk.resize(got);
         m_xml.addData(m_chunk);
@@ -214,6 +218,7 @@ private:
     QXmlStreamReader m_xml;
     QByteArray m_chunk;
     qint64 m_compressed = 0;
+    qint64 m_declared = -1;
     qint64 m_read = 0;
     bool m_done = false;
 };
