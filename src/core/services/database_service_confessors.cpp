@@ -102,13 +102,20 @@ DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 
     return run([rows = std::move(rows), priestId,
                 progress = std::move(progress)](SqliteConnection &db) {
         ImportTally tally;
+        // One statement text for every row (the record's columns, always the
+        // same), so that it is prepared once.
+        const QStringList columns = Confessor().toJson().keys();
+        const QString insert = QStringLiteral("INSERT INTO confessors (") +
+                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                               QLatin1Char(')');
         Transaction transaction(db);
         for (const ImportRow &row : rows) {
             Row values = row.record.toJson();
             values.insert(QStringLiteral("priest_id"), priestId); // whatever the row says
             try {
                 Savepoint step(db);
-                db.insert(kConfessors, values);
+                db.execute(insert, values.values());
                 step.release();
             } catch (const DatabaseException &) {
                 // A refused row is skipped; but when SQLite has given up the whole

@@ -2,6 +2,7 @@
 
 #include "confessor_list_model.h"
 #include "screens/common/screen_state.h"
+#include "upload_progress_dialog_state.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -11,7 +12,7 @@
 
 class Provider;
 class Providers;
-class UploadProgressDialogState;
+
 
 // The register's main screen: the logged-in priest's confessors, or those whose
 // name contains the search text, as cards; edit, delete and add from there.
