@@ -30,6 +30,9 @@ struct ReadLimits {
     qint64 maxPartBytes = 200LL * 1024 * 1024; // any part, uncompressed
     qint64 maxRatio = 1000;                     // uncompressed / compressed, per part
     qint64 maxRows = 1'000'000;                 // per sheet
+    // Cell positions held (empty ones between values included) and shared texts,
+    // over the whole workbook: a few far-apart cells must not claim gigabytes.
+    qint64 maxCells = 20'000'000;
 };
 
 // A workbook that cannot be read. message() is the Arabic explanation alone, for
