@@ -1,6 +1,7 @@
 #pragma once
 
 #include "confessor_list_model.h"
+#include "providers/provider.h"
 #include "screens/common/screen_state.h"
 #include "upload_progress_dialog_state.h"
 
@@ -10,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class Provider;
+
 class Providers;
 
 
