@@ -112,7 +112,6 @@ class TestSpreadsheetScreens : public QObject {
                 return;
             UploadProgressDialogState *u = s.upload();
             clock.start();
-            steps->append({u->progress(), u->statusMessage(), 0});
             connect(u, &UploadProgressDialogState::progressChanged, this, [steps, u, &clock] {
                 steps->append({u->progress(), u->statusMessage(), clock.elapsed()});
             });

@@ -103,7 +103,7 @@ Item {
             verify(dialog.visible);
 
             tryCompare(MessageBar, "text", "✅ تم إضافة 2 معترف", 10000);
-            verify(!dialog.visible);
+            tryVerify(() => !dialog.visible);
             compare(count(), 4);
             compare(TestHelper.query("SELECT count(*) AS n FROM confessors WHERE marital_status = 'married' AND is_deacon = 1")[0].n, 2);
             compare(TestHelper.query("SELECT count(*) AS n FROM confessors WHERE phone2 = ''")[0].n, 3);

@@ -18,13 +18,7 @@ Dialog {
     focus: true
     title: "جاري رفع البيانات"
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
-
     background: Rectangle { radius: 16; color: "white" }
-
-    // Keys go nowhere behind the dialog while it is shown.
-    Keys.onPressed: (event) => event.accepted = true
 
     header: Label {
         objectName: "uploadProgressTitle"
@@ -39,6 +33,8 @@ Dialog {
 
     contentItem: ColumnLayout {
         spacing: 16
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
 
         Rectangle {
             objectName: "uploadProgressBar"
