@@ -15,6 +15,9 @@ for bench in build/bench/bench/bench_*; do
     echo "== $(basename "$bench")"
     "$bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@" || status=1
 done
+# The spreadsheet import's peak memory, in a process of its own.
+echo "== bench_spreadsheet --memory"
+build/bench/bench/bench_spreadsheet --memory || status=1
 # The open dashboard's share of one core over a minute: it needs a display.
 echo "== dashboard_idle"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

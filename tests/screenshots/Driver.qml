@@ -356,8 +356,40 @@ QtObject {
             TestHelper.putFolderAtDatabasePath(true);
             driver.resize(1280, 800);
             Navigator.pushNamedAndRemoveAll("/");
+        } },
+        { name: "69-upload-progress-reading", delay: 1800, run: function() {
+            MessageBar.hide();
+            TestHelper.resetAll();
+            TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
+            TestHelper.login("father.youhanna@example.com", "Secret#2025");
+            TestHelper.addConfessor({ full_name: "مينا يوسف عبد المسيح" });
+            const rows = [["الاسم الكامل", "السن", "الهاتف 1"]];
+            const names = ["بطرس فايز", "بولس رأفت", "", "أنطونيوس جرجس", "كيرلس مجدي", "مرقس سمير"];
+            for (let i = 0; i < names.length; ++i)
+                rows.push([names[i], 30 + i, "0101234567" + i]);
+            TestHelper.chooseUploadFile(TestHelper.writeWorkbook("register.xlsx", rows));
+            Navigator.pushNamedAndRemoveAll("/confessors");
+            // Once the list has read: the rows wait for the held database.
+            driver.later(700, function() {
+                TestHelper.holdDatabaseWorker(3500);
+                resource("confessorsListState").uploadExcel();
+            });
+        } },
+        { name: "70-upload-progress-done", delay: 3300, run: function() {} },
+        { name: "71-upload-summary", delay: 1800, run: function() {} },
+        { name: "72-export-done", delay: 1500, run: function() {
+            MessageBar.hide();
+            resource("confessorsListState").downloadExcel();
         } }
     ]
+
+    // Runs `work` once after `ms` milliseconds.
+    function later(ms, work) {
+        const timer = Qt.createQmlObject("import QtQuick; Timer { }", driver);
+        timer.interval = ms;
+        timer.triggered.connect(function() { work(); timer.destroy(); });
+        timer.start();
+    }
     property var shotIds: []
 
     property int index: -1

@@ -5,10 +5,12 @@
 #include "confessor_fixture.h"
 #include "models/confessor.h"
 #include "models/priest.h"
+#include "screens/3_confessors/confessors_list_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
+#include "services/xlsx_writer.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -138,6 +140,7 @@ void TestHelper::resetAll()
 {
     return guarded(this, [&] {
         Clock::reset();
+        ConfessorsListScreenState::setFileChooserForTesting({});
         auto &auth = AuthService::instance();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
@@ -145,6 +148,25 @@ void TestHelper::resetAll()
         DatabaseService::instance().closeForTesting();
         m_appData = std::make_unique<QTemporaryDir>();
         qputenv("APPDATA", m_appData->path().toUtf8());
+    });
+}
+
+void TestHelper::chooseUploadFile(const QString &path)
+{
+    ConfessorsListScreenState::setFileChooserForTesting([path] { return path; });
+}
+
+QString TestHelper::writeWorkbook(const QString &name, const QVariantList &rows)
+{
+    return guarded(this, [&] {
+        Xlsx::Sheet sheet{QStringLiteral("Data"), {}};
+        for (const QVariant &row : rows)
+            sheet.rows.append(row.toList());
+        const QString path = QDir(m_appData->path()).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Xlsx::encode({sheet})) < 0)
+            throw AppException(file.errorString());
+        return path;
     });
 }
 

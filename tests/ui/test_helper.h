@@ -24,6 +24,12 @@ public:
     // A new empty APPDATA (new database file), an empty secure store, nobody
     // logged in, the system clock.
     Q_INVOKABLE void resetAll();
+    // The list's "رفع Excel" takes `path` as the chosen file in place of the file
+    // dialog (an empty text: the dialog cancelled). resetAll() gives the dialog back.
+    Q_INVOKABLE void chooseUploadFile(const QString &path);
+    // A workbook of one sheet holding `rows` (lists of texts and numbers), written
+    // in this test's APPDATA folder as `name`; its path.
+    Q_INVOKABLE QString writeWorkbook(const QString &name, const QVariantList &rows);
 
     // Registers a priest directly in the database; returns the new id.
     Q_INVOKABLE qint64 addPriest(const QString &fullName, const QString &email,

@@ -25,6 +25,11 @@ class StatisticsSnapshot;
 class StatisticsStream;
 class TimeConflict;
 struct TimeOfDay;
+namespace ConfessorSheet {
+struct ImportRow;
+struct ImportProgress;
+struct ImportTally;
+} // namespace ConfessorSheet
 
 // Owns the one SQLite connection and carries every query of the application.
 //
@@ -77,6 +82,12 @@ public:
     // Its confessions, notes and spiritual law go with it.
     QFuture<int> deleteConfessor(qint64 id, qint64 priestId);
     QFuture<QList<Confessor>> searchConfessors(qint64 priestId, const QString &query);
+    // Stores the rows of a spreadsheet as confessors of `priestId`, all in one
+    // transaction: a row the database refuses is left out and counted, any other
+    // failure stores nothing at all. `progress` is called on the worker.
+    QFuture<ConfessorSheet::ImportTally> importConfessors(QList<ConfessorSheet::ImportRow> rows,
+                                                          qint64 priestId,
+                                                          ConfessorSheet::ImportProgress progress);
 
     // ---- confessions ----------------------------------------------------
     // Stored only when its confessor is one of its priest's (AppException otherwise).

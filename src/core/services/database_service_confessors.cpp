@@ -1,8 +1,12 @@
 #include "database_service.h"
 
 #include "models/confessor.h"
+#include "services/confessor_spreadsheet.h"
 #include "services/data_changes.h"
+#include "services/transaction.h"
 #include "utils/clock.h"
+
+#include <sqlite3.h>
 
 namespace {
 const QString kConfessors = QStringLiteral("confessors");
@@ -87,5 +91,49 @@ QFuture<QList<Confessor>> DatabaseService::searchConfessors(qint64 priestId, con
     return run([priestId, pattern](SqliteConnection &db) {
         return readConfessors(db, QStringLiteral("priest_id = ? AND full_name LIKE ?"),
                               {priestId, pattern});
+    });
+}
+
+QFuture<ConfessorSheet::ImportTally>
+DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 priestId,
+                                  ConfessorSheet::ImportProgress progress)
+{
+    using namespace ConfessorSheet;
+    return run([rows = std::move(rows), priestId,
+                progress = std::move(progress)](SqliteConnection &db) {
+        ImportTally tally;
+        // One statement text for every row (the record's columns, always the
+        // same), so that it is prepared once.
+        const QStringList columns = Confessor().toJson().keys();
+        const QString insert = QStringLiteral("INSERT INTO confessors (") +
+                               columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                               QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                               QLatin1Char(')');
+        Transaction transaction(db);
+        for (const ImportRow &row : rows) {
+            Row values = row.record.toJson();
+            values.insert(QStringLiteral("priest_id"), priestId); // whatever the row says
+            try {
+                Savepoint step(db);
+                db.execute(insert, values.values());
+                step.release();
+            } catch (const DatabaseException &) {
+                // A refused row is skipped; but when SQLite has given up the whole
+                // transaction, carrying on would store the rest on their own.
+                if (sqlite3_get_autocommit(db.handle()))
+                    throw;
+                ++tally.failed;
+                continue;
+            }
+            ++tally.added;
+            if (progress.rowStored)
+                progress.rowStored(tally.added, row.sheetTotal);
+        }
+        if (progress.saving)
+            progress.saving();
+        transaction.commit();
+        if (tally.added > 0)
+            DataChanges::instance().announce(DataChanges::Confessors);
+        return tally;
     });
 }

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace Xlsx {
 
@@ -23,7 +25,61 @@ void check(lxw_error error)
         refuse(error);
 }
 
-void writeCell(lxw_worksheet *sheet, int row, int column, const QVariant &cell)
+// libxlsxwriter leaves out a cell whose text is empty, yet a cell holding the
+// empty text is not the same as no cell (a reader tells them apart). Such cells
+// are written as a stand-in text that nothing else holds, which is emptied in
+// the shared strings once the workbook is closed.
+QByteArray makeStandIn()
+{
+    return QByteArrayLiteral("qelvora-empty-") + QUuid::createUuid().toByteArray(QUuid::Id128);
+}
+
+void emptyStandIn(const QByteArray &path, const QByteArray &standIn)
+{
+    const auto fail = [] { throw AppException(QStringLiteral("تعذر إنشاء ملف Excel")); };
+    int error = 0;
+    zip_t *archive = zip_open(path.constData(), 0, &error);
+    if (!archive)
+        fail();
+    const auto discard = [archive] { zip_discard(archive); };
+    const zip_int64_t index = zip_name_locate(archive, "xl/sharedStrings.xml", 0);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (index < 0 || zip_stat_index(archive, zip_uint64_t(index), 0, &stat) != 0 ||
+        !(stat.valid & ZIP_STAT_SIZE)) {
+        discard();
+        fail();
+    }
+    QByteArray part(qsizetype(stat.size), Qt::Uninitialized);
+    zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+    const bool read = file && zip_fread(file, part.data(), stat.size) == zip_int64_t(stat.size);
+    if (file)
+        zip_fclose(file);
+    if (!read) {
+        discard();
+        fail();
+    }
+    part.replace(QByteArrayLiteral("<si><t>") + standIn + QByteArrayLiteral("</t></si>"),
+                 QByteArrayLiteral("<si><t></t></si>"));
+    // The buffer must outlive zip_close, which reads it.
+    zip_source_t *source = zip_source_buffer(archive, part.constData(), zip_uint64_t(part.size()), 0);
+    if (!source) {
+        discard();
+        fail();
+    }
+    if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0) {
+        zip_source_free(source);
+        discard();
+        fail();
+    }
+    if (zip_close(archive) != 0) {
+        discard();
+        fail();
+    }
+}
+
+void writeCell(lxw_worksheet *sheet, int row, int column, const QVariant &cell,
+               const QByteArray &standIn, bool &usedStandIn)
 {
     if (cell.isNull() || !cell.isValid())
         return;
@@ -37,9 +93,13 @@ void writeCell(lxw_worksheet *sheet, int row, int column, const QVariant &cell)
         check(worksheet_write_number(sheet, lxw_row_t(row), lxw_col_t(column), cell.toDouble(),
                                      nullptr));
         return;
-    default:
+    default: {
+        const QByteArray text = cell.toString().toUtf8();
+        if (text.isEmpty())
+            usedStandIn = true;
         check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                     cell.toString().toUtf8().constData(), nullptr));
+                                     (text.isEmpty() ? standIn : text).constData(), nullptr));
+    }
     }
 }
 } // namespace
@@ -60,6 +120,8 @@ QByteArray encode(const QList<Sheet> &sheets)
     if (!book)
         throw AppException(QStringLiteral("تعذر إنشاء ملف Excel"));
 
+    const QByteArray standIn = makeStandIn();
+    bool usedStandIn = false;
     try {
         for (const Sheet &s : sheets) {
             const QByteArray name = s.name.toUtf8();
@@ -70,7 +132,7 @@ QByteArray encode(const QList<Sheet> &sheets)
             for (int r = 0; r < s.rows.size(); ++r) {
                 const QVariantList &cells = s.rows.at(r);
                 for (int c = 0; c < cells.size(); ++c)
-                    writeCell(sheet, r, c, cells.at(c));
+                    writeCell(sheet, r, c, cells.at(c), standIn, usedStandIn);
             }
         }
     } catch (...) {
@@ -78,6 +140,8 @@ QByteArray encode(const QList<Sheet> &sheets)
         throw;
     }
     check(workbook_close(book));
+    if (usedStandIn)
+        emptyStandIn(path, standIn);
 
     QFile file(QString::fromLocal8Bit(path));
     if (!file.open(QIODevice::ReadOnly))

@@ -6,8 +6,8 @@
 #include <QVariantList>
 
 // Workbooks written with libxlsxwriter (shared strings, no styles). A sheet is a
-// name and its rows from the first; a cell is a text, a number (integer or
-// real), or null for a cell left unwritten.
+// name and its rows from the first; a cell is a text (the empty text included),
+// a number (integer or real), or null for a cell left unwritten.
 namespace Xlsx {
 
 struct Sheet {

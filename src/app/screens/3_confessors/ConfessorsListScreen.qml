@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Qelvora
 
@@ -16,7 +17,40 @@ ScreenPage {
 
     header: AppBar {
         title: "قائمة المعترفين"
-        // The spreadsheet export and import actions take their place here.
+        IconButton {
+            objectName: "confessorsDownloadExcel"
+            iconName: "download"
+            iconColor: "white"
+            tooltip: "تحميل Excel"
+            onActivated: screenState.downloadExcel()
+        }
+        IconButton {
+            objectName: "confessorsUploadExcel"
+            iconName: "upload"
+            iconColor: "white"
+            tooltip: "رفع Excel"
+            onActivated: screenState.uploadExcel()
+        }
+    }
+
+    Connections {
+        target: screenState
+        function onFileDialogRequested() { fileDialog.open(); }
+    }
+
+    FileDialog {
+        id: fileDialog
+        objectName: "confessorsUploadFileDialog"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["Excel (*.xlsx *.xls)"]
+        onAccepted: screenState.uploadFile(selectedFile)
+        onRejected: screenState.uploadFile("")
+    }
+
+    UploadProgressDialog {
+        objectName: "uploadProgressDialog"
+        upload: screenState.upload
+        visible: screenState.upload !== null
     }
 
     background: Rectangle { color: Theme.pageBackground }

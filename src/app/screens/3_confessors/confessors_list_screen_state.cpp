@@ -3,11 +3,25 @@
 #include "config/app_routes.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
+#include "services/confessor_spreadsheet.h"
 #include "services/database_service.h"
+#include "upload_progress_dialog_state.h"
 #include "utils/app_exception.h"
+#include "utils/clock.h"
 #include "utils/futures.h"
+#include "utils/private_file.h"
 
+#include <QDir>
 #include <QJSEngine>
+#include <QtConcurrent>
+
+namespace {
+std::function<QString()> &testChooser()
+{
+    static std::function<QString()> choose;
+    return choose;
+}
+} // namespace
 
 ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent,
                                                      const ScreenCollaborators &with)
@@ -141,4 +155,102 @@ void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullNa
             emit message(QStringLiteral("❌ خطأ: ") + errorText(std::current_exception()), kFailure,
                          kDefaultMessageMs);
         });
+}
+
+// ---- spreadsheets -----------------------------------------------------------
+
+void ConfessorsListScreenState::downloadExcel()
+{
+    // The register's latest completed reading, never the search result shown.
+    Provider *all = providers().confessorsProvider();
+    if (all->status() != Provider::Data)
+        return;
+    const QList<Confessor> confessors = all->valueAs<QList<Confessor>>();
+    if (confessors.isEmpty()) {
+        showMessage(QStringLiteral("لا توجد معترفين للتحميل"), kWarning, kShortMessageMs);
+        return;
+    }
+    const qint64 ms = Clock::now().toQDateTime().toMSecsSinceEpoch();
+    runWhileBusy(
+        [confessors, ms] {
+            return QtConcurrent::run([confessors, ms] {
+                const QString path =
+                    ConfessorSheet::exportPath(PrivateFile::downloadsFolder(), ms);
+                ConfessorSheet::writeExport(confessors, path);
+                return path;
+            });
+        },
+        [this](const QString &path) {
+            showMessage(QStringLiteral("✅ تم تحميل الملف بنجاح: ") +
+                            QDir::toNativeSeparators(path),
+                        kSuccess, kShortMessageMs);
+        },
+        QStringLiteral("❌ خطأ: "), kShortMessageMs);
+}
+
+void ConfessorsListScreenState::setFileChooserForTesting(std::function<QString()> choose)
+{
+    testChooser() = std::move(choose);
+}
+
+void ConfessorsListScreenState::uploadExcel()
+{
+    if (m_upload)
+        return;
+    // After a lapsed session nothing may be stored: say so before a file is chosen.
+    if (!auth().currentPriestId()) {
+        showMessage(QStringLiteral("❌ ") + UploadProgressDialogState::kSessionEnded, kFailure,
+                    kShortMessageMs);
+        return;
+    }
+    if (testChooser()) {
+        const QString path = testChooser()();
+        uploadFile(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+        return;
+    }
+    emit fileDialogRequested();
+}
+
+void ConfessorsListScreenState::uploadFile(const QUrl &file)
+{
+    const QString path = file.isLocalFile() ? file.toLocalFile() : QString();
+    if (path.isEmpty()) {
+        showMessage(QStringLiteral("❌ لم يتم اختيار ملف"), kFailure, kShortMessageMs);
+        return;
+    }
+    if (isClosed() || m_upload)
+        return;
+    startUpload(path);
+}
+
+void ConfessorsListScreenState::startUpload(const QString &path)
+{
+    // The priest of this moment: rows are his even if the session lapses meanwhile.
+    m_upload = new UploadProgressDialogState(path, database(), auth().currentPriestId(), this);
+    QJSEngine::setObjectOwnership(m_upload, QJSEngine::CppOwnership);
+    connect(m_upload, &UploadProgressDialogState::finished, this,
+            &ConfessorsListScreenState::uploadFinished);
+    emit uploadChanged();
+    m_upload->start();
+}
+
+void ConfessorsListScreenState::uploadFinished(int added, int skipped, bool error,
+                                               const QString &message)
+{
+    // The dialog closes first; the register re-reads by itself after the import.
+    if (m_upload) {
+        m_upload->deleteLater();
+        m_upload = nullptr;
+        emit uploadChanged();
+    }
+    if (error) {
+        showMessage(QStringLiteral("❌ ") + message, kFailure, kShortMessageMs);
+        return;
+    }
+    QString text = QStringLiteral("✅ تم إضافة ") + QString::number(added) +
+                   QStringLiteral(" معترف");
+    if (skipped > 0)
+        text += QStringLiteral("\n⚠️ تم تخطي ") + QString::number(skipped) +
+                QStringLiteral(" صفوف");
+    showMessage(text, kSuccess, kShortMessageMs);
 }

@@ -1,12 +1,19 @@
 #pragma once
 
 #include "confessor_list_model.h"
+#include "providers/provider.h"
 #include "screens/common/screen_state.h"
+#include "upload_progress_dialog_state.h"
 
 #include <QPointer>
+#include <QUrl>
 
-class Provider;
+#include <functional>
+#include <optional>
+
+
 class Providers;
+
 
 // The register's main screen: the logged-in priest's confessors, or those whose
 // name contains the search text, as cards; edit, delete and add from there.
@@ -24,6 +31,8 @@ class ConfessorsListScreenState : public ScreenState {
     Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString error READ error NOTIFY statusChanged)
     Q_PROPERTY(Provider *source READ source NOTIFY sourceChanged)
+    // The import under way, shown in the progress dialog; null when none runs.
+    Q_PROPERTY(UploadProgressDialogState *upload READ upload NOTIFY uploadChanged)
 
 public:
     enum ListStatus { Loading, Error, Empty, Ready };
@@ -42,6 +51,7 @@ public:
     ListStatus status() const { return m_status; }
     QString error() const { return m_error; }
     Provider *source() const { return m_source; }
+    UploadProgressDialogState *upload() const { return m_upload; }
 
     // The card's confessor (a Confessor) for the form, or null.
     Q_INVOKABLE QVariant confessorAt(int row) const;
@@ -58,18 +68,37 @@ public:
     // After "حذف نهائي": deletes the confessor with everything attached to it.
     Q_INVOKABLE void deleteConfessor(qint64 id, const QString &fullName);
 
+    // "تحميل Excel": the whole register (the latest completed reading, whatever
+    // the search shows) into a workbook in the downloads folder. Before the
+    // register was ever read, nothing happens.
+    Q_INVOKABLE void downloadExcel();
+    // "رفع Excel": asks the view for a file (fileDialogRequested), then imports it.
+    Q_INVOKABLE void uploadExcel();
+    // The file dialog's answer: the chosen file, or an empty URL when none was.
+    Q_INVOKABLE void uploadFile(const QUrl &file);
+
+    // Tests choose the file in place of the dialog: `choose` gives a local path,
+    // or an empty text for a cancelled dialog. An empty function restores the dialog.
+    static void setFileChooserForTesting(std::function<QString()> choose);
+
 signals:
     void searchQueryChanged();
     void statusChanged();
     void sourceChanged();
+    void uploadChanged();
+    // Open the file dialog for one .xlsx or .xls file; answer with uploadFile().
+    void fileDialogRequested();
 
 private:
     void watchSource();
     void follow();
+    void startUpload(const QString &path);
+    void uploadFinished(int added, int skipped, bool error, const QString &message);
 
     QString m_searchQuery;
     ConfessorListModel m_model;
     QPointer<Provider> m_source;
     ListStatus m_status = Loading;
     QString m_error;
+    QPointer<UploadProgressDialogState> m_upload;
 };

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// The import's progress: modal, and closed only by the list when the import ends.
+Dialog {
+    id: dialog
+    objectName: "uploadProgressDialog"
+
+    property UploadProgressDialogState upload: null
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    width: 400
+    padding: 24
+    focus: true
+    title: "جاري رفع البيانات"
+
+    background: Rectangle { radius: 16; color: "white" }
+
+    header: Label {
+        objectName: "uploadProgressTitle"
+        textFormat: Text.PlainText
+        text: dialog.title
+        padding: 24
+        bottomPadding: 0
+        font.pixelSize: 20
+        font.bold: true
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+        Accessible.role: Accessible.Dialog
+        Accessible.name: dialog.title
+
+        Rectangle {
+            objectName: "uploadProgressBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 8
+            radius: 4
+            color: "#E0E0E0"
+            Accessible.role: Accessible.ProgressBar
+            Accessible.name: dialog.title
+
+            Rectangle {
+                objectName: "uploadProgressFill"
+                // Fills from the start of the line (mirrored: the right).
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width * Math.max(0, Math.min(1, (dialog.upload ? dialog.upload.progress : 0) / 100))
+                radius: 4
+                color: "#1E88E5"
+            }
+        }
+
+        Label {
+            objectName: "uploadProgressPercent"
+            textFormat: Text.PlainText
+            Layout.alignment: Qt.AlignHCenter
+            text: (dialog.upload ? dialog.upload.progress : 0) + "%"
+            color: "#1E88E5"
+            font.pixelSize: 18
+            font.bold: true
+        }
+
+        Label {
+            objectName: "uploadProgressStatus"
+            textFormat: Text.PlainText
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: dialog.upload ? dialog.upload.statusMessage : ""
+            font.pixelSize: 15
+            color: Theme.textSecondary
+        }
+
+        Spinner {
+            objectName: "uploadProgressSpinner"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
+            strokeWidth: 4
+            color: "#1E88E5"
+        }
+    }
+}
