@@ -417,6 +417,11 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
         const QString safety = safetyBackupPath(QFileInfo(live).absolutePath());
         copyDatabase(db.handle(), safety);
 
+        std::function<void(int, int)> stepHook;
+        {
+            QMutexLocker lock(&m_stateMutex);
+            stepHook = m_restoreStepHook;
+        }
         Handle source;
         int rc = sqlite3_open_v2(stagingPath.toUtf8().constData(), &source.db,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -434,9 +439,8 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
                     break;
                 if (rc != SQLITE_OK)
                     failWith(db.handle(), rc);
-                if (m_restoreStepHook)
-                    m_restoreStepHook(sqlite3_backup_remaining(backup),
-                                      sqlite3_backup_pagecount(backup));
+                if (stepHook)
+                    stepHook(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
             }
         } catch (...) {
             sqlite3_backup_finish(backup);
@@ -468,8 +472,6 @@ QFuture<void> DatabaseService::discardInspectedBackup(const QString &stagingPath
 
 void DatabaseService::setRestoreStepHookForTesting(std::function<void(int, int)> hook)
 {
-    // Set between restores only: the worker reads it inside one.
-    run([this, hook = std::move(hook)](SqliteConnection &) mutable {
-        m_restoreStepHook = std::move(hook);
-    }).waitForFinished();
+    QMutexLocker lock(&m_stateMutex);
+    m_restoreStepHook = std::move(hook);
 }
