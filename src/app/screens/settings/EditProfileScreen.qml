@@ -29,7 +29,7 @@ ScreenPage {
         id: scroller
         anchors.fill: parent
         contentWidth: availableWidth
-        contentHeight: Math.max(availableHeight, card.implicitHeight + 64)
+        contentHeight: card.implicitHeight + 64
         clip: true
 
         AccountFormCard {
@@ -37,7 +37,7 @@ ScreenPage {
             width: Math.min(650, scroller.availableWidth - 48)
             height: implicitHeight
             x: (scroller.availableWidth - width) / 2
-            y: Math.max(32, (scroller.availableHeight - height) / 2)
+            y: 32
             radius: 28
             iconName: "person"
             tone: page.tone
