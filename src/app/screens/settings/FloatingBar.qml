@@ -42,7 +42,7 @@ Popup {
         }
     }
 
-    contentItem: Label {
+    contentItem: Label { // qmllint disable deferred-property-id
         id: label
         objectName: "floatingBarText"
         textFormat: Text.PlainText

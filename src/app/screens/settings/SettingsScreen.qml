@@ -330,7 +330,7 @@ ScreenPage {
         // Only the red button answers yes; any other way of closing is no.
         onClosed: if (answeredYes) screenState.logout()
 
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 14
             RowLayout {
                 spacing: 10
@@ -386,7 +386,7 @@ ScreenPage {
         background: Rectangle { radius: 20; color: "white" }
         onOpened: privacyDone.forceActiveFocus()
 
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 16
             RowLayout {
                 spacing: 10
@@ -490,7 +490,7 @@ ScreenPage {
         background: Rectangle { radius: 20; color: "white" }
         onOpened: (screenState.hasDeveloperPhone ? copyPhone : contactClose).forceActiveFocus()
 
-        contentItem: ColumnLayout {
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 16
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter

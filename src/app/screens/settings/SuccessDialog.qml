@@ -22,7 +22,7 @@ Dialog {
     background: Rectangle { radius: 20; color: "white" }
     onOpened: okButton.forceActiveFocus()
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 14
         RowLayout {
             spacing: 10
