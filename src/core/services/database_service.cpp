@@ -194,6 +194,19 @@ void migrate(SqliteConnection &db, const QString &path)
     }
 }
 
+// Files from before these columns existed gain them; on a current file the
+// statements fail, which is expected and not reported.
+void addLateColumns(SqliteConnection &db)
+{
+    for (const char *sql : {"ALTER TABLE confessors ADD COLUMN wife_name TEXT",
+                            "ALTER TABLE confessors ADD COLUMN birth_date TEXT"}) {
+        try {
+            db.execute(QString::fromUtf8(sql));
+        } catch (const DatabaseException &) {
+        }
+    }
+}
+
 QString dataFolder()
 {
     const QString appData = qEnvironmentVariable("APPDATA");
@@ -456,15 +469,38 @@ void DatabaseService::openProcedure()
         throw;
     }
 
-    // Files from before these columns existed gain them; on a current file the
-    // statements fail, which is expected and not reported.
-    for (const char *sql : {"ALTER TABLE confessors ADD COLUMN wife_name TEXT",
-                            "ALTER TABLE confessors ADD COLUMN birth_date TEXT"}) {
-        try {
-            db.execute(QString::fromUtf8(sql));
-        } catch (const DatabaseException &) {
-        }
+    addLateColumns(db);
+}
+
+void DatabaseService::bringUpToDate(SqliteConnection &db, const QString &path)
+{
+    migrate(db, path);
+    addLateColumns(db);
+}
+
+void DatabaseService::checkFileHeader(const QString &path)
+{
+    checkHeader(path);
+}
+
+QList<QPair<QString, QStringList>> DatabaseService::schemaColumns()
+{
+    // Read from the create statements themselves, so the two never disagree.
+    SqliteConnection scratch;
+    scratch.open(QStringLiteral(":memory:"));
+    createTables(scratch);
+    QList<QPair<QString, QStringList>> tables;
+    for (const Row &table : scratch.query(QStringLiteral(
+             "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+             "ORDER BY rowid"))) {
+        const QString name = table.value(QStringLiteral("name")).toString();
+        QStringList columns;
+        for (const Row &column :
+             scratch.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name}))
+            columns.append(column.value(QStringLiteral("name")).toString());
+        tables.append({name, columns});
     }
+    return tables;
 }
 
 AppException DatabaseService::closedError()

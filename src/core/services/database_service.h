@@ -5,6 +5,7 @@
 #include "utils/date_time.h"
 #include "utils/row.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QPromise>
 #include <QThreadPool>
@@ -131,6 +132,38 @@ public:
     QFuture<StatisticsSnapshot> readDashboardStatistics(std::optional<qint64> priestId,
                                                         const DateTime &now);
 
+    // ---- backup and restore ---------------------------------------------
+    // The name offered for a backup taken at `at`:
+    // confession_backup_<year>_<month>_<day>_<hour>_<minute>.db, no leading zeros.
+    static QString suggestedBackupName(const DateTime &at);
+    // Copies the open database, as it stands between two statements, to `target`
+    // (owner-only), replacing a file of that name only once the copy is whole and
+    // checked. Answers `target`.
+    QFuture<QString> createBackup(const QString &target);
+
+    // What a chosen backup file holds, read from a private copy of it.
+    struct BackupSummary {
+        QString stagingPath;   // the private copy that a restore would use
+        QDateTime modified;    // the chosen file's modification time
+        int userVersion = 0;
+        qint64 priests = 0;
+        qint64 confessors = 0;
+        qint64 confessions = 0;
+    };
+    // Checks the file at `path` without writing to it: a sound SQLite database of
+    // this application's tables and a version this build knows. Fails with an
+    // AppException whose message tells the priest why, and changes nothing.
+    QFuture<BackupSummary> inspectBackup(const QString &path);
+    // Writes a safety backup of the current database into its folder, then
+    // replaces the whole database by the inspected copy in one transaction, and
+    // brings it up to this build's schema. Answers the safety backup's path.
+    QFuture<QString> restoreBackup(const QString &stagingPath);
+    // Removes an inspected copy that will not be restored.
+    QFuture<void> discardInspectedBackup(const QString &stagingPath);
+    // Called on the worker between the steps of a restore with the pages still
+    // to copy and the total; may throw to interrupt it. For tests.
+    void setRestoreStepHookForTesting(std::function<void(int remaining, int total)> hook);
+
     // ---- set-up ---------------------------------------------------------
     // Opens and closes an in-memory database: the error text when SQLite cannot.
     static std::optional<QString> probeSqlite();
@@ -198,6 +231,12 @@ private:
         return future;
     }
     static AppException closedError();
+    // Worker only: migrations and column additions that every open applies.
+    static void bringUpToDate(SqliteConnection &db, const QString &path);
+    // The header of a file cut short or not a database at all (DatabaseException).
+    static void checkFileHeader(const QString &path);
+    // Every table of the schema with the columns this build reads.
+    static QList<QPair<QString, QStringList>> schemaColumns();
     // Worker only: the confessor's confessions with the priest, provided the
     // confessor is the priest's; `columns` and `orderBy` are the program's own.
     static Rows confessionsOfConfessor(SqliteConnection &db, const QString &columns,
@@ -207,6 +246,7 @@ private:
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
     std::function<void(const QString &)> m_trace; // worker thread only
+    std::function<void(int, int)> m_restoreStepHook; // worker thread only
     QMutex m_stateMutex;                          // guards m_shutDown and the start of work
     bool m_shutDown = false;
 };

@@ -1,0 +1,241 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import Qelvora
+
+// Every dialog of the backup and the restore of the database. It shows nothing
+// by itself: the settings screen holds one and calls startBackup() and
+// startRestore() from its cards.
+Item {
+    id: flow
+    objectName: "backupRestoreFlow"
+
+    readonly property BackupRestoreState state: flowState
+    // The dialogs open over the whole window.
+    property Item dialogParent: Overlay.overlay
+
+    function startBackup() {
+        if (flowState.busy)
+            return;
+        const answer = flowState.takeTestChoice();
+        if (answer !== undefined) {
+            flowState.backupTo(answer);
+            return;
+        }
+        saveDialog.selectedFile = flowState.suggestedName();
+        saveDialog.open();
+    }
+
+    function startRestore() {
+        if (flowState.busy)
+            return;
+        const answer = flowState.takeTestChoice();
+        if (answer !== undefined) {
+            flowState.checkRestore(answer);
+            return;
+        }
+        openDialog.open();
+    }
+
+    BackupRestoreState {
+        id: flowState
+        objectName: "backupRestoreState"
+    }
+
+    Connections {
+        target: flowState
+        function onMessage(text, color, durationMs) { MessageBar.show(text, color, durationMs); }
+        function onNavigationRequested(route, args, mode, requestId) {
+            Navigator.go(route, args, mode, null);
+        }
+        function onBackupSucceeded(path) {
+            backupDone.path = path;
+            backupDone.open();
+        }
+        function onBackupFailed(error) {
+            Dialogs.info("خطأ", "حدث خطأ أثناء إنشاء النسخة الاحتياطية\n\n" + error);
+        }
+        function onRestoreChecked() {
+            if (!flowState.restorePending)
+                return;
+            Dialogs.confirm({
+                title: "استعادة نسخة احتياطية",
+                message: "ستحل بيانات النسخة المختارة محل جميع البيانات الحالية.\n\n"
+                         + "تاريخ النسخة: " + flowState.restoreDate + "\n"
+                         + "عدد الكهنة: " + flowState.restorePriests + "\n"
+                         + "عدد المعترفين: " + flowState.restoreConfessors + "\n"
+                         + "عدد الاعترافات: " + flowState.restoreConfessions + "\n\n"
+                         + "ستُحفظ نسخة من البيانات الحالية أولًا بجوار ملف قاعدة البيانات.",
+                yesText: "استعادة",
+                noText: "إلغاء",
+                yesColor: Theme.red
+            }, function(yes) {
+                if (yes)
+                    flowState.confirmRestore();
+                else
+                    flowState.cancelRestore();
+            });
+        }
+        function onRestoreRefused(reason) {
+            Dialogs.info("تعذرت الاستعادة", reason + "\n\nلم يتغير شيء في بياناتك.");
+        }
+        function onRestoreFailed(error) {
+            Dialogs.info("خطأ", "حدث خطأ أثناء استعادة النسخة الاحتياطية، ولم يتغير شيء في بياناتك\n\n"
+                         + error);
+        }
+        function onRestoreSucceeded(safetyPath) {
+            Dialogs.info("تمت استعادة النسخة الاحتياطية",
+                         "تمت استعادة البيانات من النسخة المختارة.\n\n"
+                         + "البيانات السابقة محفوظة في:\n" + safetyPath
+                         + (flowState.sessionEnded
+                            ? "\n\nالحساب الحالي غير موجود في النسخة المستعادة، فسجّل الدخول من جديد."
+                            : ""));
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        objectName: "backupSaveDialog"
+        title: "حفظ النسخة الاحتياطية"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["قاعدة بيانات (*.db)"]
+        defaultSuffix: "db"
+        currentFolder: flowState.startFolder()
+        onAccepted: flowState.backupTo(selectedFile)
+    }
+
+    FileDialog {
+        id: openDialog
+        objectName: "restoreOpenDialog"
+        title: "استعادة نسخة احتياطية"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["قاعدة بيانات (*.db)"]
+        currentFolder: flowState.startFolder()
+        onAccepted: flowState.checkRestore(selectedFile)
+    }
+
+    // Closed by its buttons or Escape, never by a click beside it.
+    Dialog {
+        id: backupDone
+        objectName: "backupDoneDialog"
+
+        property string path
+
+        parent: flow.dialogParent
+        modal: true
+        anchors.centerIn: parent
+        width: Math.min(480, (parent ? parent.width : 480) - 48)
+        padding: 24
+        closePolicy: Popup.CloseOnEscape
+        title: "تم إنشاء النسخة الاحتياطية"
+
+        Accessible.role: Accessible.Dialog
+        Accessible.name: title
+
+        background: Rectangle { radius: 16; color: "white" }
+
+        onOpened: doneButton.forceActiveFocus()
+
+        contentItem: ColumnLayout { // qmllint disable deferred-property-id
+            spacing: 14
+
+            Icon {
+                Layout.alignment: Qt.AlignHCenter
+                name: "cloud_done"
+                size: 56
+                color: Theme.green
+            }
+            Label {
+                objectName: "backupDoneTitle"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: backupDone.title
+                font.pixelSize: 20
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: "تم حفظ نسخة احتياطية من جميع البيانات بنجاح على جهاز الكمبيوتر."
+                font.pixelSize: 15
+                color: Theme.textSecondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: pathLabel.implicitHeight + 20
+                radius: 10
+                color: Theme.greyFill
+                border.color: Theme.greyBorder
+                Label {
+                    id: pathLabel
+                    objectName: "backupDonePath"
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    textFormat: Text.PlainText
+                    // A path reads left to right inside the Arabic dialog.
+                    text: "\u2066" + backupDone.path + "\u2069"
+                    font.pixelSize: 13
+                    color: Theme.textPrimary
+                    wrapMode: Text.WrapAnywhere
+                    horizontalAlignment: Text.AlignLeft
+                    Accessible.name: backupDone.path
+                }
+            }
+        }
+
+        footer: RowLayout {
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            DialogButton {
+                id: doneButton
+                objectName: "backupDoneOk"
+                text: "تم"
+                iconName: "check"
+                accent: Theme.green
+                onTriggered: backupDone.close()
+            }
+            DialogButton {
+                objectName: "backupDoneFinish"
+                text: "إنهاء"
+                iconName: "close"
+                accent: Theme.grey
+                onTriggered: backupDone.close()
+            }
+            Item { implicitWidth: 16 }
+        }
+    }
+
+    // A flat button with an icon before its text.
+    component DialogButton: Button {
+        id: button
+        property string iconName
+        property color accent: Theme.primary
+        signal triggered()
+
+        flat: true
+        focusPolicy: Qt.StrongFocus
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        bottomInset: 8
+        contentItem: RowLayout {
+            spacing: 6
+            Icon { name: button.iconName; size: 20; color: button.accent }
+            Label {
+                text: button.text
+                textFormat: Text.PlainText
+                font: button.font
+                color: button.accent
+            }
+        }
+        onClicked: triggered()
+        Keys.onReturnPressed: triggered()
+        Keys.onEnterPressed: triggered()
+        Accessible.name: text
+        Accessible.onPressAction: triggered()
+    }
+}

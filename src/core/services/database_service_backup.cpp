@@ -1,0 +1,477 @@
+#include "database_service.h"
+
+#include "services/data_changes.h"
+#include "utils/app_exception.h"
+#include "utils/clock.h"
+#include "utils/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+// Pages copied per step of a restore; between steps a test may interrupt it.
+constexpr int kRestoreStepPages = 64;
+
+// Columns that files of the first layout lack; every open appends them.
+const QStringList kLateColumns{QStringLiteral("wife_name"), QStringLiteral("birth_date")};
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Closes a handle however the work ends.
+struct Handle {
+    sqlite3 *db = nullptr;
+    Handle() = default;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() { sqlite3_close(db); }
+};
+
+[[noreturn]] void failWith(sqlite3 *db, int rc)
+{
+    throw DatabaseException(
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
+
+void exec(sqlite3 *db, const char *sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        failWith(db, rc);
+}
+
+QVariant scalarOf(sqlite3 *db, const QString &sql, const QVariantList &args = {})
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        failWith(db, rc);
+    for (int i = 0; i < args.size(); ++i) {
+        const QByteArray text = args.at(i).toString().toUtf8();
+        sqlite3_bind_text64(stmt, i + 1, text.constData(), sqlite3_uint64(text.size()),
+                            SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    QVariant value;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        switch (sqlite3_column_type(stmt, 0)) {
+        case SQLITE_INTEGER:
+            value = qint64(sqlite3_column_int64(stmt, 0));
+            break;
+        case SQLITE_NULL:
+            break;
+        default:
+            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        }
+        rc = SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        failWith(db, rc);
+    return value;
+}
+
+QStringList columnsOf(sqlite3 *db, const QString &table)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT name FROM pragma_table_info(?)";
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK)
+        failWith(db, rc);
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QStringList columns;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        columns.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        failWith(db, rc);
+    return columns;
+}
+
+// A new empty file beside `target`, owner-only from its first byte, under a name
+// nobody else uses.
+QString createSiblingFile(const QString &target, const QString &tag)
+{
+    const QFileInfo info(target);
+    const QString folder = info.absolutePath();
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString name = QStringLiteral(".%1.%2.%3")
+                                 .arg(info.fileName(), tag)
+                                 .arg(QRandomGenerator::global()->generate64(), 0, 36);
+        const QString path = QDir(folder).filePath(name);
+#ifdef Q_OS_UNIX
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, 0600); // whatever the umask
+            ::close(fd);
+            return path;
+        }
+        if (errno == EEXIST)
+            continue;
+        throw AppException(QStringLiteral("تعذرت الكتابة في المجلد ") + shownPath(folder) +
+                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+#else
+        QFile file(path);
+        if (file.exists())
+            continue;
+        if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return path;
+        }
+        throw AppException(QStringLiteral("تعذرت الكتابة في المجلد ") + shownPath(folder) +
+                           QStringLiteral(": ") + file.errorString());
+#endif
+    }
+    throw AppException(QStringLiteral("تعذر إنشاء ملف مؤقت في المجلد ") + shownPath(folder));
+}
+
+void removeQuietly(const QString &path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral("-journal"));
+}
+
+void syncFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        throw AppException(QStringLiteral("تعذر حفظ الملف ") + shownPath(path) +
+                           QStringLiteral(": ") + why);
+    }
+    ::close(fd);
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    Q_UNUSED(folder);
+#endif
+}
+
+// Copies the database of `source` to `target` through SQLite's backup, so the copy
+// is one consistent state however the file is being written. The copy is made
+// under a temporary name beside the target, checked, and only then renamed over
+// it: a failure at any point leaves the target as it was.
+void copyDatabase(sqlite3 *source, const QString &target)
+{
+    const QFileInfo info(target);
+    if (info.isDir())
+        throw AppException(QStringLiteral("المسار المختار مجلد: ") + shownPath(target));
+    const QString part = createSiblingFile(target, QStringLiteral("part"));
+    try {
+        {
+            Handle copy;
+            int rc = sqlite3_open_v2(part.toUtf8().constData(), &copy.db,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+            if (rc != SQLITE_OK)
+                failWith(copy.db, rc);
+            // A new file under a private name: a crash leaves only a stray part file,
+            // so no journal is needed; the file is synced before the rename.
+            exec(copy.db, "PRAGMA journal_mode = OFF");
+            exec(copy.db, "PRAGMA synchronous = OFF");
+            sqlite3_backup *backup = sqlite3_backup_init(copy.db, "main", source, "main");
+            if (!backup)
+                failWith(copy.db, sqlite3_errcode(copy.db));
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE)
+                failWith(copy.db, rc == SQLITE_OK ? SQLITE_INTERNAL : rc);
+            if (finished != SQLITE_OK)
+                failWith(copy.db, finished);
+            const QString check = scalarOf(copy.db, QStringLiteral("PRAGMA quick_check(1)")).toString();
+            if (check != QLatin1String("ok"))
+                throw DatabaseException(check, SQLITE_CORRUPT);
+        }
+        syncFile(part);
+        if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
+            0) {
+            throw AppException(QStringLiteral("تعذر حفظ الملف ") + shownPath(target) +
+                               QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        syncFolder(info.absolutePath());
+    } catch (...) {
+        removeQuietly(part);
+        throw;
+    }
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+// The safety copy taken before a restore, beside the database.
+QString safetyBackupPath(const QString &folder)
+{
+    const DateTime now = Clock::now();
+    const QString stem = QStringLiteral("qelvora_before_restore_%1-%2-%3_%4-%5-%6")
+                             .arg(now.year())
+                             .arg(twoDigits(now.month()), twoDigits(now.day()),
+                                  twoDigits(now.hour()), twoDigits(now.minute()),
+                                  twoDigits(now.second()));
+    QString path = QDir(folder).filePath(stem + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = QDir(folder).filePath(stem + QStringLiteral("_%1.db").arg(n));
+    return path;
+}
+
+[[noreturn]] void refuse(const QString &why)
+{
+    throw AppException(why);
+}
+} // namespace
+
+QString DatabaseService::suggestedBackupName(const DateTime &at)
+{
+    return QStringLiteral("confession_backup_%1_%2_%3_%4_%5.db")
+        .arg(at.year())
+        .arg(at.month())
+        .arg(at.day())
+        .arg(at.hour())
+        .arg(at.minute());
+}
+
+QFuture<QString> DatabaseService::createBackup(const QString &target)
+{
+    return run([target](SqliteConnection &db) {
+        const QString live = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
+        // Renaming a copy over the open file would leave the connection writing to
+        // a file that no longer has a name.
+        const QFileInfo chosen(target);
+        if (chosen.exists() && chosen.canonicalFilePath() == QFileInfo(live).canonicalFilePath())
+            refuse(QStringLiteral("لا يمكن حفظ النسخة الاحتياطية فوق ملف قاعدة البيانات نفسه"));
+        copyDatabase(db.handle(), target);
+        return target;
+    });
+}
+
+QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QString &path)
+{
+    return run([path](SqliteConnection &db) {
+        const QString live = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
+        const QString cannotRead = QStringLiteral("تعذرت قراءة الملف المختار: ");
+        BackupSummary summary;
+        QByteArray bytes;
+#ifdef Q_OS_UNIX
+        // Read through one descriptor opened without following a link: the bytes
+        // checked are the bytes restored, and nothing is ever written to the file.
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ELOOP)
+                refuse(QStringLiteral("الملف المختار رابط رمزي، فاختر الملف نفسه"));
+            refuse(cannotRead + QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        QFile file;
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            refuse(QStringLiteral("الملف المختار ليس ملفًا عاديًا"));
+        }
+        summary.modified = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec);
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            refuse(cannotRead + file.errorString());
+        }
+#else
+        if (QFileInfo(path).isSymLink())
+            refuse(QStringLiteral("الملف المختار رابط رمزي، فاختر الملف نفسه"));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            refuse(cannotRead + file.errorString());
+        summary.modified = QFileInfo(path).lastModified();
+#endif
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            refuse(cannotRead + file.errorString());
+        file.close();
+
+        const QString notDatabase =
+            QStringLiteral("الملف المختار ليس قاعدة بيانات SQLite، فلا يمكن استعادته");
+        const QString damaged =
+            QStringLiteral("الملف المختار تالف أو ناقص، فلا يمكن استعادته");
+        if (bytes.isEmpty())
+            refuse(notDatabase);
+
+        const QString staging = createSiblingFile(live, QStringLiteral("restore"));
+        try {
+            QFile out(staging);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                out.write(bytes) != bytes.size() || !out.flush())
+                refuse(QStringLiteral("تعذر تجهيز الملف المختار للاستعادة: ") + out.errorString());
+            out.close();
+            bytes.clear();
+
+            try {
+                checkFileHeader(staging);
+            } catch (const DatabaseException &e) {
+                refuse((e.code() & 0xff) == SQLITE_NOTADB ? notDatabase : damaged);
+            }
+
+            Handle copy;
+            try {
+                int rc = sqlite3_open_v2(staging.toUtf8().constData(), &copy.db,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                if (rc != SQLITE_OK)
+                    failWith(copy.db, rc);
+                sqlite3_extended_result_codes(copy.db, 1);
+                // The copy is ours: a file left in WAL mode becomes a plain one, as
+                // the database it will replace.
+                exec(copy.db, "PRAGMA journal_mode = DELETE");
+                const QString check =
+                    scalarOf(copy.db, QStringLiteral("PRAGMA integrity_check(1)")).toString();
+                if (check != QLatin1String("ok"))
+                    refuse(damaged);
+            } catch (const DatabaseException &e) {
+                refuse((e.code() & 0xff) == SQLITE_NOTADB ? notDatabase : damaged);
+            }
+
+            summary.userVersion =
+                int(scalarOf(copy.db, QStringLiteral("PRAGMA user_version")).toLongLong());
+            if (summary.userVersion > kSchemaVersion)
+                refuse(QStringLiteral(
+                    "الملف المختار من إصدار أحدث من هذا التطبيق، فلا يمكن استعادته"));
+            const QString otherSchema = QStringLiteral(
+                "الملف المختار ليس نسخة احتياطية من هذا التطبيق: ينقصه %1، فلا يمكن استعادته");
+            if (summary.userVersion < 1)
+                refuse(otherSchema.arg(QStringLiteral("رقم الإصدار")));
+            for (const auto &[table, columns] : schemaColumns()) {
+                const QStringList found = columnsOf(copy.db, table);
+                if (found.isEmpty())
+                    refuse(otherSchema.arg(QStringLiteral("الجدول ") + table));
+                for (const QString &column : columns) {
+                    if (!found.contains(column) && !kLateColumns.contains(column))
+                        refuse(otherSchema.arg(QStringLiteral("العمود %1 في الجدول %2")
+                                                   .arg(column, table)));
+                }
+            }
+            const auto count = [&copy](const char *table) {
+                return scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM ") +
+                                             QLatin1String(table))
+                    .toLongLong();
+            };
+            summary.priests = count("priests");
+            summary.confessors = count("confessors");
+            summary.confessions = count("confessions");
+            summary.stagingPath = staging;
+        } catch (...) {
+            removeQuietly(staging);
+            throw;
+        }
+        return summary;
+    });
+}
+
+namespace {
+// Only copies made by inspectBackup, in the database's own folder, are used or removed.
+bool isInspectedCopy(const QString &live, const QString &staging)
+{
+    const QFileInfo info(staging);
+    const QFileInfo liveInfo(live);
+    return info.absolutePath() == liveInfo.absolutePath() &&
+           info.fileName().startsWith(QLatin1Char('.') + liveInfo.fileName() +
+                                      QStringLiteral(".restore."));
+}
+} // namespace
+
+QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
+{
+    return run([this, stagingPath](SqliteConnection &db) {
+        const QString live = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
+        if (!isInspectedCopy(live, stagingPath) || !QFileInfo(stagingPath).isFile())
+            refuse(QStringLiteral("لم يعد الملف المختار جاهزًا للاستعادة، فاختره مرة أخرى"));
+
+        // The database as it is now, beside it, before anything is replaced.
+        const QString safety = safetyBackupPath(QFileInfo(live).absolutePath());
+        copyDatabase(db.handle(), safety);
+
+        std::function<void(int, int)> stepHook;
+        {
+            QMutexLocker lock(&m_stateMutex);
+            stepHook = m_restoreStepHook;
+        }
+        Handle source;
+        int rc = sqlite3_open_v2(stagingPath.toUtf8().constData(), &source.db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            failWith(source.db, rc);
+        // One write transaction on the live file, journalled: it commits whole, or a
+        // failure (or a crash, through the journal at the next open) rolls it back.
+        sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", source.db, "main");
+        if (!backup)
+            failWith(db.handle(), sqlite3_errcode(db.handle()));
+        try {
+            for (;;) {
+                rc = sqlite3_backup_step(backup, kRestoreStepPages);
+                if (rc == SQLITE_DONE)
+                    break;
+                if (rc != SQLITE_OK)
+                    failWith(db.handle(), rc);
+                if (stepHook)
+                    stepHook(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
+            }
+        } catch (...) {
+            sqlite3_backup_finish(backup);
+            throw;
+        }
+        rc = sqlite3_backup_finish(backup);
+        if (rc != SQLITE_OK)
+            failWith(db.handle(), rc);
+        sqlite3_close(source.db);
+        source.db = nullptr;
+        removeQuietly(stagingPath);
+
+        // An older file is taken through the steps it lacks, as at every open.
+        bringUpToDate(db, live);
+        DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions |
+                                         DataChanges::SpiritualLaws | DataChanges::Priests);
+        return safety;
+    });
+}
+
+QFuture<void> DatabaseService::discardInspectedBackup(const QString &stagingPath)
+{
+    return run([stagingPath](SqliteConnection &db) {
+        const QString live = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
+        if (isInspectedCopy(live, stagingPath))
+            removeQuietly(stagingPath);
+    });
+}
+
+void DatabaseService::setRestoreStepHookForTesting(std::function<void(int, int)> hook)
+{
+    QMutexLocker lock(&m_stateMutex);
+    m_restoreStepHook = std::move(hook);
+}
