@@ -130,9 +130,6 @@ Item {
         closePolicy: Popup.CloseOnEscape
         title: "تم إنشاء النسخة الاحتياطية"
 
-        Accessible.role: Accessible.Dialog
-        Accessible.name: title
-
         background: Rectangle { radius: 16; color: "white" }
 
         onOpened: doneButton.forceActiveFocus()
