@@ -72,9 +72,9 @@ public:
             {kDailyTable, QStringLiteral("DailyConfessionsTableScreen"), false},
             {kFollowup, {}, false},
             {kBirthdays, {}, false},
-            {kSettings, {}, false},
-            {kChangePassword, {}, false},
-            {kEditProfile, {}, false},
+            {kSettings, QStringLiteral("SettingsScreen"), false},
+            {kChangePassword, QStringLiteral("ChangePasswordScreen"), false},
+            {kEditProfile, QStringLiteral("EditProfileScreen"), false},
         };
         return table;
     }

@@ -62,6 +62,8 @@ void configure(QGuiApplication &app)
     app.setApplicationName(QStringLiteral("Qelvora"));
     app.setApplicationDisplayName(QStringLiteral("تطبيق قلفورا"));
     app.setOrganizationName(QStringLiteral("Qelvora"));
+    // The project's version in CMake, the one number every part of the build shows.
+    app.setApplicationVersion(QStringLiteral(QELVORA_VERSION));
 
     QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
     loadTranslations(app);

@@ -34,6 +34,7 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
     // Released before the resets below: they read for the new priest at once.
     connect(&auth, &AuthService::currentPriestChanged, this, [this] { setHeld(false); });
     connect(&auth, &AuthService::currentPriestChanged, this, [this] { m_currentPriest->reset(); });
+    connect(&auth, &AuthService::currentPriestUpdated, this, [this] { m_currentPriest->invalidate(); });
     connect(&auth, &AuthService::sessionLapsed, this, [this] { setHeld(true); });
     connect(&auth, &AuthService::sessionResumed, this, [this] { setHeld(false); });
 

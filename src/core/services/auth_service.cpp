@@ -362,6 +362,22 @@ QFuture<void> AuthService::initialize()
         .onFailed(this, [this] { publish(AuthState::error); });
 }
 
+void AuthService::applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
+                               const QString &whatsapp)
+{
+    bool changed = false;
+    for (std::optional<Priest> *held : {&m_currentPriest, &m_lapsedPriest}) {
+        if (!*held || (*held)->id != priestId)
+            continue;
+        (*held)->fullName = fullName;
+        (*held)->phone = phone;
+        (*held)->whatsapp = whatsapp;
+        changed = true;
+    }
+    if (changed)
+        emit currentPriestUpdated();
+}
+
 void AuthService::setCurrentPriest(const Priest &priest)
 {
     m_lapsedPriest.reset();

@@ -57,6 +57,11 @@ public:
     // at most decides; a store that does not answer restores nothing. Never fails.
     QFuture<void> initialize();
     void setCurrentPriest(const Priest &priest);
+    // The priest's own name and numbers changed in the file: the priest held
+    // here (current or lapsed) shows them too. The session goes on as it was;
+    // another priest's id changes nothing.
+    void applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
+                      const QString &whatsapp);
 
     // The lapsed session's priest, while a session has lapsed.
     const std::optional<Priest> &lapsedPriest() const { return m_lapsedPriest; }
@@ -87,6 +92,8 @@ signals:
     // Another priest, or none; not emitted when a session lapses or resumes.
     void currentPriestChanged();
     void sessionLapsed();
+    // The same priest, with his profile edited (applyProfile).
+    void currentPriestUpdated();
     void sessionResumed();
     // The secure store failed where no caller waits (a lapse, a resume): the text
     // to show.

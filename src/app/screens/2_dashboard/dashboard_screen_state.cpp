@@ -27,6 +27,8 @@ DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollabor
     auto &providers = this->providers();
     connect(&auth(), &AuthService::currentPriestChanged, this,
             &DashboardScreenState::priestChanged);
+    connect(&auth(), &AuthService::currentPriestUpdated, this,
+            &DashboardScreenState::priestChanged);
     // The date is read again with every snapshot, so it turns at midnight.
     connect(providers.statisticsProvider(), &Provider::changed, this,
             &DashboardScreenState::todayChanged);

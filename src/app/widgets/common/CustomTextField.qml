@@ -22,6 +22,8 @@ ColumnLayout {
     // Items shown at the input's end (for example an eye button).
     default property alias suffix: suffixHolder.data
     property bool hasError: false
+    // Shown, selectable and read by screen readers, but not editable.
+    property bool readOnly: false
     // The longest text the field keeps (0: no limit). What is over it, typed or
     // pasted, is refused whole with a message under the field, never cut.
     property int maxLength: 0
@@ -194,6 +196,7 @@ ColumnLayout {
             font.pixelSize: 15
             color: Theme.textPrimary
             selectByMouse: true
+            readOnly: root.readOnly
             horizontalAlignment: Text.AlignLeft
             echoMode: root.obscure ? TextInput.Password : TextInput.Normal
             placeholderText: root.hint
@@ -248,6 +251,7 @@ ColumnLayout {
                 color: Theme.textPrimary
                 wrapMode: TextEdit.Wrap
                 selectByMouse: true
+                readOnly: root.readOnly
                 horizontalAlignment: Text.AlignLeft
                 placeholderText: root.hint
                 placeholderTextColor: Theme.greyLight

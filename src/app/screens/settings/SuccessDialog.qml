@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Qelvora
+
+// A completed action: a tick, a title, a text and one button. `confirmed` comes
+// from the button only; `closed` however the dialog was closed.
+Dialog {
+    id: dialog
+
+    property string message
+    property string buttonText: "حسنًا"
+    property color tone: Theme.green
+
+    signal confirmed()
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(460, (parent ? parent.width : 460) - 48)
+    padding: 24
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: Rectangle { radius: 20; color: "white" }
+    onOpened: okButton.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        spacing: 14
+        RowLayout {
+            spacing: 10
+            Icon { name: "check_circle"; size: 30; color: dialog.tone }
+            Label {
+                objectName: "successDialogTitle"
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: dialog.title
+                font.pixelSize: 20
+                font.bold: true
+                color: Theme.textPrimary
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignLeft
+            }
+        }
+        Label {
+            objectName: "successDialogText"
+            Layout.fillWidth: true
+            textFormat: Text.PlainText
+            text: dialog.message
+            wrapMode: Text.Wrap
+            font.pixelSize: 15
+            color: Theme.textSecondary
+            horizontalAlignment: Text.AlignLeft
+        }
+        RowLayout {
+            Layout.topMargin: 8
+            Item { Layout.fillWidth: true }
+            ActionButton {
+                id: okButton
+                objectName: "successDialogOk"
+                text: dialog.buttonText
+                tone: dialog.tone
+                onActivated: { dialog.close(); dialog.confirmed(); }
+            }
+        }
+    }
+}
