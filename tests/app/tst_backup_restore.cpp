@@ -246,8 +246,11 @@ private slots:
         const QStringList before = filesIn(m_appData->folderPath());
         BackupRestoreState state;
         QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
+        QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
         state.checkRestore(QUrl::fromLocalFile(backup));
-        QVERIFY(checked.wait(15000));
+        QVERIFY(QTest::qWaitFor([&] { return !checked.isEmpty() || !refused.isEmpty(); }, 30000));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.value(0).value(0).toString()));
+        QVERIFY(state.restorePending());
         QVERIFY(filesIn(m_appData->folderPath()) != before); // the private copy
         state.cancelRestore();
         QVERIFY(QTest::qWaitFor([&] { return filesIn(m_appData->folderPath()) == before; }, 5000));

@@ -12,6 +12,7 @@ Item {
     objectName: "backupRestoreFlow"
 
     readonly property BackupRestoreState state: flowState
+    readonly property Dialog backupDoneDialog: backupDone
     // The dialogs open over the whole window.
     property Item dialogParent: Overlay.overlay
 
@@ -23,7 +24,9 @@ Item {
             flowState.backupTo(answer);
             return;
         }
-        saveDialog.selectedFile = flowState.suggestedName();
+        // The suggested name inside the folder the dialog opens in.
+        saveDialog.selectedFile = String(flowState.startFolder()) + "/"
+                + encodeURIComponent(flowState.suggestedName());
         saveDialog.open();
     }
 
