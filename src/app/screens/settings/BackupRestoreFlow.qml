@@ -131,7 +131,8 @@ Item {
         width: Math.min(480, (parent ? parent.width : 480) - 48)
         padding: 24
         closePolicy: Popup.CloseOnEscape
-        title: "تم إنشاء النسخة الاحتياطية"
+        // Shown inside, under the icon, rather than as the dialog's header.
+        readonly property string heading: "تم إنشاء النسخة الاحتياطية"
 
         background: Rectangle { radius: 16; color: "white" }
 
@@ -150,7 +151,7 @@ Item {
                 objectName: "backupDoneTitle"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                text: backupDone.title
+                text: backupDone.heading
                 font.pixelSize: 20
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
