@@ -380,8 +380,36 @@ QtObject {
         { name: "72-export-done", delay: 1500, run: function() {
             MessageBar.hide();
             resource("confessorsListState").downloadExcel();
+        } },
+        { name: "79-backup-done", delay: 1600, run: function() {
+            TestHelper.putFolderAtDatabasePath(false);
+            TestHelper.resetAll();
+            driver.seedDashboard();
+            Navigator.pushNamedAndRemoveAll("/settings");
+            driver.backupPath = TestHelper.scratchFolder() + "/confession_backup_2025_3_7_9_5.db";
+            TestHelper.answerNextFileDialog(driver.backupPath);
+            driver.find(screen(), "settingsBackupFlow").startBackup();
+        } },
+        { name: "80-backup-error", delay: 900, run: function() {
+            driver.find(screen(), "settingsBackupFlow").backupDoneDialog.close();
+            // A folder stands where the file would go.
+            TestHelper.answerNextFileDialog(TestHelper.scratchFolder());
+            driver.find(screen(), "settingsBackupFlow").startBackup();
+        } },
+        { name: "81-restore-confirm", delay: 900, run: function() {
+            Dialogs.current.close();
+            TestHelper.answerNextFileDialog(driver.backupPath);
+            driver.find(screen(), "settingsBackupFlow").startRestore();
+        } },
+        { name: "82-restore-refused", delay: 900, run: function() {
+            Dialogs.current.close();
+            const notes = TestHelper.scratchFolder() + "/notes.db";
+            TestHelper.writeFile(notes, "name,phone\nمينا,0100\n");
+            TestHelper.answerNextFileDialog(notes);
+            driver.find(screen(), "settingsBackupFlow").startRestore();
         } }
     ]
+    property string backupPath
 
     // Runs `work` once after `ms` milliseconds.
     function later(ms, work) {

@@ -6,6 +6,7 @@
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "screens/3_confessors/confessors_list_screen_state.h"
+#include "screens/settings/backup_restore_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -344,4 +346,31 @@ void ProbeScreenState::openForAnswer(const QString &route, const QVariantMap &ar
         emit answersChanged();
     });
     emit answersChanged();
+}
+
+void TestHelper::answerNextFileDialog(const QVariant &path)
+{
+    BackupRestoreState::setNextChoiceForTesting(
+        path.isNull() || !path.isValid() ? std::nullopt : std::optional<QString>(path.toString()));
+}
+
+QString TestHelper::scratchFolder() const
+{
+    if (!m_appData)
+        return {};
+    const QString folder = QDir(m_appData->path()).filePath(QStringLiteral("scratch"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void TestHelper::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(bytes);
+}
+
+bool TestHelper::fileExists(const QString &path) const
+{
+    return QFileInfo::exists(path);
 }

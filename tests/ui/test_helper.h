@@ -86,6 +86,14 @@ public:
     // Every QML file of the application's module, by file name, with its text.
     Q_INVOKABLE QVariantMap moduleQmlSources() const;
 
+    // Answers the next file dialog of the backup flows with `path` (an empty text
+    // cancels it) instead of showing the system's dialog; null shows it again.
+    Q_INVOKABLE void answerNextFileDialog(const QVariant &path);
+    // Where a test may keep files of its own (inside the test's APPDATA).
+    Q_INVOKABLE QString scratchFolder() const;
+    Q_INVOKABLE void writeFile(const QString &path, const QByteArray &bytes);
+    Q_INVOKABLE bool fileExists(const QString &path) const;
+
 private:
     std::unique_ptr<QTemporaryDir> m_appData;
 };

@@ -246,7 +246,7 @@ private:
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
     std::function<void(const QString &)> m_trace; // worker thread only
-    std::function<void(int, int)> m_restoreStepHook; // worker thread only
-    QMutex m_stateMutex;                          // guards m_shutDown and the start of work
+    std::function<void(int, int)> m_restoreStepHook; // guarded by m_stateMutex
+    QMutex m_stateMutex; // guards m_shutDown, the start of work and the restore hook
     bool m_shutDown = false;
 };

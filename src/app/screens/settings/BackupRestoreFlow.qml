@@ -12,6 +12,7 @@ Item {
     objectName: "backupRestoreFlow"
 
     readonly property BackupRestoreState state: flowState
+    readonly property Dialog backupDoneDialog: backupDone
     // The dialogs open over the whole window.
     property Item dialogParent: Overlay.overlay
 
@@ -23,7 +24,9 @@ Item {
             flowState.backupTo(answer);
             return;
         }
-        saveDialog.selectedFile = flowState.suggestedName();
+        // The suggested name inside the folder the dialog opens in.
+        saveDialog.selectedFile = String(flowState.startFolder()) + "/"
+                + encodeURIComponent(flowState.suggestedName());
         saveDialog.open();
     }
 
@@ -128,10 +131,8 @@ Item {
         width: Math.min(480, (parent ? parent.width : 480) - 48)
         padding: 24
         closePolicy: Popup.CloseOnEscape
-        title: "تم إنشاء النسخة الاحتياطية"
-
-        Accessible.role: Accessible.Dialog
-        Accessible.name: title
+        // Shown inside, under the icon, rather than as the dialog's header.
+        readonly property string heading: "تم إنشاء النسخة الاحتياطية"
 
         background: Rectangle { radius: 16; color: "white" }
 
@@ -150,7 +151,7 @@ Item {
                 objectName: "backupDoneTitle"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
-                text: backupDone.title
+                text: backupDone.heading
                 font.pixelSize: 20
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter

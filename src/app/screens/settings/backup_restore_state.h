@@ -21,9 +21,9 @@ class BackupRestoreState : public ScreenState {
     // The last restore ended the session: its priest is not in the restored file.
     Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY sessionEndedChanged)
     Q_PROPERTY(QString restoreDate READ restoreDate NOTIFY restoreChecked)
-    Q_PROPERTY(qint64 restorePriests READ restorePriests NOTIFY restoreChecked)
-    Q_PROPERTY(qint64 restoreConfessors READ restoreConfessors NOTIFY restoreChecked)
-    Q_PROPERTY(qint64 restoreConfessions READ restoreConfessions NOTIFY restoreChecked)
+    Q_PROPERTY(int restorePriests READ restorePriests NOTIFY restoreChecked)
+    Q_PROPERTY(int restoreConfessors READ restoreConfessors NOTIFY restoreChecked)
+    Q_PROPERTY(int restoreConfessions READ restoreConfessions NOTIFY restoreChecked)
 
 public:
     explicit BackupRestoreState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
@@ -48,9 +48,9 @@ public:
     bool restorePending() const { return m_summary.has_value(); }
     bool sessionEnded() const { return m_sessionEnded; }
     QString restoreDate() const;
-    qint64 restorePriests() const { return m_summary ? m_summary->priests : 0; }
-    qint64 restoreConfessors() const { return m_summary ? m_summary->confessors : 0; }
-    qint64 restoreConfessions() const { return m_summary ? m_summary->confessions : 0; }
+    int restorePriests() const { return m_summary ? int(m_summary->priests) : 0; }
+    int restoreConfessors() const { return m_summary ? int(m_summary->confessors) : 0; }
+    int restoreConfessions() const { return m_summary ? int(m_summary->confessions) : 0; }
 
     // Lets a test answer the next file dialog: a path, or an empty text for a
     // cancelled dialog. Set from C++ only; the view asks testChoice().

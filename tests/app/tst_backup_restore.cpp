@@ -1,0 +1,262 @@
+// The backup and restore flows without a window: what the state reports for each
+// outcome of the dialogs, and what the rest of the application sees after a restore.
+#include "models/confessor.h"
+#include "models/priest.h"
+#include "providers/providers.h"
+#include "screens/settings/backup_restore_state.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "confessor_fixture.h"
+#include "test_support.h"
+#include "utils/clock.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace TestSupport;
+
+namespace {
+QStringList namesIn(const Provider *p)
+{
+    QStringList names;
+    for (const Confessor &c : p->valueAs<QList<Confessor>>())
+        names.append(c.fullName);
+    return names;
+}
+
+bool settled(const Provider *p)
+{
+    return QTest::qWaitFor([p] { return p->status() != Provider::Loading && !p->isReading(); },
+                           15000);
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+} // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+
+    DatabaseService &db = DatabaseService::instance();
+    std::unique_ptr<TempAppData> m_appData;
+    qint64 m_priest = 0;
+
+    qint64 addPriest(const QString &email)
+    {
+        return await(db.insertPriest(samplePriestRecord(email)));
+    }
+
+    void logIn(qint64 id)
+    {
+        const auto priest = await(db.getPriestById(id));
+        QVERIFY(priest);
+        AuthService::instance().setCurrentPriest(*priest);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        setTimeZone("Africa/Cairo");
+        DatabaseService::setPlatformFallbackEnabled(false);
+        useOwnSecureStore();
+        clearSecureStore();
+    }
+
+    void init()
+    {
+        m_appData = std::make_unique<TempAppData>();
+        m_priest = addPriest("abouna@example.com");
+        await(db.insertConfessor(sampleConfessor(m_priest, "مينا")));
+        logIn(m_priest);
+    }
+
+    void cleanup()
+    {
+        auto &auth = AuthService::instance();
+        if (auth.currentPriest() || auth.isSessionLapsed())
+            failureOf(auth.logout());
+        m_appData.reset();
+        Clock::reset();
+    }
+
+    void cleanupTestCase() { clearSecureStore(); }
+
+    void theDialogOffersTheNameOfNow()
+    {
+        Clock::setNow(DateTime::parse("2025-03-07T09:05:00"));
+        BackupRestoreState state;
+        QCOMPARE(state.suggestedName(), "confession_backup_2025_3_7_9_5.db");
+    }
+
+    // What each answer of the save dialog leads to.
+    void backupOutcomes_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("cancelled") << "" << false << false;
+        QTest::newRow("a new file") << "new.db" << true << false;
+        QTest::newRow("a folder's name") << "folder" << false << true;
+    }
+
+    void backupOutcomes()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        QFETCH(bool, failed);
+        QTemporaryDir out;
+        QVERIFY(QDir(out.path()).mkdir("folder"));
+        const QStringList before = filesIn(out.path());
+        BackupRestoreState state;
+        QSignalSpy done(&state, &BackupRestoreState::backupSucceeded);
+        QSignalSpy error(&state, &BackupRestoreState::backupFailed);
+        QSignalSpy bars(&state, &ScreenState::message);
+        LogCapture log;
+
+        state.backupTo(answer.isEmpty() ? QUrl() : QUrl::fromLocalFile(out.filePath(answer)));
+        QTest::qWait(0);
+        QVERIFY(QTest::qWaitFor([&] { return !state.busy(); }, 15000));
+        QTest::qWait(50);
+
+        QCOMPARE(done.count(), written ? 1 : 0);
+        QCOMPARE(error.count(), failed ? 1 : 0);
+        QCOMPARE(bars.count(), 0);
+        if (written) {
+            QCOMPARE(done.at(0).at(0).toString(), QDir::toNativeSeparators(out.filePath(answer)));
+            QVERIFY(QFileInfo(out.filePath(answer)).isFile());
+        } else {
+            QCOMPARE(filesIn(out.path()), before);
+        }
+        const QStringList errorLines = log.linesStartingWith("❌ Backup Error: ");
+        if (failed) {
+            QVERIFY(!error.at(0).at(0).toString().isEmpty());
+            QCOMPARE(errorLines, QStringList{"❌ Backup Error: " + error.at(0).at(0).toString()});
+        } else {
+            QCOMPARE(errorLines, QStringList());
+        }
+    }
+
+    void aRefusedFileIsSaidAndNothingWaits()
+    {
+        QTemporaryDir out;
+        const QString chosen = out.filePath("notes.db");
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("just some text");
+        f.close();
+        BackupRestoreState state;
+        QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
+
+        state.checkRestore(QUrl::fromLocalFile(chosen));
+
+        QVERIFY(refused.wait(15000));
+        QVERIFY(refused.at(0).at(0).toString().contains("ليس قاعدة بيانات"));
+        QVERIFY(!state.restorePending());
+        state.confirmRestore(); // nothing to restore
+        QVERIFY(!state.busy());
+    }
+
+    // After a restore the providers read the restored register; the session goes
+    // on only for a priest of the same id and e-mail in it.
+    void restoreThroughTheState_data()
+    {
+        QTest::addColumn<QString>("backupOf");
+        QTest::addColumn<bool>("sessionGoesOn");
+        QTest::newRow("the same priest") << "same" << true;
+        QTest::newRow("the same id with another e-mail") << "otherEmail" << false;
+        QTest::newRow("no priest of that id") << "otherId" << false;
+    }
+
+    void restoreThroughTheState()
+    {
+        QFETCH(QString, backupOf);
+        QFETCH(bool, sessionGoesOn);
+        QTemporaryDir out;
+        const QString backup = out.filePath("earlier.db");
+        if (backupOf == "same") {
+            await(db.createBackup(backup));
+        } else {
+            // A register of another file, made in a folder of its own.
+            QTemporaryDir other;
+            qputenv("APPDATA", other.path().toUtf8());
+            db.closeForTesting();
+            if (backupOf == "otherId")
+                await(db.deletePriest(addPriest("first@example.com")));
+            const qint64 id = addPriest("someone@example.com");
+            await(db.insertConfessor(sampleConfessor(id, "بولس")));
+            await(db.createBackup(backup));
+            qputenv("APPDATA", m_appData->path().toUtf8());
+            db.closeForTesting();
+        }
+        // Work done after the backup.
+        await(db.insertConfessor(sampleConfessor(m_priest, "لاحق")));
+
+        Providers providers(db, AuthService::instance());
+        QObject screen;
+        Provider *register_ = providers.confessorsProvider();
+        register_->watch(&screen);
+        QVERIFY(settled(register_));
+        QCOMPARE(namesIn(register_), QStringList({"لاحق", "مينا"}));
+
+        BackupRestoreState state;
+        QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
+        QSignalSpy restored(&state, &BackupRestoreState::restoreSucceeded);
+        QSignalSpy navigation(&state, &ScreenState::navigationRequested);
+        state.checkRestore(QUrl::fromLocalFile(backup));
+        QVERIFY(checked.wait(15000));
+        QVERIFY(state.restorePending());
+        QCOMPARE(state.restorePriests(), 1);
+        QCOMPARE(state.restoreConfessors(), 1);
+        QCOMPARE(state.restoreConfessions(), 0);
+        QCOMPARE(state.restoreDate(),
+                 QFileInfo(backup).lastModified().toString("yyyy/MM/dd hh:mm"));
+
+        state.confirmRestore();
+        QVERIFY(restored.wait(15000));
+        const QString safety = restored.at(0).at(0).toString();
+        QVERIFY(QFileInfo(safety).isFile());
+
+        auto &auth = AuthService::instance();
+        QCOMPARE(state.sessionEnded(), !sessionGoesOn);
+        if (sessionGoesOn) {
+            QCOMPARE(auth.currentPriestId(), std::optional<qint64>(m_priest));
+            QVERIFY(navigation.isEmpty());
+            QVERIFY(QTest::qWaitFor([&] { return namesIn(register_) == QStringList{"مينا"}; },
+                                    15000));
+        } else {
+            QVERIFY(!auth.currentPriest());
+            QCOMPARE(navigation.count(), 1);
+            QCOMPARE(navigation.at(0).at(0).toString(), "/login");
+            QCOMPARE(navigation.at(0).at(2).value<ScreenState::NavigationMode>(),
+                     ScreenState::PushAndRemoveAll);
+            // Nobody is logged in: the register shows nobody's rows, not the old ones.
+            QVERIFY(QTest::qWaitFor([&] { return namesIn(register_).isEmpty(); }, 15000));
+        }
+    }
+
+    // Cancelling the confirmation leaves no private copy behind.
+    void aCancelledRestoreLeavesNothing()
+    {
+        QTemporaryDir out;
+        const QString backup = out.filePath("b.db");
+        await(db.createBackup(backup));
+        const QStringList before = filesIn(m_appData->folderPath());
+        BackupRestoreState state;
+        QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
+        QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
+        state.checkRestore(QUrl::fromLocalFile(backup));
+        QVERIFY(QTest::qWaitFor([&] { return !checked.isEmpty() || !refused.isEmpty(); }, 30000));
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.value(0).value(0).toString()));
+        QVERIFY(state.restorePending());
+        QVERIFY(filesIn(m_appData->folderPath()) != before); // the private copy
+        state.cancelRestore();
+        QVERIFY(QTest::qWaitFor([&] { return filesIn(m_appData->folderPath()) == before; }, 5000));
+        QVERIFY(!state.restorePending());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackupRestore)
+#include "tst_backup_restore.moc"
