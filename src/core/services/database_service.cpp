@@ -148,6 +148,15 @@ void createIndexes(SqliteConnection &db)
         db.execute(QString::fromUtf8(sql));
 }
 
+// Today's birthdays are sought by month and day of the stored birth date text;
+// the index carries the very expressions the query compares.
+void createBirthdayIndex(SqliteConnection &db)
+{
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessors_priest_birthday "
+                              "ON confessors (priest_id, substr(birth_date, 6, 2), "
+                              "substr(birth_date, 9, 2))"));
+}
+
 // The schema's history: migration i brings a file from version i to i + 1. A
 // file is taken through every step it lacks, in order, each step in its own
 // transaction. Steps are only ever appended.
@@ -158,6 +167,7 @@ struct Migration {
 const Migration kMigrations[] = {
     {createTables, "✅ جميع الجداول تم إنشاؤها بنجاح"},
     {createIndexes, nullptr},
+    {createBirthdayIndex, nullptr},
 };
 static_assert(std::size(kMigrations) == DatabaseService::kSchemaVersion);
 

@@ -41,7 +41,7 @@ class DatabaseService {
 public:
     // The schema this build knows: files are brought up to it on open, and a
     // file of a later version is refused.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     static DatabaseService &instance();
     ~DatabaseService();
@@ -77,6 +77,9 @@ public:
     // Its confessions, notes and spiritual law go with it.
     QFuture<int> deleteConfessor(qint64 id, qint64 priestId);
     QFuture<QList<Confessor>> searchConfessors(qint64 priestId, const QString &query);
+    // The priest's confessors born on today's local month and day (any year, by
+    // the Clock when called), by name.
+    QFuture<QList<Confessor>> getTodayBirthdays(qint64 priestId);
 
     // ---- confessions ----------------------------------------------------
     // Stored only when its confessor is one of its priest's (AppException otherwise).
