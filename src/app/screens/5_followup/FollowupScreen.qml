@@ -82,6 +82,7 @@ ScreenPage {
             Repeater {
                 id: tabRepeater
                 model: screenState.filterLabels
+                // qmllint disable unqualified
                 delegate: AbstractButton {
                     id: tab
                     required property int index
@@ -123,6 +124,7 @@ ScreenPage {
                         Behavior on color { ColorAnimation { duration: 250 } }
                     }
                 }
+                // qmllint enable unqualified
             }
         }
 

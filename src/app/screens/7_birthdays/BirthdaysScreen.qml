@@ -27,13 +27,21 @@ ScreenPage {
             return;
         list.forceLayout();
         const card = list.itemAtIndex(0);
-        if (card)
-            card.focusButton();
+        // The card's own button is the first thing in it that takes the keyboard.
+        const button = card ? card.nextItemInFocusChain(true) : null;
+        if (button)
+            button.forceActiveFocus(Qt.TabFocusReason);
     }
     StackView.onActivated: focusFirstCard()
     Connections {
         target: screenState
-        function onStatusChanged() { Qt.callLater(page.focusFirstCard); }
+        // After the list has taken the new status and made its cards.
+        function onStatusChanged() { focusLater.restart(); }
+    }
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: page.focusFirstCard()
     }
 
     Spinner {
@@ -116,8 +124,6 @@ ScreenPage {
 
         implicitHeight: 96
 
-        function focusButton() { greetButton.forceActiveFocus(Qt.TabFocusReason); }
-
         DiagonalGradient {
             id: face
             width: Math.min(cardRoot.width - 32, 960)
@@ -190,7 +196,6 @@ ScreenPage {
             }
 
             WhatsAppButton {
-                id: greetButton
                 objectName: "birthdayWhatsApp"
                 fill: "white"
                 accessibleName: "إرسال تهنئة واتساب إلى " + cardRoot.fullName

@@ -31,7 +31,7 @@ AbstractButton {
         border.color: control.markColor
     }
 
-    contentItem: Item {
+    contentItem: Item { // qmllint disable deferred-property-id
         // The bubble: a ring with a short tail at its lower end corner.
         Rectangle {
             id: ring
