@@ -83,6 +83,9 @@ public:
     // dayCheckIntervalMs, and at each new watch).
     Provider *todayBirthdaysProvider() { return m_todayBirthdays; }
     static constexpr int kDayCheckMs = 30000;
+    // Reads today's birthdays again if the local date has moved on since the
+    // latest reading (a screen showing them calls it when it opens).
+    void checkBirthdaysDay();
     void setDayCheckIntervalForTesting(int ms);
 
     // While a session has lapsed every provider keeps its value and reads nothing
@@ -116,7 +119,6 @@ private:
     Provider *m_statistics = nullptr;
     // -- birthday providers: members --
     void setUpBirthdayProviders();
-    void checkBirthdaysDay();
     Provider *m_todayBirthdays = nullptr;
     QDate m_birthdaysDay; // the local date of the latest reading
     class QTimer *m_dayCheck = nullptr;

@@ -89,6 +89,9 @@ void BirthdaysScreenState::watchSource()
         connect(m_source, &Provider::changed, this, &BirthdaysScreenState::follow);
         m_source->watch(this);
     }
+    // Opened on another day than the list was read (another screen may have
+    // kept it watched meanwhile).
+    providers().checkBirthdaysDay();
     follow();
 }
 
