@@ -62,6 +62,7 @@ const QStringList kIndexes{"idx_confessions_confessor_priest_date",
                            "idx_confessions_priest_date_time",
                            "idx_confessions_priest_state",
                            "idx_confessions_priest_status",
+                           "idx_confessors_priest_birthday",
                            "idx_confessors_priest_last",
                            "idx_confessors_priest_name",
                            "idx_spiritual_laws_confessor"};
@@ -186,7 +187,7 @@ private slots:
 #endif
 
         auto db = openDirect(appData.databasePath());
-        QCOMPARE(db->userVersion(), 2);
+        QCOMPARE(db->userVersion(), DatabaseService::kSchemaVersion);
         QCOMPARE(indexesOf(*db), kIndexes);
 
         QStringList tables;
@@ -324,7 +325,7 @@ private slots:
         QVERIFY(log.linesStartingWith(QStringLiteral("✅")).isEmpty());
 
         auto db = openDirect(appData.databasePath());
-        QCOMPARE(db->userVersion(), 2);
+        QCOMPARE(db->userVersion(), DatabaseService::kSchemaVersion);
         QCOMPARE(indexesOf(*db), kIndexes);
         QStringList names;
         for (const Column &c : columnsOf(*db, "confessors"))

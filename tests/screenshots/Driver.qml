@@ -357,6 +357,36 @@ QtObject {
             driver.resize(1280, 800);
             Navigator.pushNamedAndRemoveAll("/");
         } },
+        { name: "61-followup", delay: 1500, run: function() {
+            TestHelper.resetAll();
+            TestHelper.setNow("2025-03-10T15:00:00");
+            TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
+            TestHelper.login("father.youhanna@example.com", "Secret#2025");
+            const people = [
+                { full_name: "مينا يوسف عبد المسيح", last_confession_date: "2024-12-01T10:00:00.000", birth_date: "1990-03-10T00:00:00.000", phone1: "01012345678" },
+                { full_name: "أنطونيوس جرجس", last_confession_date: "2025-01-20T18:00:00.000" },
+                { full_name: "بطرس حنا", last_confession_date: null, birth_date: "1954-03-10T00:00:00.000", phone1: "01233344455" },
+                { full_name: "كيرلس عادل", last_confession_date: "2025-03-02T09:00:00.000" },
+                { full_name: "ماركو سمير", last_confession_date: "2025-01-05T11:00:00.000", birth_date: "2004-03-10T00:00:00.000", phone1: "01099988877" },
+                { full_name: "يوحنا فايز", last_confession_date: null }
+            ];
+            for (let i = 0; i < people.length; ++i)
+                TestHelper.addConfessor(people[i]);
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+            Navigator.pushNamed("/followup");
+        } },
+        { name: "62-followup-over-40", delay: 900, run: function() {
+            state("followupTab3").clicked();
+        } },
+        { name: "63-birthdays", delay: 1500, run: function() {
+            Navigator.pop();
+            Navigator.pushNamed("/birthdays");
+        } },
+        { name: "64-birthdays-empty", delay: 1500, run: function() {
+            Navigator.pop();
+            TestHelper.setNow("2025-03-11T15:00:00");
+            Navigator.pushNamed("/birthdays");
+        } },
         { name: "69-upload-progress-reading", delay: 1800, run: function() {
             MessageBar.hide();
             TestHelper.resetAll();

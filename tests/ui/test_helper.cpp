@@ -3,6 +3,7 @@
 #include <QJSEngine>
 
 #include "confessor_fixture.h"
+#include "opened_links.h"
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "screens/3_confessors/confessors_list_screen_state.h"
@@ -87,6 +88,19 @@ void TestHelper::clearRequestedUrls()
     requests.clear();
 }
 
+QStringList TestHelper::openedLinks() const
+{
+    QStringList links;
+    for (const QUrl &url : OpenedLinks::urls())
+        links.append(url.toString(QUrl::FullyEncoded));
+    return links;
+}
+
+void TestHelper::refuseLinks(bool refuse)
+{
+    OpenedLinks::setRefusing(refuse);
+}
+
 void TestHelper::setAccessibilityActive(bool active)
 {
     QAccessible::setActive(active);
@@ -136,6 +150,8 @@ void TestHelper::prepareProcess()
     setTimeZone(zone.isEmpty() ? "Africa/Cairo" : zone.constData());
     useOwnSecureStore();
     SecureStorageService::instance().setTimeoutMs(5000);
+    // No test ever starts a browser or WhatsApp.
+    OpenedLinks::install();
 }
 
 void TestHelper::resetAll()
@@ -143,6 +159,8 @@ void TestHelper::resetAll()
     return guarded(this, [&] {
         Clock::reset();
         ConfessorsListScreenState::setFileChooserForTesting({});
+        OpenedLinks::setRefusing(false);
+        OpenedLinks::clear();
         auto &auth = AuthService::instance();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());

@@ -44,6 +44,8 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
     setUpConfessionProviders();
     // -- statistics providers: set-up --
     setUpStatisticsProviders();
+    // -- birthday providers: set-up --
+    setUpBirthdayProviders();
 }
 
 Providers::~Providers() = default;
@@ -51,7 +53,8 @@ Providers::~Providers() = default;
 void Providers::setHeld(bool held)
 {
     for (Provider *p :
-         {m_authService, m_currentPriest, m_databaseService, m_confessors, m_statistics})
+         {m_authService, m_currentPriest, m_databaseService, m_confessors, m_statistics,
+          m_todayBirthdays})
         p->setHeld(held);
     m_confessorFamily.setHeld(held);
     m_searchConfessorsFamily.setHeld(held);

@@ -3,6 +3,7 @@
 #include "provider.h"
 #include "provider_family.h"
 
+#include <QDate>
 #include <QObject>
 #include <QQmlEngine>
 
@@ -27,6 +28,8 @@ class Providers : public QObject {
     // -- confession providers: properties --
     // -- statistics providers: properties --
     Q_PROPERTY(Provider *statisticsProvider READ statisticsProvider CONSTANT)
+    // -- birthday providers: properties --
+    Q_PROPERTY(Provider *todayBirthdaysProvider READ todayBirthdaysProvider CONSTANT)
 
 public:
     // The application's container, on the shared services.
@@ -73,6 +76,17 @@ public:
     // second while watched.
     // An error ends the stream until refresh(), which also starts a new one.
     Provider *statisticsProvider() { return m_statistics; }
+    // -- birthday providers: methods --
+    // QList<Confessor>: the logged-in priest's confessors born on today's month
+    // and day, by name; an empty list without a priest. Read again when the
+    // register changes and when the local date has moved on (checked every
+    // dayCheckIntervalMs, and at each new watch).
+    Provider *todayBirthdaysProvider() { return m_todayBirthdays; }
+    static constexpr int kDayCheckMs = 30000;
+    // Reads today's birthdays again if the local date has moved on since the
+    // latest reading (a screen showing them calls it when it opens).
+    void checkBirthdaysDay();
+    void setDayCheckIntervalForTesting(int ms);
 
     // While a session has lapsed every provider keeps its value and reads nothing
     // (the screens below the password question stay as they were); the same
@@ -103,4 +117,9 @@ private:
     // -- statistics providers: members --
     void setUpStatisticsProviders();
     Provider *m_statistics = nullptr;
+    // -- birthday providers: members --
+    void setUpBirthdayProviders();
+    Provider *m_todayBirthdays = nullptr;
+    QDate m_birthdaysDay; // the local date of the latest reading
+    class QTimer *m_dayCheck = nullptr;
 };

@@ -148,6 +148,25 @@ void createIndexes(SqliteConnection &db)
         db.execute(QString::fromUtf8(sql));
 }
 
+// Today's birthdays are sought by month and day of the stored birth date text;
+// the index carries the very expressions the query compares.
+void createBirthdayIndex(SqliteConnection &db)
+{
+    // A file of the first schema gains its two late columns only after the
+    // steps; the index needs birth_date now, so both are added here, in their
+    // usual order (the later additions then find them and pass).
+    QStringList columns;
+    for (const Row &column : db.query(QStringLiteral("PRAGMA table_info(confessors)")))
+        columns.append(column.value(QStringLiteral("name")).toString());
+    for (const QString &name : {QStringLiteral("wife_name"), QStringLiteral("birth_date")})
+        if (!columns.contains(name))
+            db.execute(QStringLiteral("ALTER TABLE confessors ADD COLUMN ") + name +
+                       QStringLiteral(" TEXT"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessors_priest_birthday "
+                              "ON confessors (priest_id, substr(birth_date, 6, 2), "
+                              "substr(birth_date, 9, 2))"));
+}
+
 // The schema's history: migration i brings a file from version i to i + 1. A
 // file is taken through every step it lacks, in order, each step in its own
 // transaction. Steps are only ever appended.
@@ -158,6 +177,7 @@ struct Migration {
 const Migration kMigrations[] = {
     {createTables, "✅ جميع الجداول تم إنشاؤها بنجاح"},
     {createIndexes, nullptr},
+    {createBirthdayIndex, nullptr},
 };
 static_assert(std::size(kMigrations) == DatabaseService::kSchemaVersion);
 

@@ -47,7 +47,7 @@ class DatabaseService {
 public:
     // The schema this build knows: files are brought up to it on open, and a
     // file of a later version is refused.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
 
     static DatabaseService &instance();
     ~DatabaseService();
@@ -89,6 +89,10 @@ public:
     QFuture<ConfessorSheet::ImportTally> importConfessors(QList<ConfessorSheet::ImportRow> rows,
                                                           qint64 priestId,
                                                           ConfessorSheet::ImportProgress progress);
+
+    // The priest's confessors born on today's local month and day (any year, by
+    // the Clock when called), by name.
+    QFuture<QList<Confessor>> getTodayBirthdays(qint64 priestId);
 
     // ---- confessions ----------------------------------------------------
     // Stored only when its confessor is one of its priest's (AppException otherwise).

@@ -15,11 +15,12 @@ const QString kConfessors = QStringLiteral("confessors");
 // never held twice, as row maps and as records. Same names keep the order they
 // were added in (the id), whichever index SQLite reads them through.
 QList<Confessor> readConfessors(SqliteConnection &db, const QString &where,
-                                const QVariantList &args)
+                                const QVariantList &args,
+                                const QString &orderBy = QStringLiteral("full_name ASC, id ASC"))
 {
     QList<Confessor> out;
     db.forEachRow(QStringLiteral("SELECT * FROM confessors WHERE ") + where +
-                      QStringLiteral(" ORDER BY full_name ASC, id ASC"),
+                      QStringLiteral(" ORDER BY ") + orderBy,
                   args, [&out](const Row &row) { out.append(Confessor::fromJson(row)); });
     return out;
 }
@@ -135,5 +136,23 @@ DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 
         if (tally.added > 0)
             DataChanges::instance().announce(DataChanges::Confessors);
         return tally;
+    });
+}
+
+QFuture<QList<Confessor>> DatabaseService::getTodayBirthdays(qint64 priestId)
+{
+    // The month and day of the stored text (YYYY-MM-DD…), whatever the year: the
+    // same expressions as idx_confessors_priest_birthday, so the index serves.
+    // "+full_name" keeps SQLite from walking the whole register through the name
+    // index merely to skip sorting the day's few rows.
+    const DateTime today = Clock::now();
+    const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
+    const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
+    return run([priestId, month, day](SqliteConnection &db) {
+        return readConfessors(db,
+                              QStringLiteral("priest_id = ? AND birth_date IS NOT NULL "
+                                             "AND substr(birth_date, 6, 2) = ? "
+                                             "AND substr(birth_date, 9, 2) = ?"),
+                              {priestId, month, day}, QStringLiteral("+full_name ASC, id ASC"));
     });
 }

@@ -1,0 +1,96 @@
+#include "followup_list_model.h"
+
+#include "screens/3_confessors/confessor_list_model.h"
+
+qint64 FollowupListModel::daysAway(const DateTime &last, const DateTime &now)
+{
+    return DateTime::wholeDaysBetween(last, now);
+}
+
+FollowupListModel::Standing FollowupListModel::standingOf(const std::optional<qint64> &days)
+{
+    if (!days)
+        return Recent;
+    if (*days > 60)
+        return Away60;
+    if (*days > 40)
+        return Away40;
+    return Recent;
+}
+
+bool FollowupListModel::keeps(Filter filter, const std::optional<qint64> &days)
+{
+    switch (filter) {
+    case All:
+        return true;
+    case NeverConfessed:
+        return !days;
+    case Over60Days:
+        return days && *days > 60;
+    case Over40Days:
+        return days && *days > 40;
+    }
+    return false;
+}
+
+QList<FollowupListModel::Entry> FollowupListModel::select(const QList<Confessor> &all,
+                                                          Filter filter, const DateTime &now)
+{
+    QList<Entry> out;
+    out.reserve(filter == All ? all.size() : 0);
+    for (const Confessor &c : all) {
+        std::optional<qint64> days;
+        if (c.lastConfessionDate)
+            days = daysAway(*c.lastConfessionDate, now);
+        if (keeps(filter, days))
+            out.append({c.id.value_or(0), c.fullName, c.whatsapp, days});
+    }
+    return out;
+}
+
+int FollowupListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant FollowupListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Entry &e = m_items.at(index.row());
+    switch (role) {
+    case IdRole:
+        return e.id;
+    case FullNameRole:
+        return e.fullName;
+    case InitialRole:
+        return ConfessorListModel::initialOf(e.fullName);
+    case WhatsappRole:
+        return e.whatsapp;
+    case NeverConfessedRole:
+        return !e.days.has_value();
+    case DaysRole:
+        return e.days ? QVariant(*e.days) : QVariant();
+    case StandingRole:
+        return standingOf(e.days);
+    }
+    return {};
+}
+
+QHash<int, QByteArray> FollowupListModel::roleNames() const
+{
+    return {{IdRole, "confessorId"},         {FullNameRole, "fullName"},
+            {InitialRole, "initial"},        {WhatsappRole, "whatsapp"},
+            {NeverConfessedRole, "neverConfessed"}, {DaysRole, "days"},
+            {StandingRole, "standing"}};
+}
+
+void FollowupListModel::setItems(QList<Entry> items)
+{
+    const bool countMoves = items.size() != m_items.size();
+    beginResetModel();
+    m_items = std::move(items);
+    endResetModel();
+    if (countMoves)
+        emit countChanged();
+}

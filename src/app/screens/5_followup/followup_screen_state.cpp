@@ -1,0 +1,99 @@
+#include "followup_screen_state.h"
+
+#include "providers/providers.h"
+#include "utils/clock.h"
+
+#include <QJSEngine>
+
+FollowupScreenState::FollowupScreenState(QObject *parent, const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
+    watchSource();
+}
+
+FollowupScreenState::~FollowupScreenState()
+{
+    if (m_source)
+        m_source->unwatch(this);
+}
+
+void FollowupScreenState::setProviders(Providers *providers)
+{
+    if (providers == collaborators().providers)
+        return;
+    collaborators().providers = providers;
+    watchSource();
+}
+
+void FollowupScreenState::watchSource()
+{
+    Provider *next = providers().confessorsProvider();
+    if (next != m_source) {
+        if (m_source) {
+            disconnect(m_source, nullptr, this, nullptr);
+            m_source->unwatch(this);
+        }
+        m_source = next;
+        connect(m_source, &Provider::changed, this, &FollowupScreenState::follow);
+        m_source->watch(this);
+    }
+    follow();
+}
+
+QStringList FollowupScreenState::filterLabels()
+{
+    return {QStringLiteral("الكل"), QStringLiteral("لم يعترف بعد"),
+            QStringLiteral("أكثر من 60 يوم"), QStringLiteral("أكثر من 40 يوم")};
+}
+
+void FollowupScreenState::setFilter(int filter)
+{
+    if (filter < FollowupListModel::All || filter > FollowupListModel::Over40Days ||
+        filter == m_filter)
+        return;
+    m_filter = filter;
+    emit filterChanged();
+    follow();
+}
+
+void FollowupScreenState::follow()
+{
+    ListStatus status = Loading;
+    QString error;
+    switch (m_source->status()) {
+    case Provider::Loading:
+        break;
+    case Provider::Error:
+        status = Error;
+        error = m_source->error();
+        break;
+    case Provider::Data:
+        m_model.setItems(FollowupListModel::select(m_source->valueAs<QList<Confessor>>(),
+                                                   FollowupListModel::Filter(m_filter),
+                                                   Clock::now()));
+        status = m_model.count() == 0 ? Empty : Ready;
+        break;
+    }
+    if (status != m_status || error != m_error) {
+        m_status = status;
+        m_error = error;
+        emit statusChanged();
+    }
+}
+
+QString FollowupScreenState::reminderMessage(const QString &fullName)
+{
+    return QStringLiteral("ابني/ابنتي الغالي/ة ") + fullName +
+           QStringLiteral("\n\nافتقدتك كثيرًا حبيبي الغالي\n\n"
+                          "أرجوك حاول تحجز الاعتراف في أقرب وقت\n\n"
+                          "أتمنى تكون بخير وفي سلام دائم\n\n"
+                          "صلِّ من أجلي ومن أجل الكنيسة\n\n"
+                          "الرب يبارك حياتك دائمًا\n");
+}
+
+void FollowupScreenState::openWhatsApp(const QString &fullName, const QString &whatsapp)
+{
+    sendWhatsApp(whatsapp, WhatsAppLink::NumberStyle::Digits, reminderMessage(fullName),
+                 QStringLiteral("لا يوجد رقم واتساب لهذا المعترف"));
+}

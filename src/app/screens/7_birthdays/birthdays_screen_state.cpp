@@ -1,0 +1,137 @@
+#include "birthdays_screen_state.h"
+
+#include "providers/providers.h"
+#include "screens/3_confessors/confessor_list_model.h"
+
+#include <QJSEngine>
+
+int BirthdayListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_items.size());
+}
+
+QVariant BirthdayListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_items.size())
+        return {};
+    const Confessor &c = m_items.at(index.row());
+    switch (role) {
+    case IdRole:
+        return c.id.value_or(0);
+    case FullNameRole:
+        return c.fullName;
+    case InitialRole:
+        return ConfessorListModel::initialOf(c.fullName);
+    case BirthdayRole:
+        return dayAndMonth(c.birthDate);
+    case Phone1Role:
+        return c.phone1;
+    case WhatsappRole:
+        return c.whatsapp;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> BirthdayListModel::roleNames() const
+{
+    return {{IdRole, "confessorId"}, {FullNameRole, "fullName"}, {InitialRole, "initial"},
+            {BirthdayRole, "birthday"},  {Phone1Role, "phone1"},    {WhatsappRole, "whatsapp"}};
+}
+
+void BirthdayListModel::setItems(const QList<Confessor> &items)
+{
+    const bool countMoves = items.size() != m_items.size();
+    beginResetModel();
+    m_items = items;
+    endResetModel();
+    if (countMoves)
+        emit countChanged();
+}
+
+QString BirthdayListModel::dayAndMonth(const std::optional<DateTime> &birthDate)
+{
+    if (!birthDate)
+        return {};
+    return QString::number(birthDate->day()) + QLatin1Char('/') +
+           QString::number(birthDate->month());
+}
+
+BirthdaysScreenState::BirthdaysScreenState(QObject *parent, const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
+    watchSource();
+}
+
+BirthdaysScreenState::~BirthdaysScreenState()
+{
+    if (m_source)
+        m_source->unwatch(this);
+}
+
+void BirthdaysScreenState::setProviders(Providers *providers)
+{
+    if (providers == collaborators().providers)
+        return;
+    collaborators().providers = providers;
+    watchSource();
+}
+
+void BirthdaysScreenState::watchSource()
+{
+    Provider *next = providers().todayBirthdaysProvider();
+    if (next != m_source) {
+        if (m_source) {
+            disconnect(m_source, nullptr, this, nullptr);
+            m_source->unwatch(this);
+        }
+        m_source = next;
+        connect(m_source, &Provider::changed, this, &BirthdaysScreenState::follow);
+        m_source->watch(this);
+    }
+    // Opened on another day than the list was read (another screen may have
+    // kept it watched meanwhile).
+    providers().checkBirthdaysDay();
+    follow();
+}
+
+void BirthdaysScreenState::follow()
+{
+    ListStatus status = Loading;
+    QString error;
+    switch (m_source->status()) {
+    case Provider::Loading:
+        break;
+    case Provider::Error:
+        status = Error;
+        error = m_source->error();
+        break;
+    case Provider::Data:
+        m_model.setItems(m_source->valueAs<QList<Confessor>>());
+        status = m_model.count() == 0 ? Empty : Ready;
+        break;
+    }
+    if (status != m_status || error != m_error) {
+        m_status = status;
+        m_error = error;
+        emit statusChanged();
+    }
+}
+
+QString BirthdaysScreenState::greetingMessage(const QString &fullName)
+{
+    return QStringLiteral("🎉 كل سنة وأنت طيب يا ") + fullName +
+           QStringLiteral(
+               "\n\nفي هذا اليوم المميز أتمنى لك سنة مباركة مليئة بالسلام والفرح والنجاح.\n\n"
+               "ليمنحك الله نعمة وحكمة وقوة في كل خطوات حياتك، ويحفظك في رعايته دائمًا.\n\n"
+               "أصلي أن تكون هذه السنة سبب بركة وتعزية ونمو روحي لك.\n\n"
+               "🎂 عيد ميلاد سعيد\n"
+               "🙏 الرب يبارك حياتك ويحفظك دائمًا\n\n"
+               "محبتي وصلواتي\n");
+}
+
+void BirthdaysScreenState::openBirthdayWhatsApp(const QString &fullName, const QString &whatsapp)
+{
+    sendWhatsApp(whatsapp, WhatsAppLink::NumberStyle::Digits, greetingMessage(fullName),
+                 QStringLiteral("لا يوجد رقم واتساب لهذا المعترف"));
+}
