@@ -51,6 +51,7 @@ QtObject {
         "person_outline": 0xe7ff,
         "phone": 0xe0cd,
         "print": 0xe8ad,
+        "save": 0xe161,
         "schedule": 0xe8b5,
         "search": 0xe8b6,
         "settings": 0xe8b8,
