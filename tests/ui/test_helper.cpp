@@ -3,6 +3,7 @@
 #include <QJSEngine>
 
 #include "confessor_fixture.h"
+#include "opened_links.h"
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "services/auth_service.h"
@@ -83,6 +84,19 @@ void TestHelper::clearRequestedUrls()
     requests.clear();
 }
 
+QStringList TestHelper::openedLinks() const
+{
+    QStringList links;
+    for (const QUrl &url : OpenedLinks::urls())
+        links.append(url.toString(QUrl::FullyEncoded));
+    return links;
+}
+
+void TestHelper::refuseLinks(bool refuse)
+{
+    OpenedLinks::setRefusing(refuse);
+}
+
 void TestHelper::setAccessibilityActive(bool active)
 {
     QAccessible::setActive(active);
@@ -132,12 +146,16 @@ void TestHelper::prepareProcess()
     setTimeZone(zone.isEmpty() ? "Africa/Cairo" : zone.constData());
     useOwnSecureStore();
     SecureStorageService::instance().setTimeoutMs(5000);
+    // No test ever starts a browser or WhatsApp.
+    OpenedLinks::install();
 }
 
 void TestHelper::resetAll()
 {
     return guarded(this, [&] {
         Clock::reset();
+        OpenedLinks::setRefusing(false);
+        OpenedLinks::clear();
         auto &auth = AuthService::instance();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());

@@ -75,6 +75,10 @@ public:
     // The addresses the QML engines asked the network for since the last clear.
     Q_INVOKABLE QStringList requestedUrls() const;
     Q_INVOKABLE void clearRequestedUrls();
+    // The links handed to the system's handler since the last reset, fully
+    // encoded (none is really opened); with `refuse`, opening fails.
+    Q_INVOKABLE QStringList openedLinks() const;
+    Q_INVOKABLE void refuseLinks(bool refuse);
     // The colour properties of an object (the theme), by name, as "#rrggbb".
     Q_INVOKABLE QVariantMap colourProperties(QObject *object) const;
     // Every QML file of the application's module, by file name, with its text.

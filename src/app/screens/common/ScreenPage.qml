@@ -34,6 +34,10 @@ Page {
         function onCloseRequested(result) {
             Navigator.close(page, result);
         }
+
+        function onInfoRequested(title, text) {
+            Dialogs.info(title, text, null);
+        }
     }
 
     // Off the stack (closed, replaced or cleared): answers to its requests are

@@ -4,6 +4,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "whatsapp_sender.h"
 
 ScreenState::ScreenState(QObject *parent, const ScreenCollaborators &with)
     : QObject(parent), m_with(with)
@@ -63,6 +64,22 @@ void ScreenState::showError(const QString &text, int durationMs)
 void ScreenState::close(const QVariant &result)
 {
     emit closeRequested(result);
+}
+
+bool ScreenState::sendWhatsApp(const QString &whatsapp, WhatsAppLink::NumberStyle style,
+                               const QString &text, const QString &noNumberMessage)
+{
+    switch (WhatsAppSender::send(whatsapp, style, text)) {
+    case WhatsAppSender::Outcome::Opened:
+        return true;
+    case WhatsAppSender::Outcome::NoNumber:
+        showMessage(noNumberMessage, kWarning);
+        return false;
+    case WhatsAppSender::Outcome::Failed:
+        emit infoRequested(WhatsAppSender::failureTitle(), WhatsAppSender::failureText());
+        return false;
+    }
+    return false;
 }
 
 QString ScreenState::failureText(const std::exception_ptr &error, const QString &prefix)

@@ -2,6 +2,7 @@
 
 #include "utils/app_exception.h"
 #include "utils/futures.h"
+#include "utils/whatsapp_link.h"
 
 #include <QColor>
 #include <QHash>
@@ -102,6 +103,8 @@ signals:
                              ScreenState::NavigationMode mode, int requestId);
     // Close this screen, handing `result` to the screen that opened it.
     void closeRequested(const QVariant &result);
+    // An information dialog: a title, a text and "حسنًا".
+    void infoRequested(const QString &title, const QString &text);
 
 protected:
     ScreenCollaborators &collaborators() { return m_with; }
@@ -111,6 +114,12 @@ protected:
     void showError(const QString &text, int durationMs = kDefaultMessageMs);
     // Closes this screen with `result` (a save answers true).
     void close(const QVariant &result = {});
+
+    // Sends `text` to `whatsapp` through WhatsApp. An empty number shows
+    // `noNumberMessage` in a bar; a link the system cannot open shows the
+    // "تعذر فتح واتساب" dialog. True when the link was opened.
+    bool sendWhatsApp(const QString &whatsapp, WhatsAppLink::NumberStyle style,
+                      const QString &text, const QString &noNumberMessage);
 
     // Runs one asynchronous step while busy: nothing happens while already busy
     // (answers false). `start` makes the step's future; when it completes, busy is
