@@ -5,6 +5,7 @@
 // Logout touches the secure store: run inside the private keyring.
 #include "confessor_fixture.h"
 #include "models/confessor.h"
+#include "opened_links.h"
 #include "screen_messages.h"
 #include "screens/3_confessors/confessor_list_model.h"
 #include "screens/3_confessors/spiritual_law_screen_state.h"
@@ -13,8 +14,6 @@
 #include "test_support.h"
 #include "utils/clock.h"
 
-#include <QDesktopServices>
-#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
@@ -22,15 +21,6 @@
 using namespace TestSupport;
 
 namespace {
-// Receives the links the application asks the system to open.
-class LinkRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> links;
-public slots:
-    void open(const QUrl &url) { links.append(url); }
-};
-
 QStringList namesOf(const ConfessorListModel *model)
 {
     QStringList names;
@@ -85,7 +75,6 @@ class TestSpiritualLawScreen : public QObject {
     DatabaseService &db = DatabaseService::instance();
     std::unique_ptr<TempAppData> m_appData;
     Priest m_priest;
-    LinkRecorder m_links;
 
     std::unique_ptr<SqliteConnection> direct() { return openDirect(m_appData->databasePath()); }
 
@@ -147,10 +136,8 @@ private slots:
     {
         setTimeZone("Africa/Cairo");
         useOwnSecureStore();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_links, "open");
+        OpenedLinks::install();
     }
-
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
     void init()
     {
@@ -158,7 +145,8 @@ private slots:
         m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
         AuthService::instance().setCurrentPriest(m_priest);
-        m_links.links.clear();
+        OpenedLinks::setRefusing(false);
+        OpenedLinks::clear();
     }
 
     void cleanup()
@@ -245,7 +233,7 @@ private slots:
         s->saveLaw();
         s->sendLawWhatsApp();
         QVERIFY(!s->busy());
-        QVERIFY(m_links.links.isEmpty());
+        QVERIFY(OpenedLinks::urls().isEmpty());
     }
 
     // ---- loading ---------------------------------------------------------------
@@ -323,8 +311,8 @@ private slots:
         QCOMPARE(storedLaws().first().value(QStringLiteral("agpeya_prayers")).toString(),
                  QStringLiteral("النوم,باكر"));
         s->sendLawWhatsApp();
-        QCOMPARE(m_links.links.size(), 1);
-        QVERIFY(messageOf(m_links.links.first())
+        QCOMPARE(OpenedLinks::urls().size(), 1);
+        QVERIFY(messageOf(OpenedLinks::urls().first())
                     .contains(QStringLiteral("📖 صلوات الأجبية:\nالنوم - باكر\n\n")));
         // Loading again gives the same order back.
         QVERIFY(pick(*s, mina));
@@ -363,8 +351,8 @@ private slots:
             QCOMPARE(value.toLongLong(), stored);
         }
         s->sendLawWhatsApp();
-        QCOMPARE(m_links.links.size(), 1);
-        const QString message = messageOf(m_links.links.first());
+        QCOMPARE(OpenedLinks::urls().size(), 1);
+        const QString message = messageOf(OpenedLinks::urls().first());
         QVERIFY(message.contains(QStringLiteral("📜 عدد المزامير:\n") + typed +
                                  QStringLiteral("\n\n🙏 صلاة يسوع:\n") + typed +
                                  QStringLiteral("\n\n📘")));
@@ -435,7 +423,7 @@ private slots:
         QVERIFY(!s->busy());
         QVERIFY(QTest::qWaitFor([&] { return !s->lawLoading(); }, 15000));
         QVERIFY(storedLaws().isEmpty());
-        QVERIFY(m_links.links.isEmpty());
+        QVERIFY(OpenedLinks::urls().isEmpty());
         QVERIFY(s->chosenHours().isEmpty());
     }
 
@@ -445,7 +433,7 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("the database refuses")
             << "DROP TABLE spiritual_laws"
-            << "خطأ: Exception: no such table: spiritual_laws";
+            << "خطأ: no such table: spiritual_laws";
         QTest::newRow("the confessor is gone")
             << "DELETE FROM confessors"
             << "خطأ: Exception: لا يمكن حفظ القانون الروحي: المعترف غير موجود في سجل هذا الكاهن";
@@ -485,7 +473,7 @@ private slots:
 
         QCOMPARE(messages.size(), 1);
         QCOMPARE(lastMessage(messages).text,
-                 QStringLiteral("خطأ: Exception: no such table: spiritual_laws"));
+                 QStringLiteral("خطأ: no such table: spiritual_laws"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
         QCOMPARE(s->chosenHours(), hours);
         QCOMPARE(s->property("otherActivities").toString(), QStringLiteral("زيارة مريض\nخدمة"));
@@ -516,8 +504,8 @@ private slots:
         QVERIFY(pick(*s, mina));
         fillForm(*s);
         s->sendLawWhatsApp(); // unsaved: the form as it is
-        QCOMPARE(m_links.links.size(), 1);
-        const QUrl link = m_links.links.first();
+        QCOMPARE(OpenedLinks::urls().size(), 1);
+        const QUrl link = OpenedLinks::urls().first();
 
         const QString message = expectedMessage(
             QStringLiteral("مينا يوسف"), QStringLiteral("النوم - باكر"), QStringLiteral("5"),
@@ -543,9 +531,25 @@ private slots:
         QVERIFY(pick(*s, mina));
         QSignalSpy messages(s.get(), &ScreenState::message);
         s->sendLawWhatsApp();
-        QVERIFY(m_links.links.isEmpty());
+        QVERIFY(OpenedLinks::urls().isEmpty());
         QCOMPARE(messages.size(), 1);
         QCOMPARE(lastMessage(messages).text, QStringLiteral("لا يوجد رقم واتساب"));
+    }
+
+    void aLinkThatCannotOpenSaysSo()
+    {
+        const qint64 mina = add(QStringLiteral("مينا"));
+        auto s = open(1);
+        QVERIFY(pick(*s, mina));
+        OpenedLinks::setRefusing(true);
+        QSignalSpy dialogs(s.get(), &ScreenState::infoRequested);
+        QSignalSpy messages(s.get(), &ScreenState::message);
+        s->sendLawWhatsApp();
+        QCOMPARE(dialogs.size(), 1);
+        QCOMPARE(dialogs.first().at(0).toString(), QStringLiteral("تعذر فتح واتساب"));
+        QCOMPARE(dialogs.first().at(1).toString(),
+                 QStringLiteral("برجاء التأكد من تثبيت تطبيق واتساب على الجهاز"));
+        QVERIFY(messages.isEmpty());
     }
 };
 

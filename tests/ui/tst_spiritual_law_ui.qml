@@ -77,7 +77,8 @@ Item {
         }
 
         function test_theKeyboardAlone() {
-            const mina = TestHelper.addConfessor({ full_name: "Mina", phone1: "01011111111" });
+            const mina = TestHelper.addConfessor({ full_name: "Mina", phone1: "01011111111",
+                                                   whatsapp: " 01012345678" });
             TestHelper.addConfessor({ full_name: "Boutros" });
             const screenState = openLaw();
             verify(find("spiritualLawNoSelection").visible);
@@ -91,6 +92,7 @@ Item {
                 keyClick(c);
             const list = find("spiritualLawConfessors");
             tryCompare(list, "count", 1);
+            list.forceLayout();
 
             tab(1);
             const entry = find("lawConfessorEntry", list.itemAtIndex(0));
@@ -158,7 +160,7 @@ Item {
             tab(1);
             const other = find("lawOtherActivities");
             verify(other.focused);
-            compare(nameOf(other.input), "أنشطة أخرى");
+            compare(nameOf(find("fieldInput", other)), "أنشطة أخرى");
             keyClick("x");
             keyClick(Qt.Key_Return); // a line break inside the field
             keyClick("y");
@@ -186,8 +188,24 @@ Item {
             compare(law.created_at, "2025-03-10T15:00:00.000");
 
             tab(1);
-            compare(nameOf(find("lawSend")), "إرسال واتساب");
-            verify(find("lawSend").activeFocus, "send comes last");
+            const send = find("lawSend");
+            compare(nameOf(send), "إرسال واتساب");
+            verify(send.activeFocus, "send comes last");
+            keyClick(Qt.Key_Space);
+            const links = TestHelper.openedLinks();
+            compare(links.length, 1);
+            verify(links[0].startsWith("https://wa.me/201012345678?text="), links[0]);
+            verify(links[0].indexOf("%F0%9F%93%9C%20%D8%B9%D8%AF%D8%AF") > 0, "the psalms heading"); // 📜 عدد
+
+            // A link the system cannot open: the dialog, closed by Escape.
+            TestHelper.refuseLinks(true);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => Dialogs.current && Dialogs.current.opened);
+            compare(Dialogs.current.title, "تعذر فتح واتساب");
+            compare(Dialogs.current.message, "برجاء التأكد من تثبيت تطبيق واتساب على الجهاز");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !Dialogs.current);
+            compare(TestHelper.openedLinks().length, 1);
         }
 
         function test_theDashboardCardOpensTheScreen() {

@@ -28,11 +28,6 @@ ScreenPage {
             chip.forceActiveFocus();
     }
 
-    Connections {
-        target: screenState
-        function onLinkFailed(title, text) { Dialogs.info(title, text, null); }
-    }
-
     Spinner {
         objectName: "spiritualLawLoading"
         anchors.centerIn: parent

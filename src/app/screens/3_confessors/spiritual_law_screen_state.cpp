@@ -8,7 +8,6 @@
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 
-#include <QDesktopServices>
 #include <QJSEngine>
 
 namespace {
@@ -340,18 +339,7 @@ void SpiritualLawScreenState::sendLawWhatsApp()
 {
     if (!m_selected || m_lawLoading)
         return;
-    // TODO(link helpers): number preparation and the link
-    const QString number = m_selected->whatsapp.trimmed();
-    if (number.isEmpty()) {
-        showMessage(QStringLiteral("لا يوجد رقم واتساب"), kWarning);
-        return;
-    }
-    openLink(QUrl(QStringLiteral("https://wa.me/") + number));
-}
-
-void SpiritualLawScreenState::openLink(const QUrl &link)
-{
-    if (!QDesktopServices::openUrl(link))
-        emit linkFailed(QStringLiteral("تعذر فتح واتساب"),
-                        QStringLiteral("برجاء التأكد من تثبيت تطبيق واتساب على الجهاز"));
+    // The number keeps its inner spaces and signs: only the ends are trimmed.
+    sendWhatsApp(m_selected->whatsapp, WhatsAppLink::NumberStyle::Trimmed, lawMessage(),
+                 QStringLiteral("لا يوجد رقم واتساب"));
 }

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QUrl>
 
 #include <optional>
 
@@ -110,8 +109,6 @@ signals:
     void selectionChanged();
     void lawLoadingChanged();
     void fieldsChanged();
-    // The link could not be opened: the view shows the failure dialog.
-    void linkFailed(const QString &title, const QString &text);
 
 private:
     void follow();
@@ -120,7 +117,6 @@ private:
     void loadLaw();
     void fill(const std::optional<Row> &law);
     std::optional<QString> firstProblem() const;
-    void openLink(const QUrl &link);
 
     QPointer<Provider> m_source;
     QList<Confessor> m_full;
