@@ -19,6 +19,9 @@ ScreenPage {
 
     background: Rectangle { color: Theme.pageBackground }
 
+    // What the confessor card shows (keys as the screen state gives them).
+    readonly property var card: screenState.card
+
     Component.onCompleted: search.forceInputFocus()
 
     // Where the keyboard goes on after a confessor is picked with Enter.
@@ -194,7 +197,7 @@ ScreenPage {
                                 }
                                 Label {
                                     anchors.centerIn: parent
-                                    text: screenState.card.initial ?? ""
+                                    text: page.card.initial ?? ""
                                     textFormat: Text.PlainText
                                     color: "white"
                                     font.pixelSize: 36
@@ -207,22 +210,22 @@ ScreenPage {
                                 spacing: 6
                                 CardLine {
                                     objectName: "spiritualLawCardName"
-                                    text: screenState.card.name ?? ""
+                                    text: page.card.name ?? ""
                                     font.pixelSize: 20
                                     font.bold: true
                                     color: Theme.textPrimary
                                 }
-                                CardLine { objectName: "spiritualLawCardPhone"; text: screenState.card.phone ?? "" }
-                                CardLine { objectName: "spiritualLawCardWhatsapp"; text: screenState.card.whatsapp ?? "" }
+                                CardLine { objectName: "spiritualLawCardPhone"; text: page.card.phone ?? "" }
+                                CardLine { objectName: "spiritualLawCardWhatsapp"; text: page.card.whatsapp ?? "" }
                                 CardLine {
                                     objectName: "spiritualLawCardBirth"
-                                    text: screenState.card.birth ?? ""
+                                    text: page.card.birth ?? ""
                                     visible: text !== ""
                                 }
-                                CardLine { objectName: "spiritualLawCardMarital"; text: screenState.card.marital ?? "" }
+                                CardLine { objectName: "spiritualLawCardMarital"; text: page.card.marital ?? "" }
                                 CardLine {
                                     objectName: "spiritualLawCardWife"
-                                    text: screenState.card.wife ?? ""
+                                    text: page.card.wife ?? ""
                                     visible: text !== ""
                                 }
                             }
