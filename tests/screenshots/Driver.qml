@@ -437,6 +437,45 @@ QtObject {
             TestHelper.writeFile(notes, "name,phone\nمينا,0100\n");
             TestHelper.answerNextFileDialog(notes);
             driver.find(screen(), "settingsBackupFlow").startRestore();
+        } },
+        { name: "65-spiritual-law-none-chosen", delay: 1500, run: function() {
+            TestHelper.putFolderAtDatabasePath(false);
+            TestHelper.resetAll();
+            TestHelper.addPriest("القس يوحنا إسحق", "father.youhanna@example.com", "Secret#2025");
+            TestHelper.login("father.youhanna@example.com", "Secret#2025");
+            const people = [
+                { full_name: "مينا يوسف عبد المسيح", phone1: "01012345678", whatsapp: "010 1234-5678",
+                  marital_status: "married", wife_name: "مريم", birth_date: "1990-03-05T00:00:00.000" },
+                { full_name: "أنطونيوس جرجس", phone1: "01198765432" },
+                { full_name: "بطرس حنا", phone1: "01233344455" },
+                { full_name: "عبد المسيح بولس إبراهيم جرجس ميخائيل عبد الملاك القمص تادرس", phone1: "01544433322" },
+                { full_name: "كيرلس عادل", phone1: "01066677788" },
+                { full_name: "Mina Adel", phone1: "01099988877" }
+            ];
+            for (let i = 0; i < people.length; ++i)
+                TestHelper.addConfessor(people[i]);
+            const mina = TestHelper.query("SELECT id FROM confessors WHERE phone1 = '01012345678'")[0].id;
+            TestHelper.execute(
+                "INSERT INTO spiritual_laws (confessor_id, priest_id, agpeya_prayers, psalms_count, "
+                + "jesus_prayer, old_testament, new_testament, spiritual_books, fast_wed_fri, communion, "
+                + "weekly_meeting, other_activities, notes) VALUES (?, ?, 'النوم,باكر,الغروب', 3, 100, "
+                + "'سفر التكوين 1-3', 'إنجيل يوحنا 1', 'بستان الرهبان', 1, 1, 0, 'زيارة مريض\nخدمة مدارس الأحد', '')",
+                [mina, TestHelper.currentPriestId()]);
+            driver.resize(1280, 800);
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+            Navigator.pushNamed("/spiritual-law");
+        } },
+        { name: "66-spiritual-law-form", delay: 1200, run: function() {
+            const mina = TestHelper.query("SELECT id FROM confessors WHERE phone1 = '01012345678'")[0].id;
+            resource("spiritualLawState").select(mina);
+        } },
+        { name: "67-spiritual-law-search", delay: 900, run: function() {
+            field("spiritualLawSearch", "mina");
+        } },
+        { name: "68-spiritual-law-save-failed", delay: 900, run: function() {
+            field("spiritualLawSearch", "");
+            TestHelper.execute("ALTER TABLE spiritual_laws RENAME TO laws_elsewhere");
+            resource("spiritualLawState").saveLaw();
         } }
     ]
     property string backupPath

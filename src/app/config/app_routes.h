@@ -65,7 +65,7 @@ public:
             {kConfessors, QStringLiteral("ConfessorsListScreen"), false},
             {kConfessorForm, QStringLiteral("AddConfessorScreen"), true},
             {kConfessorDetails, QStringLiteral("ConfessorDetailsScreen"), true},
-            {kSpiritualLaw, {}, false},
+            {kSpiritualLaw, QStringLiteral("SpiritualLawScreen"), false},
             {kConfessionsOfDay, QStringLiteral("ConfessionsTodayScreen"), false},
             {kSelectConfessor, QStringLiteral("SelectConfessorStepScreen"), true},
             {kRecordConfession, QStringLiteral("RecordConfessionScreen"), true},

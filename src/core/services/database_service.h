@@ -168,6 +168,16 @@ public:
     // to copy and the total; may throw to interrupt it. For tests.
     void setRestoreStepHookForTesting(std::function<void(int remaining, int total)> hook);
 
+    // ---- spiritual laws -------------------------------------------------
+    // The confessor's law, the row of `spiritual_laws`, or nothing when he has
+    // none or is not the priest's.
+    QFuture<std::optional<Row>> getSpiritualLaw(qint64 confessorId, qint64 priestId);
+    // Keeps `law` (columns by name, `confessor_id` among them; an `id` is
+    // ignored) as the confessor's one law: a new row when he has none, else every
+    // column of his row is written again. The row is the priest's. AppException
+    // when the confessor is not the priest's.
+    QFuture<void> saveSpiritualLaw(const Row &law, qint64 priestId);
+
     // ---- set-up ---------------------------------------------------------
     // Opens and closes an in-memory database: the error text when SQLite cannot.
     static std::optional<QString> probeSqlite();

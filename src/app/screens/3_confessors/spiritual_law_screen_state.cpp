@@ -1,0 +1,345 @@
+#include "spiritual_law_screen_state.h"
+
+#include "providers/providers.h"
+#include "services/auth_service.h"
+#include "services/database_service.h"
+#include "utils/app_exception.h"
+#include "utils/clock.h"
+#include "utils/futures.h"
+#include "utils/number_parsing.h"
+
+#include <QJSEngine>
+
+namespace {
+const QString kYes = QStringLiteral("نعم");
+const QString kNo = QStringLiteral("لا");
+
+QString yesNo(bool on)
+{
+    return on ? kYes : kNo;
+}
+
+// A stored count as the field shows it: empty for NULL, else its digits.
+QString countText(const QVariant &value)
+{
+    if (Row::isNullValue(value))
+        return {};
+    if (RowRead::isInteger(value))
+        return QString::number(value.toLongLong());
+    return value.toString();
+}
+
+QString textOf(const QVariant &value)
+{
+    return Row::isNullValue(value) ? QString() : value.toString();
+}
+
+bool switchOf(const QVariant &value)
+{
+    return !Row::isNullValue(value) && RowRead::isInteger(value) && value.toLongLong() == 1;
+}
+
+// Empty text stays text in the row (a NULL QString would be stored as NULL).
+QVariant storedText(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+} // namespace
+
+SpiritualLawScreenState::SpiritualLawScreenState(QObject *parent, const ScreenCollaborators &with)
+    : ScreenState(parent, with)
+{
+    QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
+    m_source = providers().confessorsProvider();
+    connect(m_source, &Provider::changed, this, &SpiritualLawScreenState::follow);
+    m_source->watch(this);
+    follow();
+}
+
+SpiritualLawScreenState::~SpiritualLawScreenState()
+{
+    if (m_source)
+        m_source->unwatch(this);
+}
+
+QStringList SpiritualLawScreenState::hours()
+{
+    static const QStringList all = {
+        QStringLiteral("باكر"),  QStringLiteral("الثالثة"), QStringLiteral("السادسة"),
+        QStringLiteral("التاسعة"), QStringLiteral("الغروب"),  QStringLiteral("النوم"),
+        QStringLiteral("نصف الليل"),
+    };
+    return all;
+}
+
+void SpiritualLawScreenState::follow()
+{
+    switch (m_source->status()) {
+    case Provider::Loading:
+        setStatus(Loading);
+        return;
+    case Provider::Error:
+        setStatus(Error, m_source->error());
+        return;
+    case Provider::Data:
+        break;
+    }
+    // The list follows the register; the selected confessor's card shows his
+    // latest record, and a confessor deleted meanwhile is no longer selected.
+    m_full = m_source->valueAs<QList<Confessor>>();
+    m_shown.setItems(filter(m_full, m_searchText));
+    if (m_selected) {
+        std::optional<Confessor> now;
+        for (const Confessor &c : std::as_const(m_full))
+            if (c.idOrZero() == m_selected->idOrZero())
+                now = c;
+        if (!now) {
+            m_selected.reset();
+            ++m_loadTicket; // a reading still under way is for nobody now
+            setLawLoading(false);
+            fill(std::nullopt);
+        } else {
+            m_selected = now;
+        }
+        emit selectionChanged();
+    }
+    setStatus(Ready);
+}
+
+void SpiritualLawScreenState::setStatus(ListStatus status, const QString &errorText)
+{
+    if (status == m_status && errorText == m_errorText)
+        return;
+    m_status = status;
+    m_errorText = errorText;
+    emit statusChanged();
+}
+
+void SpiritualLawScreenState::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    emit searchTextChanged();
+    m_shown.setItems(filter(m_full, m_searchText));
+}
+
+QList<Confessor> SpiritualLawScreenState::filter(const QList<Confessor> &all, const QString &text)
+{
+    if (text.isEmpty())
+        return all;
+    const QString lower = text.toLower();
+    QList<Confessor> kept;
+    for (const Confessor &c : all)
+        if (c.fullName.toLower().contains(lower))
+            kept.append(c);
+    return kept;
+}
+
+QVariantMap SpiritualLawScreenState::card() const
+{
+    if (!m_selected)
+        return {};
+    const Confessor &c = *m_selected;
+    QString birth;
+    if (c.birthDate)
+        birth = QStringLiteral("🎂 ") + QString::number(c.birthDate->year()) + QLatin1Char('-') +
+                QString::number(c.birthDate->month()) + QLatin1Char('-') +
+                QString::number(c.birthDate->day());
+    const QString wife = c.wifeName.value_or(QString());
+    return {
+        {QStringLiteral("initial"), ConfessorListModel::initialOf(c.fullName)},
+        {QStringLiteral("name"), c.fullName},
+        {QStringLiteral("phone"), QStringLiteral("📞 ") + c.phone1},
+        {QStringLiteral("whatsapp"), QStringLiteral("💬 ") + c.whatsapp},
+        {QStringLiteral("birth"), birth},
+        {QStringLiteral("marital"), c.maritalStatus == QStringLiteral("married")
+                                        ? QStringLiteral("💍 متزوج")
+                                        : QStringLiteral("👤 أعزب")},
+        {QStringLiteral("wife"), wife.isEmpty() ? QString() : QStringLiteral("👩 ") + wife},
+    };
+}
+
+void SpiritualLawScreenState::select(qint64 confessorId)
+{
+    for (const Confessor &c : std::as_const(m_full)) {
+        if (c.idOrZero() == confessorId) {
+            m_selected = c;
+            emit selectionChanged();
+            loadLaw();
+            return;
+        }
+    }
+}
+
+void SpiritualLawScreenState::setLawLoading(bool loading)
+{
+    if (loading == m_lawLoading)
+        return;
+    m_lawLoading = loading;
+    emit lawLoadingChanged();
+}
+
+void SpiritualLawScreenState::loadLaw()
+{
+    if (!m_selected)
+        return;
+    // Only the latest pick's answer fills the form: a slower answer for a
+    // confessor picked before would put his law under another's name.
+    const quint64 ticket = ++m_loadTicket;
+    setLawLoading(true);
+    QFuture<std::optional<Row>> reading;
+    try {
+        reading = database().getSpiritualLaw(m_selected->idOrZero(),
+                                             auth().currentPriestId().value_or(0));
+    } catch (...) {
+        reading = failedFuture<std::optional<Row>>(std::current_exception());
+    }
+    guard(reading)
+        .then(this,
+              [this, ticket](const std::optional<Row> &law) {
+                  if (ticket != m_loadTicket)
+                      return;
+                  setLawLoading(false);
+                  fill(law);
+              })
+        .onFailed(this, [this, ticket] {
+            if (ticket != m_loadTicket)
+                return;
+            setLawLoading(false);
+            showError(failureText(std::current_exception(), QStringLiteral("خطأ: ")));
+        });
+}
+
+void SpiritualLawScreenState::fill(const std::optional<Row> &law)
+{
+    if (!law) {
+        m_chosenHours.clear();
+        m_psalms.clear();
+        m_jesusPrayer.clear();
+        m_oldTestament.clear();
+        m_newTestament.clear();
+        m_spiritualBook.clear();
+        m_otherActivities.clear();
+        m_fastWedFri = m_communion = m_weeklyMeeting = false;
+    } else {
+        const Row &row = *law;
+        m_chosenHours = textOf(row.value(QStringLiteral("agpeya_prayers")))
+                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
+        m_psalms = countText(row.value(QStringLiteral("psalms_count")));
+        m_jesusPrayer = countText(row.value(QStringLiteral("jesus_prayer")));
+        m_oldTestament = textOf(row.value(QStringLiteral("old_testament")));
+        m_newTestament = textOf(row.value(QStringLiteral("new_testament")));
+        m_spiritualBook = textOf(row.value(QStringLiteral("spiritual_books")));
+        m_otherActivities = textOf(row.value(QStringLiteral("other_activities")));
+        m_fastWedFri = switchOf(row.value(QStringLiteral("fast_wed_fri")));
+        m_communion = switchOf(row.value(QStringLiteral("communion")));
+        m_weeklyMeeting = switchOf(row.value(QStringLiteral("weekly_meeting")));
+    }
+    emit fieldsChanged();
+}
+
+void SpiritualLawScreenState::setHourChosen(const QString &hour, bool chosen)
+{
+    if (!hours().contains(hour))
+        return;
+    const bool held = m_chosenHours.contains(hour);
+    if (chosen == held)
+        return;
+    if (chosen)
+        m_chosenHours.append(hour);
+    else
+        m_chosenHours.removeAll(hour);
+    emit fieldsChanged();
+}
+
+std::optional<QString> SpiritualLawScreenState::firstProblem() const
+{
+    // The fields refuse longer text as it is typed; this holds for any other
+    // way in as well.
+    const struct {
+        const QString &text;
+        int max;
+        const char *label;
+    } checks[] = {
+        {m_psalms, kCountMax, "عدد المزامير"},
+        {m_jesusPrayer, kCountMax, "عدد صلاة يسوع"},
+        {m_oldTestament, kReadingMax, "العهد القديم"},
+        {m_newTestament, kReadingMax, "العهد الجديد"},
+        {m_spiritualBook, kReadingMax, "كتاب روحي"},
+        {m_otherActivities, kActivitiesMax, "أنشطة أخرى"},
+    };
+    for (const auto &check : checks)
+        if (auto problem =
+                TextInput::checkLength(check.text, check.max, QString::fromUtf8(check.label)))
+            return problem;
+    return std::nullopt;
+}
+
+Row SpiritualLawScreenState::buildRecord() const
+{
+    if (!m_selected)
+        return {};
+    const QString now = Clock::now().toIso8601();
+    return {
+        {QStringLiteral("confessor_id"), m_selected->idOrZero()},
+        {QStringLiteral("priest_id"), m_selected->priestId},
+        {QStringLiteral("agpeya_prayers"), storedText(m_chosenHours.join(QLatin1Char(',')))},
+        {QStringLiteral("psalms_count"), parseInteger(m_psalms).value_or(0)},
+        {QStringLiteral("jesus_prayer"), parseInteger(m_jesusPrayer).value_or(0)},
+        {QStringLiteral("old_testament"), storedText(m_oldTestament)},
+        {QStringLiteral("new_testament"), storedText(m_newTestament)},
+        {QStringLiteral("spiritual_books"), storedText(m_spiritualBook)},
+        {QStringLiteral("fast_wed_fri"), m_fastWedFri ? 1 : 0},
+        {QStringLiteral("communion"), m_communion ? 1 : 0},
+        {QStringLiteral("weekly_meeting"), m_weeklyMeeting ? 1 : 0},
+        {QStringLiteral("other_activities"), storedText(m_otherActivities)},
+        {QStringLiteral("notes"), QStringLiteral("")}, // the form has no notes
+        {QStringLiteral("created_at"), now},
+        {QStringLiteral("updated_at"), now},
+    };
+}
+
+void SpiritualLawScreenState::saveLaw()
+{
+    // While his law is being read the form still shows the former confessor's.
+    if (!m_selected || m_lawLoading)
+        return;
+    if (const auto problem = firstProblem()) {
+        showError(*problem);
+        return;
+    }
+    const Row record = buildRecord();
+    runWhileBusy(
+        [this, record] {
+            return database().saveSpiritualLaw(record, auth().currentPriestId().value_or(0));
+        },
+        [this] { showMessage(QStringLiteral("تم حفظ القانون الروحي بنجاح")); },
+        QStringLiteral("خطأ: "));
+}
+
+QString SpiritualLawScreenState::lawMessage() const
+{
+    const QString name = m_selected ? m_selected->fullName : QString();
+    return QStringLiteral("ابني/ابنتي الغالي/ة\n") + name +
+           QStringLiteral("\n\nالقانون الروحي لهذا الأسبوع\n\n📖 صلوات الأجبية:\n") +
+           m_chosenHours.join(QStringLiteral(" - ")) + QStringLiteral("\n\n📜 عدد المزامير:\n") +
+           m_psalms + QStringLiteral("\n\n🙏 صلاة يسوع:\n") + m_jesusPrayer +
+           QStringLiteral("\n\n📘 العهد القديم:\n") + m_oldTestament +
+           QStringLiteral("\n\n📗 العهد الجديد:\n") + m_newTestament +
+           QStringLiteral("\n\n📚 الكتاب الروحي:\n") + m_spiritualBook +
+           QStringLiteral("\n\n✝️ صوم الأربعاء والجمعة:\n") + yesNo(m_fastWedFri) +
+           QStringLiteral("\n\n⛪ التناول:\n") + yesNo(m_communion) +
+           QStringLiteral("\n\n🏛 الاجتماع الأسبوعي:\n") + yesNo(m_weeklyMeeting) +
+           QStringLiteral("\n\n📝 أنشطة أخرى:\n") + m_otherActivities +
+           QStringLiteral("\n\nالرب يبارك حياتك ويعطيك نمواً روحياً دائماً ❤️\n");
+}
+
+void SpiritualLawScreenState::sendLawWhatsApp()
+{
+    if (!m_selected || m_lawLoading)
+        return;
+    // The number keeps its inner spaces and signs: only the ends are trimmed.
+    sendWhatsApp(m_selected->whatsapp, WhatsAppLink::NumberStyle::Trimmed, lawMessage(),
+                 QStringLiteral("لا يوجد رقم واتساب"));
+}
