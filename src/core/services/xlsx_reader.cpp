@@ -227,6 +227,8 @@ public:
         return {};
     }
 
+    QStringView rawAttribute(QLatin1StringView localName) { return attribute(localName); }
+
     // The current text token, added to `out`.
     void appendText(QString &out) const { out += m_xml.text(); }
 
@@ -278,6 +280,13 @@ public:
             start();
         for (;;) {
             if (m_pos >= m_valid) {
+                // As QXmlStreamReader does, what follows the root is read only
+                // as far as the data at hand goes: the rest of the part is not
+                // inflated (nor its checksum checked).
+                if (m_rootClosed && m_valid == m_buf.size() && !m_ended) {
+                    m_ended = true;
+                    return QXmlStreamReader::EndDocument;
+                }
                 if (!more()) {
                     if (m_rootClosed && !m_ended) {
                         m_ended = true;
@@ -312,7 +321,7 @@ public:
                 std::memcmp(a.name, localName.data(), size_t(a.nameLength)) != 0)
                 continue;
             QString &out = m_attributeText[m_turn ^= 1];
-            out.clear();
+            out.truncate(0); // keeps its room
             bool ascii = true;
             for (qsizetype i = 0; i < a.valueLength; ++i) {
                 const uchar b = uchar(a.value[i]);
@@ -325,6 +334,19 @@ public:
             else
                 out = QString::fromUtf8(a.value, a.valueLength);
             return out;
+        }
+        return {};
+    }
+
+    // The same as bytes, for attributes only compared with ASCII or read for
+    // ASCII letters: a UTF-8 byte matches no ASCII character, as the character
+    // it belongs to would not.
+    QLatin1StringView rawAttribute(QLatin1StringView localName) const
+    {
+        for (const Attribute &a : m_attributes) {
+            if (a.prefixLength < 0 && a.nameLength == localName.size() &&
+                std::memcmp(a.name, localName.data(), size_t(a.nameLength)) == 0)
+                return QLatin1StringView(a.value, a.valueLength);
         }
         return {};
     }
@@ -1266,12 +1288,13 @@ QList<QString> readSharedStrings(Package &package, const QString &name, qint64 &
 }
 
 // "BC12" → 54 (the column, from 0); -1 when it names none.
-int columnOf(QStringView reference)
+template <class View>
+int columnOf(View reference)
 {
     int column = 0;
     qsizetype i = 0;
     for (; i < reference.size(); ++i) {
-        char16_t c = reference[i].unicode();
+        char16_t c = char16_t(reference[i].unicode());
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - u'a' + u'A');
         if (c < u'A' || c > u'Z')
@@ -1285,17 +1308,18 @@ int columnOf(QStringView reference)
 
 enum class CellType { Number, Shared, Inline, Text, Boolean, Error };
 
-CellType cellType(QStringView t)
+template <class View>
+CellType cellType(View t)
 {
-    if (t.isEmpty() || t == u"n")
+    if (t.isEmpty() || t == "n"_L1)
         return CellType::Number;
-    if (t == u"s")
+    if (t == "s"_L1)
         return CellType::Shared;
-    if (t == u"inlineStr")
+    if (t == "inlineStr"_L1)
         return CellType::Inline;
-    if (t == u"b")
+    if (t == "b"_L1)
         return CellType::Boolean;
-    if (t == u"e")
+    if (t == "e"_L1)
         return CellType::Error;
     return CellType::Text; // "str" (a formula's text), "d" (an ISO date)
 }
@@ -1383,10 +1407,9 @@ private:
                 skipElement(part);
                 continue;
             }
-            // Each view lasts only until the next attribute is asked for.
-            const QStringView reference = part.attribute("r"_L1);
+            const auto reference = part.rawAttribute("r"_L1);
             column = reference.isEmpty() ? column + 1 : columnOf(reference);
-            const CellType type = cellType(part.attribute("t"_L1));
+            const CellType type = cellType(part.rawAttribute("t"_L1));
             CellText value = readCell(part, type);
             if (column < 0 || column >= MaxColumns) {
                 column = std::max(column, 0); // a cell no sheet can hold is dropped
@@ -1413,14 +1436,14 @@ private:
     {
         CellText out;
         bool haveValue = false;
-        m_text.clear();
+        m_text.truncate(0); // keeps its room
         int depth = 1;
         while (depth > 0) {
             const auto token = part.next();
             if (token == QXmlStreamReader::StartElement) {
                 if (part.is("v"_L1)) {
                     haveValue = true;
-                    m_text.clear();
+                    m_text.truncate(0);
                     readText(part);
                 } else if (part.is("is"_L1)) {
                     out = cleanText(readRichText(part));
