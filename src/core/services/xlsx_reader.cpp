@@ -410,7 +410,15 @@ private:
         }
         if (m_buf.size() > MaxToken)
             fallBack();
-        if (!m_input.readInto(m_buf)) {
+        bool read = false;
+        try {
+            read = m_input.readInto(m_buf);
+        } catch (const ReadError &) {
+            // A damaged or oversized part: QXmlStreamReader may have refused
+            // what came before it already, or stopped before reading this far.
+            fallBack();
+        }
+        if (!read) {
             if (m_valid != m_buf.size())
                 fallBack(); // a character cut off
             return false;
