@@ -148,8 +148,9 @@ void BM_interfaceDuringImport(benchmark::State &state)
     state.counters["longest_gap_ms"] = worstMs;
 }
 
-BENCHMARK(BM_exportRegister)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_importRegister)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_exportRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// CPU time of every thread: the rows are stored on the database thread.
+BENCHMARK(BM_importRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_interfaceDuringImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
