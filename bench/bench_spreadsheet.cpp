@@ -148,9 +148,32 @@ void BM_interfaceDuringImport(benchmark::State &state)
     state.counters["longest_gap_ms"] = worstMs;
 }
 
-BENCHMARK(BM_exportRegister)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_importRegister)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_exportRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// CPU time of every thread: the rows are stored on the database thread.
+BENCHMARK(BM_importRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_interfaceDuringImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
+long statusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Starts the peak again from the memory now in use (Linux: "5" to
+// clear_refs resets VmHWM); false where that cannot be done.
+bool resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
 
 long maxRssKb()
 {
@@ -161,18 +184,22 @@ long maxRssKb()
 
 // In a process of its own, so that building the fixture does not set the peak:
 // the database open and a priest stored first (the application's own), then one
-// import of `path`.
+// import of `path`. Storing the priest (its key derivation) peaks higher than
+// the import, so the peak is started again just before it where the system
+// allows; otherwise only a peak above that earlier one shows.
 int measureImportMemory(const QString &path)
 {
     QTemporaryDir appData;
     qputenv("APPDATA", appData.path().toUtf8());
     const qint64 priestId =
         BenchRows::addPriest(*BenchRows::openServiceFile(), QStringLiteral("m@example.com"));
-    const long before = maxRssKb();
+    const bool reset = resetPeak();
+    const long before = reset ? statusKb("VmRSS") : maxRssKb();
     const int added = importOnce(path, priestId).added;
-    const long after = maxRssKb();
-    std::printf("import of %d rows: peak memory %.1f MB above the process's own (%.1f MB)\n",
-                added, double(after - before) / 1024.0, double(before) / 1024.0);
+    const long after = reset ? statusKb("VmHWM") : maxRssKb();
+    std::printf("import of %d rows: peak memory %.1f MB above the process's own (%.1f MB)%s\n",
+                added, double(after - before) / 1024.0, double(before) / 1024.0,
+                reset ? "" : " (peak not reset: an earlier, higher peak may hide it)");
     DatabaseService::instance().closeForTesting();
     return added == kConfessors ? 0 : 1;
 }

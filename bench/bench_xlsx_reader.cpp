@@ -47,6 +47,21 @@ void BM_ReadRegister(benchmark::State &state)
 }
 BENCHMARK(BM_ReadRegister)->Unit(benchmark::kMillisecond);
 
+// The same workbook with every part through QXmlStreamReader: what the
+// scanner of the large parts saves.
+void BM_ReadRegisterThroughStreamReader(benchmark::State &state)
+{
+    const QByteArray bytes = registerWorkbook();
+    qsizetype rows = 0;
+    for (auto _ : state) {
+        const QList<Xlsx::ReadSheet> sheets = Xlsx::readBytesThroughStreamReader(bytes);
+        rows = sheets[1].rows.size();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadRegisterThroughStreamReader)->Unit(benchmark::kMillisecond);
+
 void BM_RefuseHostile(benchmark::State &state, const char *name)
 {
     QFile file(QStringLiteral(QELVORA_XLSX_FIXTURES "/") + QString::fromLatin1(name));

@@ -4,7 +4,10 @@
 #include "services/xlsx_reader.h"
 #include "services/xlsx_writer.h"
 
+#include <QDir>
 #include <QtTest>
+
+#include <zip.h>
 
 using Xlsx::CellText;
 using Xlsx::ReadSheet;
@@ -64,6 +67,76 @@ QString refusal(const std::function<void()> &read)
 QString refusalOf(const QByteArray &bytes, const Xlsx::ReadLimits &limits = {})
 {
     return refusal([&] { Xlsx::readBytes(bytes, limits); });
+}
+
+// What a read gives: its sheets, or its refusal.
+QString outcome(const std::function<QList<ReadSheet>()> &read)
+{
+    try {
+        QStringList out;
+        for (const ReadSheet &sheet : read()) {
+            out.append(QStringLiteral("sheet ") + sheet.name);
+            for (const QList<CellText> &row : sheet.rows)
+                out.append(show(row));
+        }
+        return out.join(QStringLiteral(" || "));
+    } catch (const Xlsx::ReadError &e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
+}
+
+// The fast read and the reference read through QXmlStreamReader alone.
+QPair<QString, QString> bothReads(const QByteArray &bytes)
+{
+    return {outcome([&] { return Xlsx::readBytes(bytes); }),
+            outcome([&] { return Xlsx::readBytesThroughStreamReader(bytes); })};
+}
+
+// A workbook of one sheet "ورقة" whose part is `sheet`, with shared texts when given.
+QByteArray workbook(const QByteArray &sheet, const QByteArray &sharedStrings = {})
+{
+    QTemporaryDir dir;
+    const QByteArray path = QDir(dir.path()).filePath(QStringLiteral("w.xlsx")).toLocal8Bit();
+    int error = 0;
+    zip_t *zip = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!zip)
+        return {};
+    QList<QByteArray> kept; // libzip reads the buffers at close
+    const auto add = [&](const char *name, const QByteArray &bytes) {
+        kept.append(bytes);
+        zip_source_t *source = zip_source_buffer(zip, kept.last().constData(),
+                                                 zip_uint64_t(kept.last().size()), 0);
+        zip_file_add(zip, name, source, ZIP_FL_OVERWRITE);
+    };
+    add("[Content_Types].xml",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)");
+    add("_rels/.rels",
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)");
+    add("xl/workbook.xml",
+        QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name=")") +
+            QStringLiteral("ورقة").toUtf8() + R"(" sheetId="1" r:id="rId1"/></sheets></workbook>)");
+    QByteArray rels =
+        R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!sharedStrings.isEmpty()) {
+        rels += R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)";
+        add("xl/sharedStrings.xml", sharedStrings);
+    }
+    add("xl/_rels/workbook.xml.rels", rels + "</Relationships>");
+    add("xl/worksheets/sheet1.xml", sheet);
+    if (zip_close(zip) != 0) {
+        zip_discard(zip);
+        return {};
+    }
+    QFile file(QString::fromLocal8Bit(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// A sheet part of the given rows, in the usual wrapping.
+QByteArray sheetOf(const QByteArray &rows, const QByteArray &prolog = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)")
+{
+    return prolog + "<worksheet xmlns=\"" + mainNs + "\"><sheetData>" + rows + "</sheetData></worksheet>";
 }
 
 } // namespace
@@ -241,6 +314,118 @@ private slots:
             }
             QVERIFY2(sheets[1].rows[r] == expected,
                      qPrintable(show(sheets[1].rows[r]) + QStringLiteral(", expected ") + show(expected)));
+        }
+    }
+
+    // The large parts go through a scanner of their own: for every form of XML it
+    // reads the same cells as QXmlStreamReader, and for every fault the same
+    // refusal (it leaves doubtful parts to QXmlStreamReader).
+    void scannerAgreesOnXml_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QByteArray>("shared");
+        QTest::addColumn<QString>("expected"); // the first row, or the refusal; empty: compared only
+        const QByteArray ok;
+        const QString malformed = QStringLiteral("refused: الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+        const auto row = [](const QByteArray &cells) { return sheetOf("<row r=\"1\">" + cells + "</row>"); };
+
+        QTest::newRow("entities and references")
+            << row(R"(<c r="A1" t="inlineStr"><is><t>a&lt;b&gt;&amp;&quot;&apos;&#1605;&#x645;&#x1F600;</t></is></c><c r="B1" t="str"><v>&#32;x&#x20;</v></c>)")
+            << ok << QStringLiteral("[\"a<b>&\"'مم😀\", \"x\"]");
+        QTest::newRow("CDATA, comments, instructions inside values")
+            << row(R"(<c r="A1" t="str"><v><![CDATA[<a&b>]]></v></c><c r="B1"><v>1<!-- - -->2<?pi x?>5</v></c><c r="C1" t="inlineStr"><is><r><t><![CDATA[x]]>y</t></r><rPh><t>no</t></rPh></is></c>)")
+            << ok << QStringLiteral("[\"<a&b>\", \"125\", \"xy\"]");
+        QTest::newRow("namespace prefixes, quotes, spacing")
+            << (QByteArray("<?xml version=\'1.0\' encoding=\'utf-8\'?><x:worksheet xmlns:x=\"") + mainNs +
+                "\" xmlns:q=\"urn:q\"><x:sheetData><x:row r = \'1\' q:r=\"9\"><x:c q:t=\"s\" t=\'str\' r=\"B1\" >"
+                "<x:v >b</x:v ></x:c><x:c r=\"A1\" z=\">/\"><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet >")
+            << ok << QStringLiteral("[\"7\", \"b\"]");
+        QTest::newRow("self-closing cells and rows, byte order mark")
+            << ("\xEF\xBB\xBF" + sheetOf(R"(<row r="1"><c r="A1"/><c r="B1" t="s"><v>1</v></c><c r="C1"><f>1+1</f><v>2</v></c></row><row r="2"/>)"))
+            << QByteArray(R"(<sst xmlns=")" + mainNs + R"(" uniqueCount="2"><si><t>zero</t></si><si><r><t xml:space="preserve"> on</t></r><r><t>e </t></r></si></sst>)")
+            << QStringLiteral("[<missing>, \"one\", \"2\"]");
+        QTest::newRow("Arabic text, comments around the root")
+            << (sheetOf(QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>  بيشوي فهمي  </t></is></c></row>").toUtf8(),
+                        "<?xml version=\"1.0\"?>\n<!-- before -->\n") + "\n<!-- after --><?after?>\n")
+            << ok << QStringLiteral("[\"بيشوي فهمي\"]");
+        QTest::newRow("line ends of Windows") << row("<c r=\"A1\" t=\"str\"><v>a\r\nb</v></c>") << ok << QStringLiteral("[\"a\nb\"]");
+        QTest::newRow("Latin-1 declared") << (QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") + sheetOf("<row r=\"1\"><c t=\"str\"><v>caf\xE9</v></c></row>", "")) << ok << QStringLiteral("[\"café\"]");
+
+        QTest::newRow("end tag of another element") << row(R"(<c r="A1"><v>1</c></v>)") << ok << malformed;
+        QTest::newRow("undeclared prefix") << row(R"(<p:c r="A1"><p:v>1</p:v></p:c>)") << ok << malformed;
+        QTest::newRow("document type") << sheetOf("", "<?xml version=\"1.0\"?><!DOCTYPE worksheet>") << ok << malformed;
+        QTest::newRow("text after the root") << (sheetOf("") + "x") << ok << QString();
+        QTest::newRow("second root") << (sheetOf("") + "<worksheet/>") << ok << QString();
+        QTest::newRow("undefined entity") << row(R"(<c r="A1" t="str"><v>&nbsp;</v></c>)") << ok << malformed;
+        QTest::newRow("reference to no character") << row(R"(<c r="A1" t="str"><v>&#0;</v></c>)") << ok << malformed;
+        QTest::newRow("entity in an attribute") << row("<c r=\"&#65;1\" t=\"str\"><v>x</v></c>") << ok << QStringLiteral("[\"x\"]");
+        QTest::newRow("'<' in an attribute") << row(R"(<c r="A<1"><v>1</v></c>)") << ok << malformed;
+        QTest::newRow("attribute twice") << row(R"(<c r="A1" r="B1"><v>1</v></c>)") << ok << malformed;
+        QTest::newRow("']]>' in text") << row(R"(<c r="A1" t="str"><v>a]]>b</v></c>)") << ok << QString();
+        QTest::newRow("'--' in a comment") << row(R"(<c r="A1"><v>1<!-- a -- b --></v></c>)") << ok << QString();
+        QTest::newRow("control character") << row("<c r=\"A1\" t=\"str\"><v>a\x01</v></c>") << ok << QString();
+        QTest::newRow("broken UTF-8") << row("<c r=\"A1\" t=\"str\"><v>a\xD9</v></c>") << ok << QString();
+        QTest::newRow("part cut short") << sheetOf("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").chopped(20) << ok << malformed;
+        QTest::newRow("unquoted attribute") << row(R"(<c r=A1><v>1</v></c>)") << ok << malformed;
+        QTest::newRow("shared texts malformed")
+            << row(R"(<c r="A1" t="s"><v>0</v></c>)") << QByteArray("<sst><si><t>a</si></sst>")
+            << QStringLiteral("refused: الملف تالف: بيانات الجزء xl/sharedStrings.xml ليست XML صالحاً");
+    }
+    void scannerAgreesOnXml()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QByteArray, shared);
+        QFETCH(QString, expected);
+        const QByteArray bytes = workbook(sheet, shared);
+        QVERIFY(!bytes.isEmpty());
+        const auto [fast, reference] = bothReads(bytes);
+        QCOMPARE(fast, reference);
+        if (expected.startsWith(QStringLiteral("refused: ")))
+            QCOMPARE(fast, expected);
+        else if (!expected.isEmpty())
+            QCOMPARE(fast.section(QStringLiteral(" || "), 1, 1), expected);
+    }
+
+    // Long parts arrive in chunks: tokens, UTF-8 sequences and texts cut at every
+    // place a chunk may end read the same; a text longer than any chunk too.
+    void scannerAgreesOnLargeParts()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 6000; ++i)
+            rows.append({QStringLiteral("مينا جرجس %1 ـ 😀").arg(i), i * 1.5, QStringLiteral("010%1").arg(i)});
+        const QByteArray exported = Xlsx::encode({{QStringLiteral("ورقة"), rows}});
+        const auto [fast, reference] = bothReads(exported);
+        QCOMPARE(fast, reference);
+        QVERIFY(fast.contains(QStringLiteral("\"مينا جرجس 5999 ـ 😀\", \"8998.5\", \"0105999\"")));
+
+        QByteArray cells;
+        for (int i = 1; i <= 3000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            cells += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>" +
+                     QStringLiteral("ص&amp;%1").arg(i).toUtf8() + "</t></is></c><c r=\"B" + n +
+                     "\" t=\"str\"><v><![CDATA[" + QByteArray(i % 97, ']') + "]]></v></c></row>";
+        }
+        const QByteArray longText = QStringLiteral("نص طويل ").repeated(120'000).toUtf8();
+        cells += "<row r=\"3001\"><c r=\"A3001\" t=\"str\"><v>" + longText + "</v></c></row>";
+        const QByteArray bytes = workbook(sheetOf(cells));
+        const auto [fastLong, referenceLong] = bothReads(bytes);
+        QCOMPARE(fastLong, referenceLong);
+        QVERIFY(fastLong.contains(QStringLiteral("\"ص&2999\"")));
+        QVERIFY(fastLong.contains(QString::fromUtf8(longText).trimmed()));
+    }
+
+    // Every stored workbook, good or hostile, reads the same both ways.
+    void scannerAgreesOnFixtures()
+    {
+        const QDir dir(QStringLiteral(QELVORA_XLSX_FIXTURES));
+        const QStringList files = dir.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")});
+        QVERIFY(files.size() >= 15);
+        for (const QString &name : files) {
+            QFile file(dir.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const auto [fast, reference] = bothReads(file.readAll());
+            QVERIFY2(fast == reference, qPrintable(name + QStringLiteral(": ") + fast.left(300) +
+                                                   QStringLiteral(" | ") + reference.left(300)));
         }
     }
 

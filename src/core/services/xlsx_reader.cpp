@@ -10,9 +10,14 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Xlsx {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -92,9 +97,6 @@ public:
     const ReadLimits &limits() const { return m_limits; }
     zip_t *zip() const { return m_zip.get(); }
 
-    // Everything inflated so far, over all parts.
-    qint64 m_inflated = 0;
-
 private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
     const ReadLimits &m_limits;
@@ -111,12 +113,12 @@ private:
     refuse(QStringLiteral("نسبة ضغط بيانات الملف غير طبيعية، وقد يكون الملف ضاراً؛ لم تتم قراءته"));
 }
 
-// One XML part, inflated a chunk at a time into the stream reader: the part is
-// never held whole, and a part whose real size passes the bounds (whatever its
-// header declares) is stopped there.
-class XmlPart {
+// The inflated bytes of one part, a chunk at a time: the part is never held
+// whole, and a part whose real size passes the bounds (whatever its header
+// declares) is stopped there.
+class PartInput {
 public:
-    XmlPart(Package &package, const QString &name) : m_package(package), m_name(name)
+    PartInput(Package &package, const QString &name) : m_package(package)
     {
         const zip_int64_t index = package.locate(name);
         if (index < 0)
@@ -139,15 +141,63 @@ public:
         if (!file)
             refuse(QStringLiteral("الملف محمي أو مضغوط بطريقة غير مدعومة ولا يمكن قراءته"));
         m_file.reset(file);
+    }
+
+    // The next chunk, appended to `out`; false at the part's end.
+    bool readInto(QByteArray &out)
+    {
+        if (m_done)
+            return false;
+        const ReadLimits &limits = m_package.limits();
+        const qsizetype start = out.size();
+        out.resize(start + ChunkBytes);
+        const zip_int64_t got = zip_fread(m_file.get(), out.data() + start, zip_uint64_t(ChunkBytes));
+        if (got < 0)
+            refuseDamaged();
+        out.resize(start + qsizetype(std::max<zip_int64_t>(got, 0)));
+        if (got == 0) {
+            m_done = true;
+            return false;
+        }
+        m_read += got;
+        if (m_read > limits.maxPartBytes)
+            refuseTooLarge(limits);
+        // More than the header declared: the header lies, as a bomb's does.
+        if (m_declared >= 0 && m_read > m_declared)
+            refuseBomb();
+        checkRatio(m_read);
+        return true;
+    }
+
+private:
+    void checkRatio(qint64 inflated) const
+    {
+        const ReadLimits &limits = m_package.limits();
+        if (inflated > RatioFloor && inflated / std::max<qint64>(m_compressed, 1) > limits.maxRatio)
+            refuseBomb();
+    }
+
+    Package &m_package;
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    qint64 m_compressed = 0;
+    qint64 m_declared = -1;
+    qint64 m_read = 0;
+    bool m_done = false;
+};
+
+// One XML part through QXmlStreamReader, fed as it runs dry.
+class XmlPart {
+public:
+    XmlPart(Package &package, const QString &name) : m_input(package, name), m_name(name)
+    {
         m_xml.setNamespaceProcessing(true);
     }
 
     const QString &name() const { return m_name; }
     QXmlStreamReader &xml() { return m_xml; }
 
-    // The next token, feeding the reader as it runs dry. Malformed XML, a
-    // document type (no part has one; entity tricks come through it) and a part
-    // ending early are refused.
+    // The next token. Malformed XML, a document type (no part has one; entity
+    // tricks come through it) and a part ending early are refused.
     QXmlStreamReader::TokenType next()
     {
         for (;;) {
@@ -163,65 +213,774 @@ public:
         }
     }
 
-    // Passes over the current element and all it holds.
-    void skipElement()
+    // The current element's local name.
+    bool is(QLatin1StringView localName) const { return m_xml.name() == localName; }
+
+    // An unqualified attribute of the current start element.
+    QStringView attribute(QLatin1StringView localName)
     {
-        int depth = 1;
-        while (depth > 0) {
-            const auto token = next();
-            if (token == QXmlStreamReader::StartElement)
-                ++depth;
-            else if (token == QXmlStreamReader::EndElement)
-                --depth;
-            else if (token == QXmlStreamReader::EndDocument)
-                refuseMalformed(m_name);
+        m_attributes = m_xml.attributes();
+        for (const QXmlStreamAttribute &a : std::as_const(m_attributes)) {
+            if (a.name() == localName && a.namespaceUri().isEmpty())
+                return a.value();
         }
+        return {};
     }
+
+    QStringView rawAttribute(QLatin1StringView localName) { return attribute(localName); }
+
+    // The current text token, added to `out`.
+    void appendText(QString &out) const { out += m_xml.text(); }
 
 private:
-    void checkRatio(qint64 inflated) const
-    {
-        const ReadLimits &limits = m_package.limits();
-        if (inflated > RatioFloor && inflated / std::max<qint64>(m_compressed, 1) > limits.maxRatio)
-            refuseBomb();
-    }
-
     bool feed()
     {
-        if (m_done)
+        m_chunk.clear();
+        if (!m_input.readInto(m_chunk))
             return false;
-        const ReadLimits &limits = m_package.limits();
-        m_chunk.resize(ChunkBytes);
-        const zip_int64_t got = zip_fread(m_file.get(), m_chunk.data(), zip_uint64_t(ChunkBytes));
-        if (got < 0)
-            refuseDamaged();
-        if (got == 0) {
-            m_done = true;
-            return false;
-        }
-        m_read += got;
-        m_package.m_inflated += got;
-        if (m_read > limits.maxPartBytes)
-            refuseTooLarge(limits);
-        // More than the header declared: the header lies, as a bomb's does.
-        if (m_declared >= 0 && m_read > m_declared)
-            refuseBomb();
-        checkRatio(m_read);
-        m_chunk.resize(got);
         m_xml.addData(m_chunk);
         return true;
     }
 
-    Package &m_package;
+    PartInput m_input;
     QString m_name;
-    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
     QXmlStreamReader m_xml;
     QByteArray m_chunk;
-    qint64 m_compressed = 0;
-    qint64 m_declared = -1;
-    qint64 m_read = 0;
-    bool m_done = false;
+    QXmlStreamAttributes m_attributes;
 };
+
+// Thrown when the scanner meets anything outside the plain XML it reads; the
+// part is then read again through QXmlStreamReader, which gives the same cells
+// or the same refusal.
+struct ScanFallback {};
+
+// A forward-only reader of the large parts (the worksheets, the shared texts),
+// several times faster than QXmlStreamReader on them. It reads UTF-8 with
+// elements, attributes, namespace prefixes, the five named entities, character
+// references, CDATA, comments and processing instructions, and checks that
+// what it reads is well formed. Anything else (another encoding, a document
+// type, a carriage return, an entity in an attribute, a token over 1 MB, any
+// fault) is left to QXmlStreamReader: it never has to judge a doubtful file.
+class SheetScanner {
+public:
+    using Token = QXmlStreamReader::TokenType;
+
+    SheetScanner(Package &package, const QString &name) : m_input(package, name), m_name(name) {}
+
+    const QString &name() const { return m_name; }
+
+    Token next()
+    {
+        if (m_pendingEnd) { // the end of <x/>
+            m_pendingEnd = false;
+            closeElement();
+            return QXmlStreamReader::EndElement;
+        }
+        if (!m_started)
+            start();
+        for (;;) {
+            if (m_pos >= m_valid) {
+                // As QXmlStreamReader does, what follows the root is read only
+                // as far as the data at hand goes: the rest of the part is not
+                // inflated (nor its checksum checked).
+                if (m_rootClosed && m_valid == m_buf.size() && !m_ended) {
+                    m_ended = true;
+                    return QXmlStreamReader::EndDocument;
+                }
+                if (!more()) {
+                    if (m_rootClosed && !m_ended) {
+                        m_ended = true;
+                        return QXmlStreamReader::EndDocument;
+                    }
+                    fallBack();
+                }
+                continue;
+            }
+            Token token = QXmlStreamReader::NoToken;
+            const char c = bytes()[m_pos];
+            const Step step = c == '<' ? markup(token) : c == '&' ? entity(token) : text(token);
+            if (step == Step::Ready)
+                return token;
+            if (step == Step::NeedMore && !more())
+                fallBack();
+        }
+    }
+
+    bool is(QLatin1StringView localName) const
+    {
+        return m_localLength == localName.size() &&
+               std::memcmp(m_local, localName.data(), size_t(m_localLength)) == 0;
+    }
+
+    // An unqualified attribute of the current start element; the view lasts
+    // until the next call.
+    QStringView attribute(QLatin1StringView localName)
+    {
+        for (const Attribute &a : m_attributes) {
+            if (a.prefixLength >= 0 || a.nameLength != localName.size() ||
+                std::memcmp(a.name, localName.data(), size_t(a.nameLength)) != 0)
+                continue;
+            QString &out = m_attributeText[m_turn ^= 1];
+            out.truncate(0); // keeps its room
+            bool ascii = true;
+            for (qsizetype i = 0; i < a.valueLength; ++i) {
+                const uchar b = uchar(a.value[i]);
+                if (b < 0x20)
+                    fallBack(); // white space the stream reader would normalise
+                ascii = ascii && b < 0x80;
+            }
+            if (ascii)
+                out.append(QLatin1StringView(a.value, a.valueLength));
+            else
+                out = QString::fromUtf8(a.value, a.valueLength);
+            return out;
+        }
+        return {};
+    }
+
+    // The same as bytes, for attributes only compared with ASCII or read for
+    // ASCII letters: a UTF-8 byte matches no ASCII character, as the character
+    // it belongs to would not.
+    QLatin1StringView rawAttribute(QLatin1StringView localName) const
+    {
+        for (const Attribute &a : m_attributes) {
+            if (a.prefixLength < 0 && a.nameLength == localName.size() &&
+                std::memcmp(a.name, localName.data(), size_t(a.nameLength)) == 0)
+                return QLatin1StringView(a.value, a.valueLength);
+        }
+        return {};
+    }
+
+    void appendText(QString &out) const
+    {
+        if (m_textLength < 0) { // a character reference
+            if (m_entity > 0xFFFF) {
+                out.append(QChar(QChar::highSurrogate(m_entity)));
+                out.append(QChar(QChar::lowSurrogate(m_entity)));
+            } else {
+                out.append(QChar(char16_t(m_entity)));
+            }
+        } else if (m_textAscii) {
+            out.append(QLatin1StringView(m_text, m_textLength));
+        } else {
+            out.append(QString::fromUtf8(m_text, m_textLength));
+        }
+    }
+
+private:
+    enum class Step { NeedMore, Skip, Ready };
+    static constexpr qsizetype MaxToken = 1024 * 1024;
+
+    struct Attribute {
+        const char *name; // the local name
+        qsizetype nameLength;
+        const char *prefix;
+        qsizetype prefixLength; // -1 without a prefix
+        const char *value;
+        qsizetype valueLength;
+    };
+    struct Namespace {
+        int depth;
+        std::string prefix;
+        std::string uri;
+    };
+
+    [[noreturn]] static void fallBack() { throw ScanFallback{}; }
+
+    const char *bytes() const { return m_buf.constData(); }
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+    static bool isNameStart(char c)
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+    }
+    static bool isNameChar(char c)
+    {
+        return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+    }
+
+    // Drops what has been read, adds the next chunk; false at the part's end.
+    // The token being read starts at m_pos and is read again from there.
+    bool more()
+    {
+        if (m_pos > 0) {
+            m_buf.remove(0, m_pos);
+            m_valid -= m_pos;
+            m_pos = 0;
+        }
+        if (m_buf.size() > MaxToken)
+            fallBack();
+        bool read = false;
+        try {
+            read = m_input.readInto(m_buf);
+        } catch (const ReadError &) {
+            // A damaged or oversized part: QXmlStreamReader may have refused
+            // what came before it already, or stopped before reading this far.
+            fallBack();
+        }
+        if (!read) {
+            if (m_valid != m_buf.size())
+                fallBack(); // a character cut off
+            return false;
+        }
+        validate();
+        return true;
+    }
+
+    // Checks the bytes past m_valid: UTF-8, and only characters XML allows
+    // (no carriage return either: line ends would need normalising). A
+    // sequence cut by the chunk's end waits for the next chunk.
+    void validate()
+    {
+        const auto *d = reinterpret_cast<const uchar *>(m_buf.constData());
+        const qsizetype n = m_buf.size();
+        qsizetype i = m_valid;
+        while (i < n) {
+            const uchar c = d[i];
+            if (c >= 0x20 && c < 0x80) {
+                ++i;
+                continue;
+            }
+            if (c == '\t' || c == '\n') {
+                ++i;
+                continue;
+            }
+            int length = 0;
+            char32_t code = 0;
+            if ((c & 0xE0) == 0xC0) {
+                length = 2;
+                code = c & 0x1F;
+            } else if ((c & 0xF0) == 0xE0) {
+                length = 3;
+                code = c & 0x0F;
+            } else if ((c & 0xF8) == 0xF0) {
+                length = 4;
+                code = c & 0x07;
+            } else {
+                fallBack();
+            }
+            if (i + length > n)
+                break;
+            for (int k = 1; k < length; ++k) {
+                const uchar b = d[i + k];
+                if ((b & 0xC0) != 0x80)
+                    fallBack();
+                code = (code << 6) | (b & 0x3F);
+            }
+            if ((length == 2 && code < 0x80) || (length == 3 && code < 0x800) ||
+                (length == 4 && (code < 0x10000 || code > 0x10FFFF)) ||
+                (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+                fallBack();
+            i += length;
+        }
+        m_valid = i;
+    }
+
+    // A byte order mark and the XML declaration, only in their plain form.
+    void start()
+    {
+        m_started = true;
+        while (m_valid < 3 && more()) {
+        }
+        if (m_valid >= 3 && std::memcmp(m_buf.constData(), "\xEF\xBB\xBF", 3) == 0)
+            m_pos = 3;
+        if (m_valid - m_pos < 6 || std::memcmp(m_buf.constData() + m_pos, "<?xml", 5) != 0 ||
+            !isSpace(bytes()[m_pos + 5]))
+            return; // no declaration
+        qsizetype end = -1;
+        while ((end = find("?>", m_pos)) < 0) {
+            if (!more())
+                fallBack();
+        }
+        declaration(QByteArrayView(m_buf.constData() + m_pos + 5, end - m_pos - 5));
+        m_pos = end + 2;
+    }
+
+    // version="1.0", then optionally encoding="UTF-8", then standalone="yes"/"no".
+    static void declaration(QByteArrayView text)
+    {
+        qsizetype i = 0;
+        const auto pseudo = [&](const char *name, bool required,
+                                std::initializer_list<const char *> values) {
+            const qsizetype before = i;
+            qsizetype k = i;
+            while (k < text.size() && isSpace(text[k]))
+                ++k;
+            const qsizetype nameLength = qsizetype(std::strlen(name));
+            if (k == i || !text.sliced(k).startsWith(QByteArrayView(name, nameLength))) {
+                if (required)
+                    fallBack();
+                i = before;
+                return;
+            }
+            k += nameLength;
+            while (k < text.size() && isSpace(text[k]))
+                ++k;
+            if (k >= text.size() || text[k] != '=')
+                fallBack();
+            ++k;
+            while (k < text.size() && isSpace(text[k]))
+                ++k;
+            if (k >= text.size() || (text[k] != '"' && text[k] != '\''))
+                fallBack();
+            const char quote = text[k++];
+            const qsizetype close = text.indexOf(quote, k);
+            if (close < 0)
+                fallBack();
+            const QByteArrayView value = text.sliced(k, close - k);
+            bool known = false;
+            for (const char *v : values)
+                known = known || value.compare(QByteArrayView(v), Qt::CaseInsensitive) == 0;
+            if (!known)
+                fallBack();
+            i = close + 1;
+        };
+        pseudo("version", true, {"1.0"});
+        pseudo("encoding", false, {"UTF-8"});
+        pseudo("standalone", false, {"yes", "no"});
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+        if (i != text.size())
+            fallBack();
+    }
+
+    // The first `what` from `from` in what has been checked, or -1.
+    qsizetype find(const char *what, qsizetype from) const
+    {
+        const qsizetype at =
+            QByteArrayView(m_buf.constData(), m_valid).indexOf(QByteArrayView(what), from);
+        return at;
+    }
+
+    // -1: not enough bytes yet; 0: no; 1: yes.
+    int startsWith(qsizetype at, const char *literal) const
+    {
+        for (qsizetype k = 0; literal[k] != '\0'; ++k) {
+            if (at + k >= m_valid)
+                return -1;
+            if (bytes()[at + k] != literal[k])
+                return 0;
+        }
+        return 1;
+    }
+
+    // A name from `i`: letters, digits and ".-_", one colon at most, inside.
+    // Its end, -1 when the bytes run out, and none (fallBack) when it is no name.
+    qsizetype name(qsizetype i, qsizetype &colon) const
+    {
+        colon = -1;
+        const qsizetype first = i;
+        for (; i < m_valid && isNameChar(bytes()[i]); ++i) {
+            if (bytes()[i] == ':') {
+                if (colon >= 0)
+                    fallBack();
+                colon = i;
+            }
+        }
+        if (i >= m_valid)
+            return -1;
+        if (i == first || !isNameStart(bytes()[first]) || colon == i - 1 ||
+            (colon >= 0 && !isNameStart(bytes()[colon + 1])))
+            fallBack();
+        return i;
+    }
+
+    Step markup(Token &token)
+    {
+        const qsizetype p = m_pos;
+        if (p + 1 >= m_valid)
+            return Step::NeedMore;
+        const char c = bytes()[p + 1];
+        if (c == '/')
+            return endTag(token);
+        if (c == '?')
+            return instruction();
+        if (c == '!') {
+            const int comment = startsWith(p, "<!--");
+            if (comment < 0)
+                return Step::NeedMore;
+            if (comment > 0) {
+                const qsizetype dashes = find("--", p + 4);
+                if (dashes < 0 || dashes + 2 >= m_valid)
+                    return Step::NeedMore;
+                if (bytes()[dashes + 2] != '>')
+                    fallBack();
+                m_pos = dashes + 3;
+                return Step::Skip;
+            }
+            const int cdata = startsWith(p, "<![CDATA[");
+            if (cdata < 0)
+                return Step::NeedMore;
+            if (cdata == 0 || m_depth == 0)
+                fallBack(); // a document type, or CDATA outside the root
+            const qsizetype end = find("]]>", p + 9);
+            if (end < 0)
+                return Step::NeedMore;
+            setText(p + 9, end);
+            m_pos = end + 3;
+            token = QXmlStreamReader::Characters;
+            return Step::Ready;
+        }
+        return startTag(token);
+    }
+
+    Step instruction()
+    {
+        qsizetype colon = -1;
+        const qsizetype end = name(m_pos + 2, colon);
+        if (end < 0)
+            return Step::NeedMore;
+        const QByteArrayView target(m_buf.constData() + m_pos + 2, end - m_pos - 2);
+        if (target.compare(QByteArrayView("xml"), Qt::CaseInsensitive) == 0 || colon >= 0)
+            fallBack(); // a declaration out of place
+        if (bytes()[end] != '?' && !isSpace(bytes()[end]))
+            fallBack();
+        const qsizetype close = find("?>", end);
+        if (close < 0)
+            return Step::NeedMore;
+        m_pos = close + 2;
+        return Step::Skip;
+    }
+
+    Step startTag(Token &token)
+    {
+        qsizetype colon = -1;
+        qsizetype i = name(m_pos + 1, colon);
+        if (i < 0)
+            return Step::NeedMore;
+        const qsizetype nameStart = m_pos + 1;
+        const qsizetype nameEnd = i;
+        const qsizetype elementColon = colon;
+        m_attributes.clear();
+        bool selfClosing = false;
+        for (;;) {
+            if (i >= m_valid)
+                return Step::NeedMore;
+            if (bytes()[i] == '>') {
+                ++i;
+                break;
+            }
+            if (bytes()[i] == '/') {
+                if (i + 1 >= m_valid)
+                    return Step::NeedMore;
+                if (bytes()[i + 1] != '>')
+                    fallBack();
+                i += 2;
+                selfClosing = true;
+                break;
+            }
+            if (!isSpace(bytes()[i]))
+                fallBack();
+            while (i < m_valid && isSpace(bytes()[i]))
+                ++i;
+            if (i >= m_valid)
+                return Step::NeedMore;
+            if (bytes()[i] == '>' || bytes()[i] == '/')
+                continue;
+            const qsizetype attributeStart = i;
+            i = name(i, colon);
+            if (i < 0)
+                return Step::NeedMore;
+            const qsizetype attributeEnd = i;
+            while (i < m_valid && isSpace(bytes()[i]))
+                ++i;
+            if (i >= m_valid)
+                return Step::NeedMore;
+            if (bytes()[i++] != '=')
+                fallBack();
+            while (i < m_valid && isSpace(bytes()[i]))
+                ++i;
+            if (i >= m_valid)
+                return Step::NeedMore;
+            const char quote = bytes()[i];
+            if (quote != '"' && quote != '\'')
+                fallBack();
+            const qsizetype valueStart = ++i;
+            while (i < m_valid && bytes()[i] != quote) {
+                if (bytes()[i] == '<' || bytes()[i] == '&')
+                    fallBack();
+                ++i;
+            }
+            if (i >= m_valid)
+                return Step::NeedMore;
+            const char *d = m_buf.constData();
+            Attribute a;
+            if (colon >= 0) {
+                a.prefix = d + attributeStart;
+                a.prefixLength = colon - attributeStart;
+                a.name = d + colon + 1;
+                a.nameLength = attributeEnd - colon - 1;
+            } else {
+                a.prefix = nullptr;
+                a.prefixLength = -1;
+                a.name = d + attributeStart;
+                a.nameLength = attributeEnd - attributeStart;
+            }
+            a.value = d + valueStart;
+            a.valueLength = i - valueStart;
+            m_attributes.push_back(a);
+            ++i; // the closing quote
+            if (i >= m_valid)
+                return Step::NeedMore;
+            if (!isSpace(bytes()[i]) && bytes()[i] != '>' && bytes()[i] != '/')
+                fallBack();
+        }
+        if (m_rootClosed)
+            fallBack(); // a second root
+        open(nameStart, nameEnd, elementColon);
+        m_pos = i;
+        m_pendingEnd = selfClosing;
+        token = QXmlStreamReader::StartElement;
+        return Step::Ready;
+    }
+
+    static bool same(const char *a, qsizetype aLength, const char *b, qsizetype bLength)
+    {
+        return aLength == bLength && std::memcmp(a, b, size_t(aLength)) == 0;
+    }
+
+    bool declared(const char *prefix, qsizetype length) const
+    {
+        if (same(prefix, length, "xml", 3))
+            return true;
+        for (const Namespace &ns : m_namespaces) {
+            if (same(prefix, length, ns.prefix.data(), qsizetype(ns.prefix.size())))
+                return true;
+        }
+        return false;
+    }
+
+    // Takes the start tag just read: its namespace declarations, the checks
+    // on its names, and its place on the stack of open elements.
+    void open(qsizetype nameStart, qsizetype nameEnd, qsizetype colon)
+    {
+        const char *d = m_buf.constData();
+        const int depth = m_depth + 1;
+        for (size_t k = 0; k < m_attributes.size(); ++k) {
+            const Attribute &a = m_attributes[k];
+            for (size_t j = 0; j < k; ++j) {
+                const Attribute &b = m_attributes[j];
+                // The same name twice, or the same local name under two prefixes
+                // (maybe of the same namespace): left to the stream reader.
+                if (same(a.name, a.nameLength, b.name, b.nameLength) &&
+                    (a.prefixLength >= 0) == (b.prefixLength >= 0))
+                    fallBack();
+            }
+            if (a.prefixLength >= 0 && same(a.prefix, a.prefixLength, "xmlns", 5)) {
+                if (same(a.name, a.nameLength, "xml", 3) || same(a.name, a.nameLength, "xmlns", 5) ||
+                    a.valueLength == 0)
+                    fallBack();
+                m_namespaces.push_back({depth, std::string(a.name, size_t(a.nameLength)),
+                                        std::string(a.value, size_t(a.valueLength))});
+            }
+        }
+        for (const Attribute &a : m_attributes) {
+            if (a.prefixLength >= 0 && !same(a.prefix, a.prefixLength, "xmlns", 5) &&
+                !declared(a.prefix, a.prefixLength))
+                fallBack();
+        }
+        if (colon >= 0 && !declared(d + nameStart, colon - nameStart))
+            fallBack();
+        m_open.push_back(qsizetype(m_names.size()));
+        m_names.append(d + nameStart, size_t(nameEnd - nameStart));
+        m_depth = depth;
+        m_local = colon >= 0 ? d + colon + 1 : d + nameStart;
+        m_localLength = colon >= 0 ? nameEnd - colon - 1 : nameEnd - nameStart;
+    }
+
+    void closeElement()
+    {
+        m_names.resize(size_t(m_open.back()));
+        m_open.pop_back();
+        while (!m_namespaces.empty() && m_namespaces.back().depth == m_depth)
+            m_namespaces.pop_back();
+        if (--m_depth == 0)
+            m_rootClosed = true;
+    }
+
+    Step endTag(Token &token)
+    {
+        qsizetype colon = -1;
+        const qsizetype nameStart = m_pos + 2;
+        qsizetype i = name(nameStart, colon);
+        if (i < 0)
+            return Step::NeedMore;
+        const qsizetype nameEnd = i;
+        while (i < m_valid && isSpace(bytes()[i]))
+            ++i;
+        if (i >= m_valid)
+            return Step::NeedMore;
+        if (bytes()[i] != '>' || m_depth == 0)
+            fallBack();
+        const char *d = m_buf.constData();
+        const qsizetype open = m_open.back();
+        if (!same(d + nameStart, nameEnd - nameStart, m_names.data() + open,
+                  qsizetype(m_names.size()) - open))
+            fallBack(); // not the element that is open
+        m_local = colon >= 0 ? d + colon + 1 : d + nameStart;
+        m_localLength = colon >= 0 ? nameEnd - colon - 1 : nameEnd - nameStart;
+        closeElement();
+        m_pos = i + 1;
+        token = QXmlStreamReader::EndElement;
+        return Step::Ready;
+    }
+
+    Step entity(Token &token)
+    {
+        if (m_depth == 0)
+            fallBack();
+        const qsizetype p = m_pos;
+        qsizetype end = p + 1;
+        while (end < m_valid && end - p <= 12 && bytes()[end] != ';')
+            ++end;
+        if (end >= m_valid)
+            return Step::NeedMore;
+        if (bytes()[end] != ';')
+            fallBack();
+        const QByteArrayView body(m_buf.constData() + p + 1, end - p - 1);
+        char32_t code = 0;
+        if (body == "lt")
+            code = '<';
+        else if (body == "gt")
+            code = '>';
+        else if (body == "amp")
+            code = '&';
+        else if (body == "quot")
+            code = '"';
+        else if (body == "apos")
+            code = '\'';
+        else if (body.size() >= 2 && body[0] == '#') {
+            const bool hex = body[1] == 'x';
+            const QByteArrayView digits = body.sliced(hex ? 2 : 1);
+            if (digits.isEmpty() || digits.size() > 7)
+                fallBack();
+            for (const char c : digits) {
+                int d = -1;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                if (d < 0)
+                    fallBack();
+                code = code * (hex ? 16 : 10) + char32_t(d);
+            }
+            const bool allowed = code == 0x9 || code == 0xA || code == 0xD ||
+                                 (code >= 0x20 && code <= 0xD7FF) ||
+                                 (code >= 0xE000 && code <= 0xFFFD) ||
+                                 (code >= 0x10000 && code <= 0x10FFFF);
+            if (!allowed)
+                fallBack();
+        } else {
+            fallBack();
+        }
+        m_entity = code;
+        m_textLength = -1;
+        m_pos = end + 1;
+        token = QXmlStreamReader::Characters;
+        return Step::Ready;
+    }
+
+    Step text(Token &token)
+    {
+        const qsizetype p = m_pos;
+        qsizetype i = p;
+        bool bracket = false;
+        while (i < m_valid) {
+            const char c = bytes()[i];
+            if (c == '<' || c == '&')
+                break;
+            bracket = bracket || c == ']';
+            ++i;
+        }
+        if (bracket) {
+            // "]]>" may not stand in text; a run cut after a ']' waits for more.
+            if (i >= m_valid && bytes()[i - 1] == ']')
+                return Step::NeedMore;
+            if (QByteArrayView(m_buf.constData() + p, i - p).contains("]]>"))
+                fallBack();
+        }
+        if (m_depth == 0) {
+            for (qsizetype k = p; k < i; ++k) {
+                if (!isSpace(bytes()[k]))
+                    fallBack(); // text outside the root
+            }
+            m_pos = i;
+            return Step::Skip;
+        }
+        setText(p, i);
+        m_pos = i;
+        token = QXmlStreamReader::Characters;
+        return Step::Ready;
+    }
+
+    void setText(qsizetype from, qsizetype to)
+    {
+        m_text = m_buf.constData() + from;
+        m_textLength = to - from;
+        m_textAscii = true;
+        for (qsizetype k = 0; k < m_textLength && m_textAscii; ++k)
+            m_textAscii = uchar(m_text[k]) < 0x80;
+    }
+
+    PartInput m_input;
+    QString m_name;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    qsizetype m_valid = 0; // the bytes checked by validate()
+    bool m_started = false;
+    bool m_rootClosed = false;
+    bool m_ended = false;
+    bool m_pendingEnd = false;
+    int m_depth = 0;
+    std::string m_names; // the open elements' qualified names, one after another
+    std::vector<qsizetype> m_open;
+    std::vector<Namespace> m_namespaces;
+    std::vector<Attribute> m_attributes;
+    QString m_attributeText[2];
+    int m_turn = 0;
+    const char *m_local = nullptr;
+    qsizetype m_localLength = 0;
+    const char *m_text = nullptr;
+    qsizetype m_textLength = 0;
+    bool m_textAscii = true;
+    char32_t m_entity = 0;
+};
+
+// Passes over the current element and all it holds.
+template <class Part>
+void skipElement(Part &part)
+{
+    int depth = 1;
+    while (depth > 0) {
+        const auto token = part.next();
+        if (token == QXmlStreamReader::StartElement)
+            ++depth;
+        else if (token == QXmlStreamReader::EndElement)
+            --depth;
+        else if (token == QXmlStreamReader::EndDocument)
+            refuseMalformed(part.name());
+    }
+}
+
+// Reads a large part with the scanner, or through QXmlStreamReader when the
+// scanner leaves it (or when asked to). The cell budget starts again as it was.
+template <class Read>
+auto readPart(Package &package, const QString &name, qint64 &cellBudget, bool scan, Read read)
+{
+    if (scan) {
+        const qint64 budget = cellBudget;
+        try {
+            SheetScanner part(package, name);
+            return read(part);
+        } catch (const ScanFallback &) {
+            cellBudget = budget;
+        }
+    }
+    XmlPart part(package, name);
+    return read(part);
+}
 
 // ---------------------------------------------------------------------------
 // Names, paths and relationships
@@ -470,7 +1229,8 @@ std::optional<QString> numberText(QStringView raw)
 // The rich text of a string item (<si> or <is>): its <t> texts joined, runs
 // included, phonetic guides (<rPh>) left out. The reader stands on the item's
 // start; it is left on the item's end.
-QString readRichText(XmlPart &part)
+template <class Part>
+QString readRichText(Part &part)
 {
     QString text;
     int depth = 1;
@@ -479,12 +1239,12 @@ QString readRichText(XmlPart &part)
         const auto token = part.next();
         switch (token) {
         case QXmlStreamReader::StartElement:
-            if (isElement(part.xml(), u"rPh") || isElement(part.xml(), u"phoneticPr")) {
-                part.skipElement();
+            if (part.is("rPh"_L1) || part.is("phoneticPr"_L1)) {
+                skipElement(part);
                 break;
             }
             ++depth;
-            inText = isElement(part.xml(), u"t");
+            inText = part.is("t"_L1);
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -492,7 +1252,7 @@ QString readRichText(XmlPart &part)
             break;
         case QXmlStreamReader::Characters:
             if (inText)
-                text += part.xml().text();
+                part.appendText(text);
             break;
         case QXmlStreamReader::EndDocument:
             refuseMalformed(part.name());
@@ -508,39 +1268,41 @@ QString readRichText(XmlPart &part)
     refuse(QStringLiteral("الملف يحتوي على عدد من الخلايا يتجاوز الحد المسموح به"));
 }
 
-QList<QString> readSharedStrings(Package &package, const QString &name, qint64 &cellBudget)
+QList<QString> readSharedStrings(Package &package, const QString &name, qint64 &cellBudget,
+                                 bool scan)
 {
-    QList<QString> out;
     if (name.isEmpty() || !package.has(name))
-        return out;
-    XmlPart part(package, name);
-    for (;;) {
-        const auto token = part.next();
-        if (token == QXmlStreamReader::EndDocument)
-            break;
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        if (isElement(part.xml(), u"sst")) {
-            const qint64 count =
-                attribute(part.xml().attributes(), u"uniqueCount").toLongLong();
-            if (count > 0)
-                out.reserve(qsizetype(std::min(count, cellBudget)));
-        } else if (isElement(part.xml(), u"si")) {
-            if (--cellBudget < 0)
-                refuseTooManyCells();
-            out.append(cleanText(readRichText(part)));
+        return {};
+    return readPart(package, name, cellBudget, scan, [&cellBudget](auto &part) {
+        QList<QString> out;
+        for (;;) {
+            const auto token = part.next();
+            if (token == QXmlStreamReader::EndDocument)
+                break;
+            if (token != QXmlStreamReader::StartElement)
+                continue;
+            if (part.is("sst"_L1)) {
+                const qint64 count = part.attribute("uniqueCount"_L1).toLongLong();
+                if (count > 0)
+                    out.reserve(qsizetype(std::min(count, cellBudget)));
+            } else if (part.is("si"_L1)) {
+                if (--cellBudget < 0)
+                    refuseTooManyCells();
+                out.append(cleanText(readRichText(part)));
+            }
         }
-    }
-    return out;
+        return out;
+    });
 }
 
 // "BC12" → 54 (the column, from 0); -1 when it names none.
-int columnOf(QStringView reference)
+template <class View>
+int columnOf(View reference)
 {
     int column = 0;
     qsizetype i = 0;
     for (; i < reference.size(); ++i) {
-        char16_t c = reference[i].unicode();
+        char16_t c = char16_t(reference[i].unicode());
         if (c >= u'a' && c <= u'z')
             c = char16_t(c - u'a' + u'A');
         if (c < u'A' || c > u'Z')
@@ -554,33 +1316,41 @@ int columnOf(QStringView reference)
 
 enum class CellType { Number, Shared, Inline, Text, Boolean, Error };
 
-CellType cellType(QStringView t)
+template <class View>
+CellType cellType(View t)
 {
-    if (t.isEmpty() || t == u"n")
+    if (t.isEmpty() || t == "n"_L1)
         return CellType::Number;
-    if (t == u"s")
+    if (t == "s"_L1)
         return CellType::Shared;
-    if (t == u"inlineStr")
+    if (t == "inlineStr"_L1)
         return CellType::Inline;
-    if (t == u"b")
+    if (t == "b"_L1)
         return CellType::Boolean;
-    if (t == u"e")
+    if (t == "e"_L1)
         return CellType::Error;
     return CellType::Text; // "str" (a formula's text), "d" (an ISO date)
 }
 
 class SheetReader {
 public:
-    SheetReader(Package &package, const QList<QString> &shared, qint64 &cellBudget)
-        : m_package(package), m_shared(shared), m_cellBudget(cellBudget)
+    SheetReader(Package &package, const QList<QString> &shared, qint64 &cellBudget, bool scan)
+        : m_package(package), m_shared(shared), m_cellBudget(cellBudget), m_scan(scan)
     {
     }
 
     ReadSheet read(const SheetEntry &entry)
     {
+        return readPart(m_package, entry.part, m_cellBudget, m_scan,
+                        [&](auto &part) { return read(part, entry.name); });
+    }
+
+private:
+    template <class Part>
+    ReadSheet read(Part &part, const QString &sheetName)
+    {
         ReadSheet sheet;
-        sheet.name = entry.name;
-        XmlPart part(m_package, entry.part);
+        sheet.name = sheetName;
         qint64 rowIndex = -1;
         qint64 lastUsed = -1;
         bool inData = false;
@@ -588,27 +1358,27 @@ public:
             const auto token = part.next();
             if (token == QXmlStreamReader::EndDocument)
                 break;
-            if (token == QXmlStreamReader::EndElement && isElement(part.xml(), u"sheetData")) {
+            if (token == QXmlStreamReader::EndElement && part.is("sheetData"_L1)) {
                 inData = false;
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
                 continue;
             if (!inData) {
-                inData = isElement(part.xml(), u"sheetData");
+                inData = part.is("sheetData"_L1);
                 continue;
             }
-            if (!isElement(part.xml(), u"row")) {
-                part.skipElement();
+            if (!part.is("row"_L1)) {
+                skipElement(part);
                 continue;
             }
-            const QStringView r = attribute(part.xml().attributes(), u"r");
+            const QStringView r = part.attribute("r"_L1);
             bool ok = false;
             const qint64 number = r.isEmpty() ? 0 : r.toLongLong(&ok);
             rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
             if (rowIndex >= m_package.limits().maxRows)
                 refuse(QStringLiteral("الورقة «%1» تحتوي على أكثر من %2 صف، وهو الحد الأقصى المسموح به")
-                           .arg(entry.name)
+                           .arg(sheetName)
                            .arg(m_package.limits().maxRows));
             if (readRow(part)) {
                 if (sheet.rows.size() <= rowIndex) {
@@ -625,9 +1395,9 @@ public:
         return sheet;
     }
 
-private:
     // Reads one <row> into m_row; false when it holds no value at all.
-    bool readRow(XmlPart &part)
+    template <class Part>
+    bool readRow(Part &part)
     {
         m_row.clear();
         m_row.reserve(m_width);
@@ -641,14 +1411,13 @@ private:
                 refuseMalformed(part.name());
             if (token != QXmlStreamReader::StartElement)
                 continue;
-            if (!isElement(part.xml(), u"c")) {
-                part.skipElement();
+            if (!part.is("c"_L1)) {
+                skipElement(part);
                 continue;
             }
-            const QXmlStreamAttributes attributes = part.xml().attributes();
-            const QStringView reference = attribute(attributes, u"r");
+            const auto reference = part.rawAttribute("r"_L1);
             column = reference.isEmpty() ? column + 1 : columnOf(reference);
-            const CellType type = cellType(attribute(attributes, u"t"));
+            const CellType type = cellType(part.rawAttribute("t"_L1));
             CellText value = readCell(part, type);
             if (column < 0 || column >= MaxColumns) {
                 column = std::max(column, 0); // a cell no sheet can hold is dropped
@@ -670,23 +1439,24 @@ private:
     }
 
     // The value of the <c> the reader stands on; the reader is left on its end.
-    CellText readCell(XmlPart &part, CellType type)
+    template <class Part>
+    CellText readCell(Part &part, CellType type)
     {
         CellText out;
         bool haveValue = false;
-        m_text.clear();
+        m_text.truncate(0); // keeps its room
         int depth = 1;
         while (depth > 0) {
             const auto token = part.next();
             if (token == QXmlStreamReader::StartElement) {
-                if (isElement(part.xml(), u"v")) {
+                if (part.is("v"_L1)) {
                     haveValue = true;
-                    m_text.clear();
+                    m_text.truncate(0);
                     readText(part);
-                } else if (isElement(part.xml(), u"is")) {
+                } else if (part.is("is"_L1)) {
                     out = cleanText(readRichText(part));
                 } else {
-                    part.skipElement(); // the formula, extensions
+                    skipElement(part); // the formula, extensions
                 }
             } else if (token == QXmlStreamReader::EndElement) {
                 --depth;
@@ -726,16 +1496,17 @@ private:
     }
 
     // The text of the element the reader stands on, into m_text.
-    void readText(XmlPart &part)
+    template <class Part>
+    void readText(Part &part)
     {
         for (;;) {
             const auto token = part.next();
             if (token == QXmlStreamReader::Characters)
-                m_text += part.xml().text();
+                part.appendText(m_text);
             else if (token == QXmlStreamReader::EndElement)
                 return;
             else if (token == QXmlStreamReader::StartElement)
-                part.skipElement();
+                skipElement(part);
             else if (token == QXmlStreamReader::EndDocument)
                 refuseMalformed(part.name());
         }
@@ -744,6 +1515,7 @@ private:
     Package &m_package;
     const QList<QString> &m_shared;
     qint64 &m_cellBudget;
+    bool m_scan;
     QList<CellText> m_row;
     qsizetype m_width = 0;
     QString m_text;
@@ -766,9 +1538,7 @@ bool isEncrypted(const QByteArray &bytes)
     return bytes.contains(utf16);
 }
 
-} // namespace
-
-QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits)
+QList<ReadSheet> readWorkbook(const QByteArray &bytes, const ReadLimits &limits, bool scan)
 {
     if (bytes.isEmpty())
         refuse(QStringLiteral("الملف فارغ"));
@@ -798,14 +1568,26 @@ QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits)
             break;
         }
     }
-    const QList<QString> shared = readSharedStrings(package, sharedName, cellBudget);
+    const QList<QString> shared = readSharedStrings(package, sharedName, cellBudget, scan);
 
     QList<ReadSheet> sheets;
     sheets.reserve(entries.size());
-    SheetReader reader(package, shared, cellBudget);
+    SheetReader reader(package, shared, cellBudget, scan);
     for (const SheetEntry &entry : entries)
         sheets.append(reader.read(entry));
     return sheets;
+}
+
+} // namespace
+
+QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits)
+{
+    return readWorkbook(bytes, limits, true);
+}
+
+QList<ReadSheet> readBytesThroughStreamReader(const QByteArray &bytes, const ReadLimits &limits)
+{
+    return readWorkbook(bytes, limits, false);
 }
 
 QList<ReadSheet> readFile(const QString &path, const ReadLimits &limits)

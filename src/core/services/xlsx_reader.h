@@ -49,4 +49,8 @@ public:
 QList<ReadSheet> readFile(const QString &path, const ReadLimits &limits = {});
 QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits = {});
 
+// The same read with every part through QXmlStreamReader: the reference the
+// faster scanner of the large parts is checked against.
+QList<ReadSheet> readBytesThroughStreamReader(const QByteArray &bytes, const ReadLimits &limits = {});
+
 } // namespace Xlsx
