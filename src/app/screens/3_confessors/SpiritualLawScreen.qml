@@ -364,7 +364,7 @@ ScreenPage {
                             RowLayout {
                                 Layout.fillWidth: true
                                 spacing: 16
-                                ActionButton {
+                                LawButton {
                                     objectName: "lawSave"
                                     text: "حفظ القانون"
                                     iconName: "save"
@@ -373,7 +373,7 @@ ScreenPage {
                                     enabled: !screenState.lawLoading
                                     onActivated: screenState.saveLaw()
                                 }
-                                ActionButton {
+                                LawButton {
                                     objectName: "lawSend"
                                     text: "إرسال واتساب"
                                     iconName: "message"
@@ -454,7 +454,7 @@ ScreenPage {
         }
     }
 
-    component ActionButton: Button {
+    component LawButton: Button {
         id: action
         property string iconName
         property color fill: Theme.primary

@@ -19,7 +19,7 @@ ScreenPage {
     background: Rectangle { color: Theme.pageBackground }
 
     // A header button: an icon and its label, announced by the label.
-    component ActionButton: Button {
+    component TableActionButton: Button {
         id: action
         property string iconName
         signal activated()
@@ -115,14 +115,14 @@ ScreenPage {
                             horizontalAlignment: Text.AlignLeft
                         }
                     }
-                    ActionButton {
+                    TableActionButton {
                         objectName: "dailyTablePrint"
                         text: "طباعة"
                         iconName: "print"
                         enabled: !screenState.busy
                         onActivated: screenState.printDay()
                     }
-                    ActionButton {
+                    TableActionButton {
                         objectName: "dailyTableExcel"
                         text: "Excel"
                         iconName: "download"
