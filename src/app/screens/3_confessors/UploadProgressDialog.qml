@@ -41,7 +41,7 @@ Dialog {
             Layout.fillWidth: true
             Layout.preferredHeight: 8
             radius: 4
-            color: "#E0E0E0"
+            color: Theme.greyBorder
             Accessible.role: Accessible.ProgressBar
             Accessible.name: dialog.title
 
@@ -53,7 +53,7 @@ Dialog {
                 anchors.bottom: parent.bottom
                 width: parent.width * Math.max(0, Math.min(1, (dialog.upload ? dialog.upload.progress : 0) / 100))
                 radius: 4
-                color: "#1E88E5"
+                color: Theme.primary
             }
         }
 
@@ -62,7 +62,7 @@ Dialog {
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
             text: (dialog.upload ? dialog.upload.progress : 0) + "%"
-            color: "#1E88E5"
+            color: Theme.primary
             font.pixelSize: 18
             font.bold: true
         }
@@ -84,7 +84,7 @@ Dialog {
             Layout.preferredWidth: 36
             Layout.preferredHeight: 36
             strokeWidth: 4
-            color: "#1E88E5"
+            color: Theme.primary
         }
     }
 }

@@ -8,7 +8,7 @@ ScreenPage {
     id: page
     objectName: "editProfileScreen"
 
-    readonly property color tone: "#1976D2"
+    readonly property color tone: Theme.primaryDark
 
     screenState: EditProfileScreenState {
         id: screenState
