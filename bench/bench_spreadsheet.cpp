@@ -1,7 +1,8 @@
 // The register of 10,000 confessors through a workbook: the export (build and
 // write the file), the import of that file (read, records, insert; without the
-// dialog's pauses), the interface thread's longest pause while an import runs,
-// and, with --memory, the import's peak memory above the process's own.
+// dialog's pauses) and each of its steps, the interface thread's longest pause
+// while an import runs, and, with --memory, the import's peak memory above the
+// process's own.
 #include "models/confessor.h"
 #include "screens/3_confessors/upload_progress_dialog_state.h"
 #include "services/confessor_spreadsheet.h"
@@ -151,6 +152,49 @@ void BM_interfaceDuringImport(benchmark::State &state)
 BENCHMARK(BM_exportRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 // CPU time of every thread: the rows are stored on the database thread.
 BENCHMARK(BM_importRegister)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The import's three steps on their own, to see where its time goes: reading
+// the workbook, building the records, storing them. What a step starts from
+// is made before its clock runs.
+enum ImportStep { ReadStep, PlanStep, StoreStep };
+
+void BM_importStep(benchmark::State &state)
+{
+    using namespace ConfessorSheet;
+    const auto step = ImportStep(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<Xlsx::ReadSheet> book;
+        if (step != ReadStep)
+            book = readWorkbook(g_fixture->workbook);
+        ImportPlan plan;
+        if (step == StoreStep)
+            plan = planImport(book, g_fixture->priestId);
+        state.ResumeTiming();
+        switch (step) {
+        case ReadStep:
+            benchmark::DoNotOptimize(readWorkbook(g_fixture->workbook));
+            break;
+        case PlanStep:
+            benchmark::DoNotOptimize(planImport(book, g_fixture->priestId));
+            break;
+        case StoreStep:
+            DatabaseService::instance()
+                .importConfessors(std::move(plan.rows), g_fixture->priestId, {})
+                .result();
+            break;
+        }
+        state.PauseTiming();
+        removeImported();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_importStep)
+    ->ArgName("step") // 0 read, 1 records, 2 store
+    ->DenseRange(ReadStep, StoreStep)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_interfaceDuringImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.

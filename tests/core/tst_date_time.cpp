@@ -178,6 +178,47 @@ private slots:
         QCOMPARE(DateTime::parse(text), dt);
     }
 
+    // Texts are written digit by digit: every field keeps its zeros, and a year
+    // that four digits cannot hold is still written whole.
+    void writesEveryFieldPadded_data()
+    {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("dateText");
+        QTest::newRow("single digits")
+            << QDate(2025, 1, 2) << QTime(3, 4, 5, 6) << "2025-01-02T03:04:05.006"
+            << "2025-01-02";
+        QTest::newRow("largest fields")
+            << QDate(2025, 12, 31) << QTime(23, 59, 59, 999) << "2025-12-31T23:59:59.999"
+            << "2025-12-31";
+        QTest::newRow("three-digit year")
+            << QDate(987, 6, 5) << QTime(0, 0) << "0987-06-05T00:00:00.000"
+            << "0987-06-05";
+        QTest::newRow("year 1") << QDate(1, 1, 1) << QTime(12, 0) << "0001-01-01T12:00:00.000"
+                                << "0001-01-01";
+        QTest::newRow("last four-digit year")
+            << QDate(9999, 12, 31) << QTime(1, 2, 3) << "9999-12-31T01:02:03.000"
+            << "9999-12-31";
+        QTest::newRow("five-digit year")
+            << QDate(12345, 3, 4) << QTime(5, 6, 7, 8) << "12345-03-04T05:06:07.008"
+            << "12345-03-04";
+    }
+
+    void writesEveryFieldPadded()
+    {
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QString, text);
+        QFETCH(QString, dateText);
+        const DateTime utc = DateTime::fromQDateTime(QDateTime(date, time, Qt::UTC));
+        QCOMPARE(utc.toIso8601(), text + QLatin1Char('Z'));
+        QCOMPARE(utc.dateText(), dateText);
+        const DateTime local = DateTime::fromLocal(date, time, time.msec() * 1000 + 42);
+        QCOMPARE(local.toIso8601(), text + QStringLiteral("042"));
+        QCOMPARE(local.dateText(), dateText);
+    }
+
     void wholeDaysTruncateTowardZero_data()
     {
         QTest::addColumn<QString>("from");

@@ -57,32 +57,62 @@ Confessor Confessor::fromJson(const Row &row)
 
 Row Confessor::toJson() const
 {
-    return Row{
-        {QStringLiteral("id"), intOrNull(id)},
-        {QStringLiteral("priest_id"), priestId},
-        {QStringLiteral("full_name"), fullName},
-        {QStringLiteral("age"), age},
-        {QStringLiteral("phone1"), phone1},
-        {QStringLiteral("phone2"), textOrNull(phone2)},
-        {QStringLiteral("phone3"), textOrNull(phone3)},
-        {QStringLiteral("whatsapp"), whatsapp},
-        {QStringLiteral("address"), address},
-        {QStringLiteral("city"), textOrNull(city)},
-        {QStringLiteral("governorate"), textOrNull(governorate)},
-        {QStringLiteral("marital_status"), maritalStatus},
-        {QStringLiteral("number_of_children"), numberOfChildren},
-        {QStringLiteral("occupation"), occupation},
-        {QStringLiteral("workplace"), textOrNull(workplace)},
-        {QStringLiteral("work_address"), textOrNull(workAddress)},
-        {QStringLiteral("is_deacon"), qint64(isDeacon ? 1 : 0)},
-        {QStringLiteral("joined_date"), joinedDate.toIso8601()},
-        {QStringLiteral("last_confession_date"), dateOrNull(lastConfessionDate)},
-        {QStringLiteral("additional_notes"), textOrNull(additionalNotes)},
-        {QStringLiteral("wife_name"), textOrNull(wifeName)},
-        {QStringLiteral("birth_date"), dateOrNull(birthDate)},
-        {QStringLiteral("created_at"), createdAt.toIso8601()},
-        {QStringLiteral("updated_at"), updatedAt.toIso8601()},
+    // One key list, shared by every row: a register is converted by the
+    // thousand, and a row built key by key checks each new key against the
+    // ones before it.
+    static const QList<QString> keys{
+        QStringLiteral("id"),
+        QStringLiteral("priest_id"),
+        QStringLiteral("full_name"),
+        QStringLiteral("age"),
+        QStringLiteral("phone1"),
+        QStringLiteral("phone2"),
+        QStringLiteral("phone3"),
+        QStringLiteral("whatsapp"),
+        QStringLiteral("address"),
+        QStringLiteral("city"),
+        QStringLiteral("governorate"),
+        QStringLiteral("marital_status"),
+        QStringLiteral("number_of_children"),
+        QStringLiteral("occupation"),
+        QStringLiteral("workplace"),
+        QStringLiteral("work_address"),
+        QStringLiteral("is_deacon"),
+        QStringLiteral("joined_date"),
+        QStringLiteral("last_confession_date"),
+        QStringLiteral("additional_notes"),
+        QStringLiteral("wife_name"),
+        QStringLiteral("birth_date"),
+        QStringLiteral("created_at"),
+        QStringLiteral("updated_at"),
     };
+    QList<QVariant> values{
+        intOrNull(id),                  // id
+        priestId,                       // priest_id
+        fullName,                       // full_name
+        age,                            // age
+        phone1,                         // phone1
+        textOrNull(phone2),             // phone2
+        textOrNull(phone3),             // phone3
+        whatsapp,                       // whatsapp
+        address,                        // address
+        textOrNull(city),               // city
+        textOrNull(governorate),        // governorate
+        maritalStatus,                  // marital_status
+        numberOfChildren,               // number_of_children
+        occupation,                     // occupation
+        textOrNull(workplace),          // workplace
+        textOrNull(workAddress),        // work_address
+        qint64(isDeacon ? 1 : 0),       // is_deacon
+        joinedDate.toIso8601(),         // joined_date
+        dateOrNull(lastConfessionDate), // last_confession_date
+        textOrNull(additionalNotes),    // additional_notes
+        textOrNull(wifeName),           // wife_name
+        dateOrNull(birthDate),          // birth_date
+        createdAt.toIso8601(),          // created_at
+        updatedAt.toIso8601(),          // updated_at
+    };
+    return Row(keys, std::move(values));
 }
 
 Confessor Confessor::copyWith(std::optional<DateTime> newLastConfessionDate,

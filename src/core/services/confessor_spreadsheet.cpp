@@ -115,7 +115,8 @@ bool fits(const std::optional<QString> &text, int max)
 }
 
 // The record of a data row, or nothing when the row is skipped.
-std::optional<Confessor> recordOf(const QList<Xlsx::CellText> &row, qint64 priestId)
+std::optional<Confessor> recordOf(const QList<Xlsx::CellText> &row, qint64 priestId,
+                                  const DateTime &now)
 {
     using namespace TextInput;
     const Xlsx::CellText name = cellAt(row, FullName);
@@ -142,7 +143,7 @@ std::optional<Confessor> recordOf(const QList<Xlsx::CellText> &row, qint64 pries
     c.workAddress = cellAt(row, WorkAddress);
     const Xlsx::CellText deacon = cellAt(row, Deacon);
     c.isDeacon = deacon && deacon->toLower() == kYes;
-    c.joinedDate = c.createdAt = c.updatedAt = Clock::now();
+    c.joinedDate = c.createdAt = c.updatedAt = now;
 
     // The same bounds as the form's fields: a text that would not fit there is
     // not cut here either; the row is left out and counted as skipped.
@@ -162,6 +163,8 @@ std::optional<Confessor> recordOf(const QList<Xlsx::CellText> &row, qint64 pries
 ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId)
 {
     ImportPlan plan;
+    // One moment for the whole file: its rows arrive together.
+    const DateTime now = Clock::now();
     for (const Xlsx::ReadSheet &sheet : sheets) {
         const int sheetTotal = int(sheet.rows.size()) - 1;
         if (sheetTotal <= 0)
@@ -169,7 +172,7 @@ ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId)
         plan.hasData = true;
         // The first row is a header whatever it holds.
         for (qsizetype r = 1; r < sheet.rows.size(); ++r) {
-            std::optional<Confessor> record = recordOf(sheet.rows.at(r), priestId);
+            std::optional<Confessor> record = recordOf(sheet.rows.at(r), priestId, now);
             if (record)
                 plan.rows.append(ImportRow{std::move(*record), sheetTotal});
             else

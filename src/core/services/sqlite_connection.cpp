@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringEncoder>
 
 #include <sqlite3.h>
 
@@ -61,6 +62,14 @@ int SqliteConnection::busyTimeoutMs()
 
 void SqliteConnection::open(const QString &path, bool create)
 {
+    // SQLite's memory statistics take a global lock on every allocation; the
+    // program never reads them. Settable only before SQLite starts up, which
+    // the first open does.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
     close();
     sqlite3 *db = nullptr;
     const int flags =
@@ -111,13 +120,24 @@ sqlite3_stmt *SqliteConnection::prepare(const QString &sql)
     return stmt;
 }
 
-void SqliteConnection::bindAll(sqlite3_stmt *stmt, const QVariantList &args)
+void SqliteConnection::bindAll(sqlite3_stmt *stmt, const QVariantList &args, TextBuffer &texts)
 {
     if (args.size() != sqlite3_bind_parameter_count(stmt))
         throw DatabaseException(QStringLiteral("wrong number of arguments: %1 given, %2 expected")
                                     .arg(args.size())
                                     .arg(sqlite3_bind_parameter_count(stmt)),
                                 SQLITE_RANGE);
+    // Every text is encoded into one buffer, sized before the first so that it
+    // never moves, and bound where it lies: a row of twenty texts would
+    // otherwise cost forty allocations and copies.
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    qsizetype room = 0;
+    for (const QVariant &v : args) {
+        if (v.typeId() == QMetaType::QString)
+            room += utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
+    }
+    texts.resize(room);
+    char *next = texts.data();
     for (int i = 0; i < args.size(); ++i) {
         const QVariant &v = args.at(i);
         const int idx = i + 1;
@@ -140,6 +160,14 @@ void SqliteConnection::bindAll(sqlite3_stmt *stmt, const QVariantList &args)
             case QMetaType::Float:
                 rc = sqlite3_bind_double(stmt, idx, v.toDouble());
                 break;
+            case QMetaType::QString: {
+                const QString &text = *static_cast<const QString *>(v.constData());
+                char *const start = next;
+                next = utf8.appendToBuffer(next, text);
+                rc = sqlite3_bind_text64(stmt, idx, start, sqlite3_uint64(next - start),
+                                         SQLITE_STATIC, SQLITE_UTF8);
+                break;
+            }
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob64(stmt, idx, b.constData(), sqlite3_uint64(b.size()),
@@ -162,8 +190,9 @@ void SqliteConnection::bindAll(sqlite3_stmt *stmt, const QVariantList &args)
 void SqliteConnection::execute(const QString &sql, const QVariantList &args)
 {
     sqlite3_stmt *stmt = prepare(sql);
+    TextBuffer texts;
     StatementUse use{stmt};
-    bindAll(stmt, args);
+    bindAll(stmt, args, texts);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
@@ -182,8 +211,9 @@ void SqliteConnection::forEachRow(const QString &sql, const QVariantList &args,
                                   const std::function<void(const Row &)> &visit)
 {
     sqlite3_stmt *stmt = prepare(sql);
+    TextBuffer texts;
     StatementUse use{stmt};
-    bindAll(stmt, args);
+    bindAll(stmt, args, texts);
     const int columns = sqlite3_column_count(stmt);
     QList<QString> names;
     names.reserve(columns);
@@ -214,8 +244,9 @@ void SqliteConnection::forEachRow(const QString &sql, const QVariantList &args,
 QVariant SqliteConnection::scalar(const QString &sql, const QVariantList &args)
 {
     sqlite3_stmt *stmt = prepare(sql);
+    TextBuffer texts;
     StatementUse use{stmt};
-    bindAll(stmt, args);
+    bindAll(stmt, args, texts);
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW)
         return sqlite3_column_count(stmt) > 0 ? columnValue(stmt, 0) : QVariant();

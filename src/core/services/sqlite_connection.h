@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantList>
 
 #include <functional>
@@ -61,8 +62,12 @@ public:
     void setUserVersion(int version);
 
 private:
+    // The UTF-8 of a statement's texts, bound without copies: it must live
+    // until the statement has been reset.
+    using TextBuffer = QVarLengthArray<char, 2048>;
+
     sqlite3_stmt *prepare(const QString &sql);
-    void bindAll(sqlite3_stmt *stmt, const QVariantList &args);
+    void bindAll(sqlite3_stmt *stmt, const QVariantList &args, TextBuffer &texts);
     [[noreturn]] void fail(int rc);
     static void checkIdentifier(const QString &name);
 

@@ -1295,6 +1295,23 @@ QList<QString> readSharedStrings(Package &package, const QString &name, qint64 &
     });
 }
 
+// A whole number as QStringView::toLongLong reads it. Plain digits, what
+// nearly every row number and shared-string index is, are read here directly:
+// the general reader costs more than the rest of a cell.
+qint64 wholeNumber(QStringView text, bool *ok)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return text.toLongLong(ok);
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return text.toLongLong(ok);
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    *ok = true;
+    return value;
+}
+
 // "BC12" → 54 (the column, from 0); -1 when it names none.
 template <class View>
 int columnOf(View reference)
@@ -1374,7 +1391,7 @@ private:
             }
             const QStringView r = part.attribute("r"_L1);
             bool ok = false;
-            const qint64 number = r.isEmpty() ? 0 : r.toLongLong(&ok);
+            const qint64 number = r.isEmpty() ? 0 : wholeNumber(r, &ok);
             rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
             if (rowIndex >= m_package.limits().maxRows)
                 refuse(QStringLiteral("الورقة «%1» تحتوي على أكثر من %2 صف، وهو الحد الأقصى المسموح به")
@@ -1473,7 +1490,7 @@ private:
             return numberText(m_text);
         case CellType::Shared: {
             bool ok = false;
-            const qint64 index = QStringView(m_text).trimmed().toLongLong(&ok);
+            const qint64 index = wholeNumber(QStringView(m_text).trimmed(), &ok);
             if (!ok || index < 0 || index >= m_shared.size())
                 return std::nullopt;
             return m_shared[qsizetype(index)];

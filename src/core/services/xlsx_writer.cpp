@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -72,14 +73,35 @@ void emptyStandIn(const QByteArray &path, const QByteArray &standIn)
         discard();
         fail();
     }
+    // The part is compressed again: the fastest level, as the rest of the
+    // workbook takes most of the time already.
+    if (zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) != 0) {
+        discard();
+        fail();
+    }
     if (zip_close(archive) != 0) {
         discard();
         fail();
     }
 }
 
+// The UTF-8 of each text cell, into one buffer reused from cell to cell (the
+// library copies what it keeps).
+struct CellText {
+    QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray buffer;
+
+    const char *encode(const QString &text)
+    {
+        buffer.resize(utf8.requiredSpace(text.size()) + 1);
+        char *end = utf8.appendToBuffer(buffer.data(), text);
+        *end = '\0';
+        return buffer.constData();
+    }
+};
+
 void writeCell(lxw_worksheet *sheet, int row, int column, const QVariant &cell,
-               const QByteArray &standIn, bool &usedStandIn)
+               const QByteArray &standIn, bool &usedStandIn, CellText &scratch)
 {
     if (cell.isNull() || !cell.isValid())
         return;
@@ -94,11 +116,12 @@ void writeCell(lxw_worksheet *sheet, int row, int column, const QVariant &cell,
                                      nullptr));
         return;
     default: {
-        const QByteArray text = cell.toString().toUtf8();
+        const QString text = cell.toString();
         if (text.isEmpty())
             usedStandIn = true;
         check(worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column),
-                                     (text.isEmpty() ? standIn : text).constData(), nullptr));
+                                     text.isEmpty() ? standIn.constData() : scratch.encode(text),
+                                     nullptr));
     }
     }
 }
@@ -122,6 +145,7 @@ QByteArray encode(const QList<Sheet> &sheets)
 
     const QByteArray standIn = makeStandIn();
     bool usedStandIn = false;
+    CellText scratch;
     try {
         for (const Sheet &s : sheets) {
             const QByteArray name = s.name.toUtf8();
@@ -132,7 +156,7 @@ QByteArray encode(const QList<Sheet> &sheets)
             for (int r = 0; r < s.rows.size(); ++r) {
                 const QVariantList &cells = s.rows.at(r);
                 for (int c = 0; c < cells.size(); ++c)
-                    writeCell(sheet, r, c, cells.at(c), standIn, usedStandIn);
+                    writeCell(sheet, r, c, cells.at(c), standIn, usedStandIn, scratch);
             }
         }
     } catch (...) {

@@ -256,29 +256,77 @@ DateTime DateTime::addDays(int days) const
     return r;
 }
 
+namespace {
+// Writes `value` as `width` digits (0 <= value < 10^width) and moves past them.
+void putDigits(char16_t *&out, int value, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + value % 10);
+        value /= 10;
+    }
+    out += width;
+}
+
+// YYYY-MM-DD into `out`; false for a year that four digits cannot hold.
+bool putDate(char16_t *&out, QDate d)
+{
+    if (d.year() < 0 || d.year() > 9999)
+        return false;
+    putDigits(out, d.year(), 4);
+    *out++ = u'-';
+    putDigits(out, d.month(), 2);
+    *out++ = u'-';
+    putDigits(out, d.day(), 2);
+    return true;
+}
+
+// Years beyond four digits are written the long way (a sign, more digits).
+QString wideYearDate(QDate d)
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(twoDigits(d.month()), twoDigits(d.day()));
+}
+} // namespace
+
+// Written into a fixed buffer: a register's export or import formats three of
+// these per row, and QString::arg chains cost more than the rest of the row.
 QString DateTime::dateText() const
 {
     if (isNull())
         return {};
     const QDate d = date();
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(twoDigits(d.month()), twoDigits(d.day()));
+    char16_t buf[10];
+    char16_t *out = buf;
+    if (!putDate(out, d))
+        return wideYearDate(d);
+    return QString(reinterpret_cast<const QChar *>(buf), out - buf);
 }
 
 QString DateTime::toIso8601() const
 {
     if (isNull())
         return {};
+    const QDate d = date();
     const QTime t = time();
-    QString s = dateText() + QLatin1Char('T') + twoDigits(t.hour()) + QLatin1Char(':') +
-                twoDigits(t.minute()) + QLatin1Char(':') + twoDigits(t.second()) +
-                QLatin1Char('.') + QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0'));
+    char16_t buf[32];
+    char16_t *out = buf;
+    QString head;
+    if (!putDate(out, d))
+        head = wideYearDate(d);
+    *out++ = u'T';
+    putDigits(out, t.hour(), 2);
+    *out++ = u':';
+    putDigits(out, t.minute(), 2);
+    *out++ = u':';
+    putDigits(out, t.second(), 2);
+    *out++ = u'.';
+    putDigits(out, t.msec(), 3);
     if (m_micro != 0)
-        s += QStringLiteral("%1").arg(m_micro, 3, 10, QLatin1Char('0'));
+        putDigits(out, m_micro, 3);
     if (isUtc())
-        s += QLatin1Char('Z');
-    return s;
+        *out++ = u'Z';
+    return head.append(QStringView(buf, out - buf));
 }
 
 qint64 DateTime::wholeDaysBetween(const DateTime &from, const DateTime &to)

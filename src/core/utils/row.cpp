@@ -4,6 +4,8 @@
 
 Row::Row(std::initializer_list<std::pair<QString, QVariant>> entries)
 {
+    m_keys.reserve(qsizetype(entries.size()));
+    m_values.reserve(qsizetype(entries.size()));
     for (const auto &[k, v] : entries)
         insert(k, v);
 }
