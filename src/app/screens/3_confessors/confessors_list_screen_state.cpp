@@ -31,12 +31,6 @@ ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent,
     watchSource();
 }
 
-ConfessorsListScreenState::~ConfessorsListScreenState()
-{
-    if (m_source)
-        m_source->unwatch(this);
-}
-
 void ConfessorsListScreenState::setProviders(Providers *providers)
 {
     if (providers == collaborators().providers)
@@ -60,19 +54,10 @@ void ConfessorsListScreenState::watchSource()
     // The text exactly as typed: spaces and wild cards included.
     Provider *next = m_searchQuery.isEmpty() ? all.confessorsProvider()
                                              : all.searchConfessorsProvider(m_searchQuery);
-    if (next != m_source) {
-        // The source reads again by itself after a change to the register while
-        // this screen watches it; the former one is left to its family.
-        Provider *previous = m_source;
-        m_source = next;
-        connect(m_source, &Provider::changed, this, &ConfessorsListScreenState::follow);
-        m_source->watch(this);
-        if (previous) {
-            disconnect(previous, nullptr, this, nullptr);
-            previous->unwatch(this);
-        }
+    // The source reads again by itself after a change to the register while
+    // this screen watches it.
+    if (m_source.set(next))
         emit sourceChanged();
-    }
     follow();
 }
 

@@ -2,6 +2,7 @@
 
 #include "confessor_list_model.h"
 #include "providers/provider.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 #include "upload_progress_dialog_state.h"
 
@@ -40,7 +41,6 @@ public:
 
     explicit ConfessorsListScreenState(QObject *parent = nullptr,
                                        const ScreenCollaborators &with = {});
-    ~ConfessorsListScreenState() override;
 
     // Reads from another container from now on (null: the application's).
     void setProviders(Providers *providers);
@@ -50,7 +50,7 @@ public:
     ConfessorListModel *confessors() { return &m_model; }
     ListStatus status() const { return m_status; }
     QString error() const { return m_error; }
-    Provider *source() const { return m_source; }
+    Provider *source() const { return m_source.get(); }
     UploadProgressDialogState *upload() const { return m_upload; }
 
     // The card's confessor (a Confessor) for the form, or null.
@@ -97,7 +97,7 @@ private:
 
     QString m_searchQuery;
     ConfessorListModel m_model;
-    QPointer<Provider> m_source;
+    WatchedSource m_source{this, [this] { follow(); }};
     ListStatus m_status = Loading;
     QString m_error;
     QPointer<UploadProgressDialogState> m_upload;

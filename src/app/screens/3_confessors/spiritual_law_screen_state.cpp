@@ -50,16 +50,8 @@ SpiritualLawScreenState::SpiritualLawScreenState(QObject *parent, const ScreenCo
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    m_source = providers().confessorsProvider();
-    connect(m_source, &Provider::changed, this, &SpiritualLawScreenState::follow);
-    m_source->watch(this);
+    m_source.set(providers().confessorsProvider());
     follow();
-}
-
-SpiritualLawScreenState::~SpiritualLawScreenState()
-{
-    if (m_source)
-        m_source->unwatch(this);
 }
 
 QStringList SpiritualLawScreenState::hours()

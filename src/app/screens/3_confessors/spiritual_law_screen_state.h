@@ -2,6 +2,7 @@
 
 #include "confessor_list_model.h"
 #include "models/confessor.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 #include "utils/row.h"
 #include "utils/text_input.h"
@@ -65,7 +66,6 @@ public:
 
     explicit SpiritualLawScreenState(QObject *parent = nullptr,
                                      const ScreenCollaborators &with = {});
-    ~SpiritualLawScreenState() override;
 
     ListStatus status() const { return m_status; }
     QString errorText() const { return m_errorText; }
@@ -118,7 +118,7 @@ private:
     void fill(const std::optional<Row> &law);
     std::optional<QString> firstProblem() const;
 
-    QPointer<Provider> m_source;
+    WatchedSource m_source{this, [this] { follow(); }};
     QList<Confessor> m_full;
     ConfessorListModel m_shown;
     ListStatus m_status = Loading;

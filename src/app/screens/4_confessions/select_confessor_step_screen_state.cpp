@@ -14,16 +14,8 @@ SelectConfessorStepScreenState::SelectConfessorStepScreenState(QObject *parent,
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    m_source = providers().confessorsProvider();
-    connect(m_source, &Provider::changed, this, &SelectConfessorStepScreenState::follow);
-    m_source->watch(this);
+    m_source.set(providers().confessorsProvider());
     follow();
-}
-
-SelectConfessorStepScreenState::~SelectConfessorStepScreenState()
-{
-    if (m_source)
-        m_source->unwatch(this);
 }
 
 void SelectConfessorStepScreenState::setDate(const QString &date)

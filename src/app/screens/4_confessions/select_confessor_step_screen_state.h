@@ -2,6 +2,7 @@
 
 #include "models/booking_validation_result.h"
 #include "models/confessor.h"
+#include "providers/watched_source.h"
 #include "screens/3_confessors/confessor_list_model.h"
 #include "screens/common/screen_state.h"
 
@@ -42,7 +43,6 @@ public:
 
     explicit SelectConfessorStepScreenState(QObject *parent = nullptr,
                                             const ScreenCollaborators &with = {});
-    ~SelectConfessorStepScreenState() override;
 
     QString date() const { return m_date; }
     void setDate(const QString &date);
@@ -89,7 +89,7 @@ private:
     QString m_searchText;
     QList<Confessor> m_full;
     ConfessorListModel m_shown;
-    QPointer<Provider> m_source;
+    WatchedSource m_source{this, [this] { follow(); }};
     ListStatus m_status = Loading;
     QString m_errorText;
     std::optional<Confessor> m_chosen;

@@ -12,12 +12,6 @@ FollowupScreenState::FollowupScreenState(QObject *parent, const ScreenCollaborat
     watchSource();
 }
 
-FollowupScreenState::~FollowupScreenState()
-{
-    if (m_source)
-        m_source->unwatch(this);
-}
-
 void FollowupScreenState::setProviders(Providers *providers)
 {
     if (providers == collaborators().providers)
@@ -28,16 +22,7 @@ void FollowupScreenState::setProviders(Providers *providers)
 
 void FollowupScreenState::watchSource()
 {
-    Provider *next = providers().confessorsProvider();
-    if (next != m_source) {
-        if (m_source) {
-            disconnect(m_source, nullptr, this, nullptr);
-            m_source->unwatch(this);
-        }
-        m_source = next;
-        connect(m_source, &Provider::changed, this, &FollowupScreenState::follow);
-        m_source->watch(this);
-    }
+    m_source.set(providers().confessorsProvider());
     follow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "followup_list_model.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
 #include <QPointer>
@@ -28,7 +29,6 @@ public:
     Q_ENUM(ListStatus)
 
     explicit FollowupScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
-    ~FollowupScreenState() override;
 
     // Reads from another container from now on (null: the application's).
     void setProviders(Providers *providers);
@@ -55,7 +55,7 @@ private:
 
     int m_filter = FollowupListModel::All;
     FollowupListModel m_model;
-    QPointer<Provider> m_source;
+    WatchedSource m_source{this, [this] { follow(); }};
     ListStatus m_status = Loading;
     QString m_error;
 };

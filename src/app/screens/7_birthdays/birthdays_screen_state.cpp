@@ -63,12 +63,6 @@ BirthdaysScreenState::BirthdaysScreenState(QObject *parent, const ScreenCollabor
     watchSource();
 }
 
-BirthdaysScreenState::~BirthdaysScreenState()
-{
-    if (m_source)
-        m_source->unwatch(this);
-}
-
 void BirthdaysScreenState::setProviders(Providers *providers)
 {
     if (providers == collaborators().providers)
@@ -79,16 +73,7 @@ void BirthdaysScreenState::setProviders(Providers *providers)
 
 void BirthdaysScreenState::watchSource()
 {
-    Provider *next = providers().todayBirthdaysProvider();
-    if (next != m_source) {
-        if (m_source) {
-            disconnect(m_source, nullptr, this, nullptr);
-            m_source->unwatch(this);
-        }
-        m_source = next;
-        connect(m_source, &Provider::changed, this, &BirthdaysScreenState::follow);
-        m_source->watch(this);
-    }
+    m_source.set(providers().todayBirthdaysProvider());
     // Opened on another day than the list was read (another screen may have
     // kept it watched meanwhile).
     providers().checkBirthdaysDay();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/confessor.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
 #include <QAbstractListModel>
@@ -60,9 +61,7 @@ public:
     enum ListStatus { Loading, Error, Empty, Ready };
     Q_ENUM(ListStatus)
 
-    explicit BirthdaysScreenState(QObject *parent = nullptr,
-                                  const ScreenCollaborators &with = {});
-    ~BirthdaysScreenState() override;
+    explicit BirthdaysScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Reads from another container from now on (null: the application's).
     void setProviders(Providers *providers);
@@ -84,7 +83,7 @@ private:
     void follow();
 
     BirthdayListModel m_model;
-    QPointer<Provider> m_source;
+    WatchedSource m_source{this, [this] { follow(); }};
     ListStatus m_status = Loading;
     QString m_error;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "provider.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include <functional>
+
+// The provider a screen state shows: watched for as long as the state lives,
+// each of its changes handed to the state. Pointing it at another provider
+// moves the watch, the new one first, so that nothing the two share is read
+// again in between; the former one is left to its family.
+class WatchedSource {
+public:
+    WatchedSource(QObject *owner, std::function<void()> onChange)
+        : m_owner(owner), m_onChange(std::move(onChange))
+    {}
+    ~WatchedSource() { set(nullptr); }
+    WatchedSource(const WatchedSource &) = delete;
+    WatchedSource &operator=(const WatchedSource &) = delete;
+
+    // Watches `next` instead of the current provider; false when it already was.
+    bool set(Provider *next)
+    {
+        if (next == m_source)
+            return false;
+        QPointer<Provider> previous = m_source;
+        QObject::disconnect(m_changed);
+        m_source = next;
+        if (next) {
+            m_changed =
+                QObject::connect(next, &Provider::changed, m_owner, [this] { m_onChange(); });
+            next->watch(m_owner);
+        }
+        if (previous)
+            previous->unwatch(m_owner);
+        return true;
+    }
+
+    Provider *get() const { return m_source; }
+    Provider *operator->() const { return m_source; }
+    explicit operator bool() const { return !m_source.isNull(); }
+
+private:
+    QObject *m_owner;
+    std::function<void()> m_onChange;
+    QPointer<Provider> m_source;
+    QMetaObject::Connection m_changed;
+};
