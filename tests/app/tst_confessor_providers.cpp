@@ -272,16 +272,25 @@ private slots:
         QSignalSpy earlierReadings(earlier, &Provider::readingStarted);
         QSignalSpy boutrosReadings(boutros, &Provider::readingStarted);
 
+        // The worker is held right behind the write, so that the readings it
+        // causes are seen under way (queued after the hold, whenever the
+        // announcement arrives).
+        QFuture<int> changed;
+        QFuture<qint64> added;
         if (write == "delete") {
-            QCOMPARE(await(db.deleteConfessor(m_boutros, *m_a.id)), 1);
+            changed = db.deleteConfessor(m_boutros, *m_a.id);
         } else if (write == "edit") {
             Confessor c = *await(db.getConfessorById(m_boutros, *m_a.id));
             c.fullName = QStringLiteral("بطرس مينا الثاني");
-            QCOMPARE(await(db.updateConfessor(c, *m_a.id)), 1);
+            changed = db.updateConfessor(c, *m_a.id);
         } else {
-            add(*m_a.id, QStringLiteral("مرقس مينا"));
+            added = db.insertConfessor(sampleConfessor(*m_a.id, QStringLiteral("مرقس مينا")));
         }
-        holdDatabaseWorker(); // so that the readings are seen under way
+        holdDatabaseWorker();
+        if (write == "add")
+            QVERIFY(await(added) > 0);
+        else
+            QCOMPARE(await(changed), 1);
         QTRY_COMPARE(announcements.count(), 1);
         QVERIFY(announcements.first().at(0).value<DataChanges::Areas>() & DataChanges::Confessors);
 
