@@ -79,6 +79,11 @@ Item {
         }
 
         Component {
+            id: iconButton
+            IconButton { iconName: "close"; accessibleName: "إغلاق" }
+        }
+
+        Component {
             id: frame
             Item {
                 property alias stack: stack
@@ -272,6 +277,30 @@ Item {
             verify(findChild(b, "customButtonLabel").visible);
         }
 
+        // A focused button answers Space, Return and Enter alike, once each.
+        function test_focusedButtonsAnswerEveryPressKey_data() {
+            return [{ tag: "button", component: busyButton }, { tag: "icon", component: iconButton }];
+        }
+
+        function test_focusedButtonsAnswerEveryPressKey(data) {
+            const b = createTemporaryObject(data.component, root);
+            if (b.loading !== undefined)
+                b.loading = false;
+            spy.target = b;
+            spy.signalName = "activated";
+            b.forceActiveFocus();
+            verify(b.activeFocus);
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Return);
+            keyClick(Qt.Key_Enter);
+            compare(spy.count, 3);
+            if (b.loading === undefined)
+                return;
+            b.loading = true; // a busy button takes no press from the keyboard either
+            keyClick(Qt.Key_Return);
+            compare(spy.count, 3);
+        }
+
         function answerOf(closeAction) {
             const host = createTemporaryObject(frame, root);
             Dialogs.host = host;
@@ -289,6 +318,17 @@ Item {
             compare(answerOf(function(d) { mouseClick(findChild(d.footer, "confirmDialogNo")); }), false);
             compare(answerOf(function(d) { keyClick(Qt.Key_Escape); }), false);
             compare(answerOf(function(d) { mouseClick(root, 5, 5); }), false);
+            // From the keyboard: the focused button answers Return and Enter.
+            for (const key of [Qt.Key_Return, Qt.Key_Enter]) {
+                compare(answerOf(function(d) {
+                    findChild(d.footer, "confirmDialogYes").forceActiveFocus();
+                    keyClick(key);
+                }), true);
+                compare(answerOf(function(d) {
+                    findChild(d.footer, "confirmDialogNo").forceActiveFocus();
+                    keyClick(key);
+                }), false);
+            }
         }
 
         function test_infoDialogHasOneOkButton() {
@@ -299,6 +339,13 @@ Item {
             tryCompare(d, "opened", true);
             compare(findChild(d.footer, "infoDialogOk").text, "حسنًا");
             mouseClick(findChild(d.footer, "infoDialogOk"));
+            tryVerify(() => closed);
+
+            closed = false;
+            const again = Dialogs.info("تنبيه", "نص", function() { closed = true; });
+            tryCompare(again, "opened", true);
+            findChild(again.footer, "infoDialogOk").forceActiveFocus();
+            keyClick(Qt.Key_Return);
             tryVerify(() => closed);
         }
 

@@ -95,6 +95,24 @@ Item {
             compare(triple(answer), data.expected);
         }
 
+        // The focused footer button answers Return and Enter as a press.
+        function test_footerButtonsAnswerTheKeyboard_data() {
+            return [
+                { tag: "ok by Return", button: "datePickerOk", key: Qt.Key_Return, expected: [2010, 7, 4] },
+                { tag: "ok by Enter", button: "datePickerOk", key: Qt.Key_Enter, expected: [2010, 7, 4] },
+                { tag: "cancel by Return", button: "datePickerCancel", key: Qt.Key_Return, expected: null },
+            ];
+        }
+
+        function test_footerButtonsAnswerTheKeyboard(data) {
+            const d = open({ firstDate: day(2000, 1, 10), initialDate: day(2010, 7, 4),
+                             lastDate: day(2020, 6, 15) });
+            findChild(d.footer, data.button).forceActiveFocus();
+            keyClick(data.key);
+            tryVerify(() => answer !== "none");
+            compare(answer === null ? null : triple(answer), data.expected);
+        }
+
         function test_datePickerKeepsToItsLimits() {
             const host = createTemporaryObject(frame, root);
             Dialogs.host = host;

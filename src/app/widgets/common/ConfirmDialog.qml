@@ -59,6 +59,8 @@ Dialog {
             font.weight: Font.DemiBold
             onClicked: dialog.close()
             Accessible.onPressAction: dialog.close()
+            Keys.onReturnPressed: dialog.close()
+            Keys.onEnterPressed: dialog.close()
         }
         Button {
             id: yesButton
@@ -75,8 +77,11 @@ Dialog {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
-            onClicked: { dialog.answeredYes = true; dialog.close(); }
-            Accessible.onPressAction: { dialog.answeredYes = true; dialog.close(); }
+            function answerYes() { dialog.answeredYes = true; dialog.close(); }
+            onClicked: answerYes()
+            Accessible.onPressAction: answerYes()
+            Keys.onReturnPressed: answerYes()
+            Keys.onEnterPressed: answerYes()
         }
         Item { implicitWidth: 8 }
     }

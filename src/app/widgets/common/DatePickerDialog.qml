@@ -99,6 +99,8 @@ Dialog {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 onClicked: dialog.choosingYear = !dialog.choosingYear
+                Keys.onReturnPressed: dialog.choosingYear = !dialog.choosingYear
+                Keys.onEnterPressed: dialog.choosingYear = !dialog.choosingYear
                 Accessible.name: "اختيار السنة"
             }
             Item { Layout.fillWidth: true }
@@ -251,13 +253,18 @@ Dialog {
             flat: true
             font.weight: Font.DemiBold
             onClicked: dialog.close()
+            Keys.onReturnPressed: dialog.close()
+            Keys.onEnterPressed: dialog.close()
         }
         Button {
             objectName: "datePickerOk"
             text: "حسنًا"
             flat: true
             font.weight: Font.DemiBold
-            onClicked: { dialog.accepted_ = true; dialog.close(); }
+            function accept() { dialog.accepted_ = true; dialog.close(); }
+            onClicked: accept()
+            Keys.onReturnPressed: accept()
+            Keys.onEnterPressed: accept()
         }
         Item { implicitWidth: 8 }
     }

@@ -106,12 +106,17 @@ Dialog {
             text: "إلغاء"
             flat: true
             onClicked: dialog.close()
+            Keys.onReturnPressed: dialog.close()
+            Keys.onEnterPressed: dialog.close()
         }
         Button {
             objectName: "timePickerOk"
             text: "حسنًا"
             flat: true
-            onClicked: { dialog.accepted_ = true; dialog.close(); }
+            function accept() { dialog.accepted_ = true; dialog.close(); }
+            onClicked: accept()
+            Keys.onReturnPressed: accept()
+            Keys.onEnterPressed: accept()
         }
         Item { implicitWidth: 8 }
     }
