@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <QString>
+
 #include <functional>
 
 // The provider a screen state shows: watched for as long as the state lives,
@@ -48,3 +50,31 @@ private:
     QPointer<Provider> m_source;
     QMetaObject::Connection m_changed;
 };
+
+// What a list screen shows of its source: Loading until a first reading ends,
+// the error's text after a failed one, otherwise Empty or Ready once `show` has
+// put the value in the screen's model and answered how many rows it holds.
+// `Status` is the screen's own enum of those four names. True when the status
+// or the error changed.
+template <class Status>
+bool followList(Provider *source, Status &status, QString &error, const std::function<int()> &show)
+{
+    Status next = Status::Loading;
+    QString nextError;
+    switch (source->status()) {
+    case Provider::Loading:
+        break;
+    case Provider::Error:
+        next = Status::Error;
+        nextError = source->error();
+        break;
+    case Provider::Data:
+        next = show() == 0 ? Status::Empty : Status::Ready;
+        break;
+    }
+    if (next == status && nextError == error)
+        return false;
+    status = next;
+    error = nextError;
+    return true;
+}

@@ -82,25 +82,11 @@ void BirthdaysScreenState::watchSource()
 
 void BirthdaysScreenState::follow()
 {
-    ListStatus status = Loading;
-    QString error;
-    switch (m_source->status()) {
-    case Provider::Loading:
-        break;
-    case Provider::Error:
-        status = Error;
-        error = m_source->error();
-        break;
-    case Provider::Data:
-        m_model.setItems(m_source->valueAs<QList<Confessor>>());
-        status = m_model.count() == 0 ? Empty : Ready;
-        break;
-    }
-    if (status != m_status || error != m_error) {
-        m_status = status;
-        m_error = error;
+    if (followList(m_source.get(), m_status, m_error, [this] {
+            m_model.setItems(m_source->valueAs<QList<Confessor>>());
+            return m_model.count();
+        }))
         emit statusChanged();
-    }
 }
 
 QString BirthdaysScreenState::greetingMessage(const QString &fullName)
