@@ -7,7 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 PACKAGES=(
     # build
-    cmake ninja-build g++ pkg-config git ca-certificates curl
+    cmake ninja-build g++ ccache pkg-config git ca-certificates curl
     qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-tools-dev-tools
     qtkeychain-qt6-dev libsqlite3-dev libxlsxwriter-dev zlib1g-dev libzip-dev libgl-dev
     libbenchmark-dev
