@@ -281,8 +281,9 @@ private slots:
                              QString::number(Clock::now().microsecondsSinceEpoch() / 1000) +
                              (pdf ? ".pdf" : ".xlsx");
         const QString path = QDir(downloads()).filePath(name);
-        QCOMPARE(m.text,
-                 QStringLiteral("✅ تم تحميل الملف بنجاح: ") + QDir::toNativeSeparators(path));
+        // The path is one left-to-right unit inside the Arabic bar.
+        QCOMPARE(m.text, QStringLiteral("✅ تم تحميل الملف بنجاح: \u2066") +
+                             QDir::toNativeSeparators(path) + QStringLiteral("\u2069"));
         QCOMPARE(m.color, ScreenState::kSuccess);
         QCOMPARE(filesInDownloads(), QStringList{name});
         struct stat st;

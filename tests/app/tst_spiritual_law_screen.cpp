@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(namesOf(s->confessors()), shown);
     }
 
+    // The stored texts inside the card's lines are isolated from the signs
+    // before them.
     void theCardShowsTheConfessor_data()
     {
         QTest::addColumn<bool>("married");
@@ -189,13 +191,13 @@ private slots:
         QTest::newRow("married, born, with a wife")
             << true
             << QVariantMap{{"initial", "م"},         {"name", "مينا يوسف"},
-                           {"phone", "📞 01012345678"}, {"whatsapp", "💬 010 1234"},
+                           {"phone", "📞 \u206801012345678\u2069"}, {"whatsapp", "💬 \u2068010 1234\u2069"},
                            {"birth", "🎂 1990-3-5"},   {"marital", "💍 متزوج"},
-                           {"wife", "👩 مريم"}};
+                           {"wife", "👩 \u2068مريم\u2069"}};
         QTest::newRow("single, no birth date")
             << false
             << QVariantMap{{"initial", "م"},         {"name", "مينا يوسف"},
-                           {"phone", "📞 01012345678"}, {"whatsapp", "💬 010 1234"},
+                           {"phone", "📞 \u206801012345678\u2069"}, {"whatsapp", "💬 \u2068010 1234\u2069"},
                            {"birth", ""},              {"marital", "👤 أعزب"},
                            {"wife", ""}};
     }

@@ -326,7 +326,7 @@ private slots:
         QTest::addColumn<QByteArray>("shared");
         QTest::addColumn<QString>("expected"); // the first row, or the refusal; empty: compared only
         const QByteArray ok;
-        const QString malformed = QStringLiteral("refused: الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+        const QString malformed = QStringLiteral("refused: الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         const auto row = [](const QByteArray &cells) { return sheetOf("<row r=\"1\">" + cells + "</row>"); };
 
         QTest::newRow("entities and references")
@@ -369,7 +369,7 @@ private slots:
         QTest::newRow("unquoted attribute") << row(R"(<c r=A1><v>1</v></c>)") << ok << malformed;
         QTest::newRow("shared texts malformed")
             << row(R"(<c r="A1" t="s"><v>0</v></c>)") << QByteArray("<sst><si><t>a</si></sst>")
-            << QStringLiteral("refused: الملف تالف: بيانات الجزء xl/sharedStrings.xml ليست XML صالحاً");
+            << QStringLiteral("refused: الملف تالف: بيانات الجزء \u2066xl/sharedStrings.xml\u2069 ليست XML صالحاً");
     }
     void scannerAgreesOnXml()
     {
@@ -455,13 +455,13 @@ private slots:
                                      << QStringLiteral("الملف لا يحتوي على مصنف Excel");
         QTest::newRow("malformed XML")
             << QStringLiteral("malformed.xlsx")
-            << QStringLiteral("الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+            << QStringLiteral("الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         QTest::newRow("entity expansion")
             << QStringLiteral("entities.xlsx")
-            << QStringLiteral("الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+            << QStringLiteral("الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         QTest::newRow("row past the limit")
             << QStringLiteral("too_many_rows.xlsx")
-            << QStringLiteral("الورقة «الورقة» تحتوي على أكثر من 1000000 صف، وهو الحد الأقصى المسموح به");
+            << QStringLiteral("الورقة «\u2068الورقة\u2069» تحتوي على أكثر من 1000000 صف، وهو الحد الأقصى المسموح به");
     }
     void hostile()
     {
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(Xlsx::readBytes(hundredRows, limits)[0].rows.size(), 100);
         limits.maxRows = 99;
         QCOMPARE(refusalOf(hundredRows, limits),
-                 QStringLiteral("الورقة «ورقة» تحتوي على أكثر من 99 صف، وهو الحد الأقصى المسموح به"));
+                 QStringLiteral("الورقة «\u2068ورقة\u2069» تحتوي على أكثر من 99 صف، وهو الحد الأقصى المسموح به"));
 
         limits = {};
         limits.maxArchiveBytes = hundredRows.size();

@@ -103,7 +103,7 @@ Item {
             compare(screenState.selectedId, mina);
             verify(find("spiritualLawForm").visible);
             compare(find("spiritualLawCardName").text, "Mina");
-            compare(find("spiritualLawCardPhone").text, "📞 01011111111");
+            compare(find("spiritualLawCardPhone").text, "📞 \u206801011111111\u2069");
 
             // The first hour has the keyboard; "النوم" then "باكر" are chosen.
             const first = find("hourChip_0");

@@ -86,8 +86,11 @@ Item {
             tryVerify(() => MessageBar.text.startsWith(exported), 10000);
             verify(Qt.colorEqual(MessageBar.color, "#4CAF50"));
             compare(MessageBar.durationMs, 3000);
-            const path = MessageBar.text.substring(exported.length);
-            verify(path.endsWith(".xlsx"));
+            // The path, isolated left to right inside the Arabic bar.
+            const shown = MessageBar.text.substring(exported.length);
+            verify(shown.startsWith("\u2066") && shown.endsWith("\u2069"), shown);
+            const path = shown.slice(1, -1);
+            verify(path.startsWith("/") && path.endsWith(".xlsx"), path);
 
             TestHelper.chooseUploadFile(path);
             const upload = find("confessorsUploadExcel");

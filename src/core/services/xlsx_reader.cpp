@@ -1,5 +1,7 @@
 #include "xlsx_reader.h"
 
+#include "utils/bidi.h"
+
 #include <QFile>
 #include <QHash>
 #include <QUrl>
@@ -45,7 +47,7 @@ QString megabytes(qint64 bytes)
 
 [[noreturn]] void refuseMalformed(const QString &part)
 {
-    refuse(QStringLiteral("الملف تالف: بيانات الجزء %1 ليست XML صالحاً").arg(part));
+    refuse(QStringLiteral("الملف تالف: بيانات الجزء %1 ليست XML صالحاً").arg(Bidi::path(part)));
 }
 
 // ---------------------------------------------------------------------------
@@ -1395,7 +1397,7 @@ private:
             rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
             if (rowIndex >= m_package.limits().maxRows)
                 refuse(QStringLiteral("الورقة «%1» تحتوي على أكثر من %2 صف، وهو الحد الأقصى المسموح به")
-                           .arg(sheetName)
+                           .arg(Bidi::isolate(sheetName))
                            .arg(m_package.limits().maxRows));
             if (readRow(part)) {
                 if (sheet.rows.size() <= rowIndex) {

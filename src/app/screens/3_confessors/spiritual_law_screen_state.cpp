@@ -4,6 +4,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
+#include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
@@ -142,13 +143,14 @@ QVariantMap SpiritualLawScreenState::card() const
     return {
         {QStringLiteral("initial"), ConfessorListModel::initialOf(c.fullName)},
         {QStringLiteral("name"), c.fullName},
-        {QStringLiteral("phone"), QStringLiteral("📞 ") + c.phone1},
-        {QStringLiteral("whatsapp"), QStringLiteral("💬 ") + c.whatsapp},
+        {QStringLiteral("phone"), QStringLiteral("📞 ") + Bidi::isolate(c.phone1)},
+        {QStringLiteral("whatsapp"), QStringLiteral("💬 ") + Bidi::isolate(c.whatsapp)},
         {QStringLiteral("birth"), birth},
         {QStringLiteral("marital"), c.maritalStatus == QStringLiteral("married")
                                         ? QStringLiteral("💍 متزوج")
                                         : QStringLiteral("👤 أعزب")},
-        {QStringLiteral("wife"), wife.isEmpty() ? QString() : QStringLiteral("👩 ") + wife},
+        {QStringLiteral("wife"),
+         wife.isEmpty() ? QString() : QStringLiteral("👩 ") + Bidi::isolate(wife)},
     };
 }
 
