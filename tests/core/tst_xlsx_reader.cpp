@@ -523,6 +523,54 @@ private slots:
         QVERIFY(refusal([] { Xlsx::readFile(QStringLiteral("/nonexistent/x.xlsx")); })
                     .startsWith(QStringLiteral("تعذر فتح الملف")));
     }
+
+    // A large sheet past the row bound is refused before any of its rows is
+    // kept: here the rows would use up the cell budget long before the bound,
+    // so the row count's refusal shows that none was kept. A sheet within the
+    // bound is read whole after its count.
+    void rowsAreCountedBeforeAnyIsKept()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(QVariantList{i});
+        const QByteArray book = Xlsx::encode({{QStringLiteral("ورقة"), rows}});
+        Xlsx::ReadLimits limits;
+        limits.maxRows = 150;
+        limits.maxCells = 100; // a row of one cell costs two
+        limits.countRowsFirstBytes = 0;
+        QCOMPARE(refusalOf(book, limits),
+                 QStringLiteral("الورقة «\u2068ورقة\u2069» تحتوي على أكثر من 150 صف، وهو الحد "
+                                "الأقصى المسموح به"));
+        limits.maxRows = 200;
+        limits.maxCells = 400;
+        const QList<Xlsx::ReadSheet> read = Xlsx::readBytes(book, limits);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].rows.size(), 200);
+        QCOMPARE(read[0].rows[199].value(0), Xlsx::CellText(QStringLiteral("199")));
+    }
+
+    // Narrow rows after a wide one keep room for their own cells only: a row
+    // reaching far to the right must not make every later row as wide in
+    // memory (a few thousand such rows would take gigabytes).
+    void narrowRowsHoldOnlyTheirCells()
+    {
+        QList<QVariantList> rows;
+        QVariantList wide;
+        wide.resize(5000);
+        wide[4999] = 1;
+        rows.append(wide);
+        for (int i = 0; i < 20; ++i)
+            rows.append(QVariantList{i, i});
+        const QList<Xlsx::ReadSheet> read =
+            Xlsx::readBytes(Xlsx::encode({{QStringLiteral("ورقة"), rows}}));
+        QCOMPARE(read[0].rows.size(), 21);
+        QCOMPARE(read[0].rows[0].size(), 5000);
+        for (qsizetype r = 1; r < read[0].rows.size(); ++r) {
+            QCOMPARE(read[0].rows[r].size(), 2);
+            QVERIFY2(read[0].rows[r].capacity() < 16,
+                     qPrintable(QString::number(read[0].rows[r].capacity())));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestXlsxReader)
