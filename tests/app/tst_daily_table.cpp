@@ -357,13 +357,27 @@ private slots:
             QVERIFY2(!text.contains(absent), qPrintable(text));
     }
 
+    // Neither button writes a file for a day without confessions, and neither
+    // is silent: the bar says why nothing was written.
+    void anEmptyDayWritesNothing_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("طباعة") << true;
+        QTest::newRow("Excel") << false;
+    }
+
     void anEmptyDayWritesNothing()
     {
+        QFETCH(bool, pdf);
         book("أمس", "2025-03-06", "09:00");
         const auto s = open();
         QSignalSpy messages(s.get(), &ScreenState::message);
-        s->printDay();
+        if (pdf)
+            s->printDay();
+        else
+            s->exportExcel();
         QVERIFY(finished(messages, *s));
+        QCOMPARE(messages.count(), 1);
         const Message m = lastMessage(messages);
         QCOMPARE(m.text, QStringLiteral("لا توجد اعترافات اليوم"));
         QCOMPARE(m.color, ScreenState::kWarning);
