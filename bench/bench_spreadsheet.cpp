@@ -11,6 +11,7 @@
 
 #include "bench_main.h"
 #include "bench_rows.h"
+#include "peak_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,8 +21,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -197,35 +196,6 @@ BENCHMARK(BM_importStep)
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_interfaceDuringImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// A field of /proc/self/status in kB ("VmHWM", "VmRSS"), or -1.
-long statusKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-// Starts the peak again from the memory now in use (Linux: "5" to
-// clear_refs resets VmHWM); false where that cannot be done.
-bool resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-}
-
-long maxRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // In a process of its own, so that building the fixture does not set the peak:
 // the database open and a priest stored first (the application's own), then one
 // import of `path`. Storing the priest (its key derivation) peaks higher than
@@ -237,13 +207,12 @@ int measureImportMemory(const QString &path)
     qputenv("APPDATA", appData.path().toUtf8());
     const qint64 priestId =
         BenchRows::addPriest(*BenchRows::openServiceFile(), QStringLiteral("m@example.com"));
-    const bool reset = resetPeak();
-    const long before = reset ? statusKb("VmRSS") : maxRssKb();
-    const int added = importOnce(path, priestId).added;
-    const long after = reset ? statusKb("VmHWM") : maxRssKb();
+    int added = 0;
+    const PeakMemory::Measure m =
+        PeakMemory::measure([&] { added = importOnce(path, priestId).added; });
     std::printf("import of %d rows: peak memory %.1f MB above the process's own (%.1f MB)%s\n",
-                added, double(after - before) / 1024.0, double(before) / 1024.0,
-                reset ? "" : " (peak not reset: an earlier, higher peak may hide it)");
+                added, double(m.aboveKb) / 1024.0, double(m.beforeKb) / 1024.0,
+                m.reset ? "" : " (peak not reset: an earlier, higher peak may hide it)");
     DatabaseService::instance().closeForTesting();
     return added == kConfessors ? 0 : 1;
 }

@@ -18,6 +18,9 @@ done
 # The spreadsheet import's peak memory, in a process of its own.
 echo "== bench_spreadsheet --memory"
 build/bench/bench/bench_spreadsheet --memory || status=1
+# What each refusal of a hostile workbook costs in memory (under 50 MB each).
+echo "== bench_xlsx_reader --memory"
+build/bench/bench/bench_xlsx_reader --memory || status=1
 # The open dashboard's share of one core over a minute: it needs a display.
 echo "== dashboard_idle"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -752,14 +752,38 @@ private slots:
         QCOMPARE(ConfessorListModel::initialOf(QString()), QString());
     }
 
+    // The name inside the question and the bars is isolated: a direction
+    // control typed into it reorders only the name.
+    void deleteTextsIsolateTheName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Arabic") << "بطرس مينا" << "\u2068بطرس مينا\u2069";
+        QTest::newRow("an override inside") << "\u202Eبطرس" << "\u2068\u202Eبطرس\u2069";
+        QTest::newRow("a stray closing mark inside")
+            << "Mina\u2069\u202D" << "\u2068Mina\u202D\u2069";
+    }
+
+    void deleteTextsIsolateTheName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        ConfessorsListScreenState s;
+        const QVariantMap options = s.deleteDialogOptions(name);
+        QCOMPARE(options.value("title").toString(), QStringLiteral("تأكيد الحذف"));
+        QCOMPARE(options.value("message").toString(),
+                 QStringLiteral("هل أنت متأكد من حذف ") + shown +
+                     QStringLiteral("؟\nسيتم حذف جميع البيانات المرتبطة به."));
+    }
+
     void deleteOutcomes_data()
     {
         QTest::addColumn<bool>("refuse");
         QTest::addColumn<bool>("alreadyGone");
         QTest::addColumn<QString>("message");
-        QTest::newRow("deleted") << false << false << "✅ تم حذف بطرس مينا بنجاح";
+        QTest::newRow("deleted") << false << false << "✅ تم حذف \u2068بطرس مينا\u2069 بنجاح";
         QTest::newRow("deleted meanwhile behind the screen's back")
-            << false << true << "❌ لم يتم حذف بطرس مينا: لم يعد موجودًا";
+            << false << true << "❌ لم يتم حذف \u2068بطرس مينا\u2069: لم يعد موجودًا";
         QTest::newRow("refused by the database") << true << false << "❌ خطأ: refused";
     }
 

@@ -281,8 +281,9 @@ private slots:
                              QString::number(Clock::now().microsecondsSinceEpoch() / 1000) +
                              (pdf ? ".pdf" : ".xlsx");
         const QString path = QDir(downloads()).filePath(name);
-        QCOMPARE(m.text,
-                 QStringLiteral("✅ تم تحميل الملف بنجاح: ") + QDir::toNativeSeparators(path));
+        // The path is one left-to-right unit inside the Arabic bar.
+        QCOMPARE(m.text, QStringLiteral("✅ تم تحميل الملف بنجاح: \u2066") +
+                             QDir::toNativeSeparators(path) + QStringLiteral("\u2069"));
         QCOMPARE(m.color, ScreenState::kSuccess);
         QCOMPARE(filesInDownloads(), QStringList{name});
         struct stat st;
@@ -356,13 +357,27 @@ private slots:
             QVERIFY2(!text.contains(absent), qPrintable(text));
     }
 
+    // Neither button writes a file for a day without confessions, and neither
+    // is silent: the bar says why nothing was written.
+    void anEmptyDayWritesNothing_data()
+    {
+        QTest::addColumn<bool>("pdf");
+        QTest::newRow("طباعة") << true;
+        QTest::newRow("Excel") << false;
+    }
+
     void anEmptyDayWritesNothing()
     {
+        QFETCH(bool, pdf);
         book("أمس", "2025-03-06", "09:00");
         const auto s = open();
         QSignalSpy messages(s.get(), &ScreenState::message);
-        s->printDay();
+        if (pdf)
+            s->printDay();
+        else
+            s->exportExcel();
         QVERIFY(finished(messages, *s));
+        QCOMPARE(messages.count(), 1);
         const Message m = lastMessage(messages);
         QCOMPARE(m.text, QStringLiteral("لا توجد اعترافات اليوم"));
         QCOMPARE(m.color, ScreenState::kWarning);

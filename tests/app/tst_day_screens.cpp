@@ -321,20 +321,31 @@ private slots:
         QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"08:05", "09:00"}));
     }
 
+    // A delete that removed the row, one the database refused, and one whose
+    // row was already gone (deleted elsewhere): each says what happened.
     void deleteOutcomes_data()
     {
-        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QColor>("color");
         QTest::addColumn<int>("ms");
-        QTest::newRow("deleted") << false << "✅ تم حذف الاعتراف بنجاح" << 4000;
-        QTest::newRow("refused by the database") << true << "❌ خطأ: refused" << 3000;
+        QTest::newRow("deleted") << "" << "✅ تم حذف الاعتراف بنجاح" << ScreenState::kSuccess << 4000;
+        QTest::newRow("refused by the database")
+            << "CREATE TRIGGER refuse BEFORE DELETE ON confessions "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+            << "❌ خطأ: refused" << ScreenState::kFailure << 3000;
+        QTest::newRow("already gone")
+            << "DELETE FROM confessions WHERE confession_time = '09:00'"
+            << "❌ لم يتم حذف الاعتراف: لم يعد موجودًا" << ScreenState::kFailure << 4000;
     }
 
     void deleteOutcomes()
     {
-        QFETCH(bool, refuse);
+        QFETCH(QString, before);
         QFETCH(QString, message);
+        QFETCH(QColor, color);
         QFETCH(int, ms);
+        const bool refuse = before.startsWith(QStringLiteral("CREATE"));
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         const qint64 gone =
             fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
@@ -342,12 +353,12 @@ private slots:
         fixture().db().execute(QStringLiteral("UPDATE confessors SET last_confession_date = "
                                               "'2025-03-10T00:00:00.000' WHERE id = ?"),
                                {mina});
-        if (refuse)
-            fixture().db().execute(
-                QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON confessions "
-                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         ConfessionsTodayScreenState s;
         QVERIFY(settled(s));
+        QCOMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "10:00"}));
+        // Behind the screen's back: it still shows both rows.
+        if (!before.isEmpty())
+            fixture().db().execute(before);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy statuses(&s, &ConfessionsTodayScreenState::statusChanged);
 
@@ -355,8 +366,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 10000);
         QCOMPARE(messages.count(), 1);
         QCOMPARE(lastMessage(messages).text, message);
-        QCOMPARE(lastMessage(messages).color,
-                 refuse ? ScreenState::kFailure : ScreenState::kSuccess);
+        QCOMPARE(lastMessage(messages).color, color);
         QCOMPARE(lastMessage(messages).ms, ms);
         const auto stored = [&] {
             return fixture()

@@ -243,7 +243,7 @@ private slots:
                                  "محبتي وصلواتي\n")
                 : QStringLiteral("ابني/ابنتي الغالي/ة مينا يوسف\n\nافتقدتك كثيرًا حبيبي "
                                  "الغالي\n\nأرجوك حاول تحجز الاعتراف في أقرب وقت\n\nأتمنى تكون "
-                                 "بخير وفي سلام دائم\n\nصلِّ من أجلي ومن أجل الكنيسة\n\nالرب "
+                                 "بخير وفي سلام دائم\n\nصلِّ من أجلي ومن أجل الكنيسة\n\nالرب "
                                  "يبارك حياتك دائمًا\n");
 
         FollowupScreenState followup;
@@ -261,9 +261,14 @@ private slots:
         QCOMPARE(url.scheme() + "://" + url.host() + url.path(QUrl::FullyEncoded),
                  "https://wa.me" + path);
         QCOMPARE(messageOf(url), text);
-        // Line breaks travel as %0A, never as raw or "+" signs.
+        // The link's very bytes: the message as UTF-8, every byte escaped but
+        // letters, digits and - _ . ! ~ * ' ( ). Line breaks travel as %0A.
+        QCOMPARE(url.toEncoded(), "https://wa.me" + path.toUtf8() + "?text=" +
+                                      QUrl::toPercentEncoding(text, "!*'()"));
         QVERIFY(url.toEncoded().contains("%0A%0A"));
         QVERIFY(!url.toEncoded().contains('+'));
+        if (!birthday) // "صلِّ": the shadda (U+0651) before the kasra (U+0650)
+            QVERIFY(url.toEncoded().contains("%D8%B5%D9%84%D9%91%D9%90"));
         QCOMPARE(messages.count(), 0);
         QCOMPARE(dialogs.count(), 0);
     }

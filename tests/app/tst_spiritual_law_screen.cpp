@@ -182,6 +182,8 @@ private slots:
         QCOMPARE(namesOf(s->confessors()), shown);
     }
 
+    // The stored texts inside the card's lines are isolated from the signs
+    // before them.
     void theCardShowsTheConfessor_data()
     {
         QTest::addColumn<bool>("married");
@@ -189,13 +191,13 @@ private slots:
         QTest::newRow("married, born, with a wife")
             << true
             << QVariantMap{{"initial", "م"},         {"name", "مينا يوسف"},
-                           {"phone", "📞 01012345678"}, {"whatsapp", "💬 010 1234"},
+                           {"phone", "📞 \u206801012345678\u2069"}, {"whatsapp", "💬 \u2068010 1234\u2069"},
                            {"birth", "🎂 1990-3-5"},   {"marital", "💍 متزوج"},
-                           {"wife", "👩 مريم"}};
+                           {"wife", "👩 \u2068مريم\u2069"}};
         QTest::newRow("single, no birth date")
             << false
             << QVariantMap{{"initial", "م"},         {"name", "مينا يوسف"},
-                           {"phone", "📞 01012345678"}, {"whatsapp", "💬 010 1234"},
+                           {"phone", "📞 \u206801012345678\u2069"}, {"whatsapp", "💬 \u2068010 1234\u2069"},
                            {"birth", ""},              {"marital", "👤 أعزب"},
                            {"wife", ""}};
     }
@@ -459,15 +461,24 @@ private slots:
         QVERIFY(s->hasSelection());
     }
 
-    void aFailedLoadSaysSoAndKeepsTheForm()
+    // A law that cannot be read leaves the form empty and closed to saving and
+    // sending: what it held was the former confessor's law, and a save would
+    // file it under the new one.
+    void aFailedLoadLeavesNothingToFileUnderTheNewPick()
     {
         const qint64 mina = add(QStringLiteral("مينا"));
         const qint64 boutros = add(QStringLiteral("بطرس"));
         auto s = open(2);
         QVERIFY(pick(*s, mina));
+        QVERIFY(s->lawReady());
         fillForm(*s);
-        const QStringList hours = s->chosenHours();
-        direct()->execute(QStringLiteral("DROP TABLE spiritual_laws"));
+        auto conn = direct();
+        const QString schema =
+            conn->scalar(QStringLiteral(
+                             "SELECT sql FROM sqlite_master WHERE name = 'spiritual_laws'"))
+                .toString();
+        QVERIFY(!schema.isEmpty());
+        conn->execute(QStringLiteral("DROP TABLE spiritual_laws"));
         QSignalSpy messages(s.get(), &ScreenState::message);
         QVERIFY(pick(*s, boutros));
 
@@ -475,8 +486,38 @@ private slots:
         QCOMPARE(lastMessage(messages).text,
                  QStringLiteral("خطأ: no such table: spiritual_laws"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
-        QCOMPARE(s->chosenHours(), hours);
-        QCOMPARE(s->property("otherActivities").toString(), QStringLiteral("زيارة مريض\nخدمة"));
+        QVERIFY(!s->lawReady());
+        QCOMPARE(s->selectedId(), boutros);
+        QVERIFY(s->chosenHours().isEmpty());
+        for (const char *field : {"psalms", "jesusPrayer", "oldTestament", "newTestament",
+                                  "spiritualBook", "otherActivities"})
+            QVERIFY2(s->property(field).toString().isEmpty(), field);
+        for (const char *field : {"fastWedFri", "communion", "weeklyMeeting"})
+            QVERIFY2(!s->property(field).toBool(), field);
+        QVERIFY(!s->lawMessage().contains(QStringLiteral("بستان الرهبان")));
+
+        // The table is back: a save or a send now would reach it, yet neither
+        // runs until his law has been read.
+        conn->execute(schema);
+        s->setProperty("psalms", QStringLiteral("7"));
+        s->saveLaw();
+        s->sendLawWhatsApp();
+        QVERIFY(!s->busy());
+        QVERIFY(OpenedLinks::urls().isEmpty());
+        QVERIFY(storedLaws().isEmpty());
+        QCOMPARE(messages.size(), 1);
+
+        // Picked again, his (empty) law is read, and from then on he has his own.
+        QVERIFY(pick(*s, boutros));
+        QVERIFY(s->lawReady());
+        QVERIFY(s->property("psalms").toString().isEmpty());
+        s->setProperty("psalms", QStringLiteral("7"));
+        QVERIFY(saved(*s));
+        const Rows rows = storedLaws();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(QStringLiteral("confessor_id")).toLongLong(), boutros);
+        QCOMPARE(rows.first().value(QStringLiteral("psalms_count")).toLongLong(), 7);
+        QCOMPARE(rows.first().value(QStringLiteral("agpeya_prayers")).toString(), QString());
     }
 
     void aLongerTextThanAFieldKeepsIsRefused()

@@ -190,8 +190,10 @@ private slots:
         const QString path = downloads() + QStringLiteral("/confessors_") +
                              QString::number(now.toQDateTime().toMSecsSinceEpoch()) +
                              QStringLiteral(".xlsx");
-        QCOMPARE(lastMessage(messages).text, QStringLiteral("✅ تم تحميل الملف بنجاح: ") +
-                                                 QDir::toNativeSeparators(path));
+        // The path is one left-to-right unit inside the Arabic bar.
+        QCOMPARE(lastMessage(messages).text, QStringLiteral("✅ تم تحميل الملف بنجاح: \u2066") +
+                                                 QDir::toNativeSeparators(path) +
+                                                 QStringLiteral("\u2069"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
         QCOMPARE(lastMessage(messages).ms, 3000);
         QCOMPARE(QFile(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),

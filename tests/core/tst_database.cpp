@@ -375,8 +375,8 @@ private slots:
 
         const QString expected =
             QStringLiteral("Exception: ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا يمكن "
-                           "فتحه: ") +
-            appData.databasePath();
+                           "فتحه: \u2066") +
+            appData.databasePath() + QStringLiteral("\u2069");
         QCOMPARE(failureOf(DatabaseService::instance().database()), expected);
         QCOMPARE(failureOf(DatabaseService::instance().getPriestById(1)), expected);
         QCOMPARE(failureOf(DatabaseService::instance().insertPriest(samplePriest("n@e.w"))),

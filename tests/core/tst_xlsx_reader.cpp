@@ -326,7 +326,7 @@ private slots:
         QTest::addColumn<QByteArray>("shared");
         QTest::addColumn<QString>("expected"); // the first row, or the refusal; empty: compared only
         const QByteArray ok;
-        const QString malformed = QStringLiteral("refused: الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+        const QString malformed = QStringLiteral("refused: الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         const auto row = [](const QByteArray &cells) { return sheetOf("<row r=\"1\">" + cells + "</row>"); };
 
         QTest::newRow("entities and references")
@@ -369,7 +369,7 @@ private slots:
         QTest::newRow("unquoted attribute") << row(R"(<c r=A1><v>1</v></c>)") << ok << malformed;
         QTest::newRow("shared texts malformed")
             << row(R"(<c r="A1" t="s"><v>0</v></c>)") << QByteArray("<sst><si><t>a</si></sst>")
-            << QStringLiteral("refused: الملف تالف: بيانات الجزء xl/sharedStrings.xml ليست XML صالحاً");
+            << QStringLiteral("refused: الملف تالف: بيانات الجزء \u2066xl/sharedStrings.xml\u2069 ليست XML صالحاً");
     }
     void scannerAgreesOnXml()
     {
@@ -455,13 +455,13 @@ private slots:
                                      << QStringLiteral("الملف لا يحتوي على مصنف Excel");
         QTest::newRow("malformed XML")
             << QStringLiteral("malformed.xlsx")
-            << QStringLiteral("الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+            << QStringLiteral("الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         QTest::newRow("entity expansion")
             << QStringLiteral("entities.xlsx")
-            << QStringLiteral("الملف تالف: بيانات الجزء xl/worksheets/sheet1.xml ليست XML صالحاً");
+            << QStringLiteral("الملف تالف: بيانات الجزء \u2066xl/worksheets/sheet1.xml\u2069 ليست XML صالحاً");
         QTest::newRow("row past the limit")
             << QStringLiteral("too_many_rows.xlsx")
-            << QStringLiteral("الورقة «الورقة» تحتوي على أكثر من 1000000 صف، وهو الحد الأقصى المسموح به");
+            << QStringLiteral("الورقة «\u2068الورقة\u2069» تحتوي على أكثر من 1000000 صف، وهو الحد الأقصى المسموح به");
     }
     void hostile()
     {
@@ -483,7 +483,7 @@ private slots:
         QCOMPARE(Xlsx::readBytes(hundredRows, limits)[0].rows.size(), 100);
         limits.maxRows = 99;
         QCOMPARE(refusalOf(hundredRows, limits),
-                 QStringLiteral("الورقة «ورقة» تحتوي على أكثر من 99 صف، وهو الحد الأقصى المسموح به"));
+                 QStringLiteral("الورقة «\u2068ورقة\u2069» تحتوي على أكثر من 99 صف، وهو الحد الأقصى المسموح به"));
 
         limits = {};
         limits.maxArchiveBytes = hundredRows.size();
@@ -522,6 +522,54 @@ private slots:
         QCOMPARE(refusalOf(QByteArray()), QStringLiteral("الملف فارغ"));
         QVERIFY(refusal([] { Xlsx::readFile(QStringLiteral("/nonexistent/x.xlsx")); })
                     .startsWith(QStringLiteral("تعذر فتح الملف")));
+    }
+
+    // A large sheet past the row bound is refused before any of its rows is
+    // kept: here the rows would use up the cell budget long before the bound,
+    // so the row count's refusal shows that none was kept. A sheet within the
+    // bound is read whole after its count.
+    void rowsAreCountedBeforeAnyIsKept()
+    {
+        QList<QVariantList> rows;
+        for (int i = 0; i < 200; ++i)
+            rows.append(QVariantList{i});
+        const QByteArray book = Xlsx::encode({{QStringLiteral("ورقة"), rows}});
+        Xlsx::ReadLimits limits;
+        limits.maxRows = 150;
+        limits.maxCells = 100; // a row of one cell costs two
+        limits.countRowsFirstBytes = 0;
+        QCOMPARE(refusalOf(book, limits),
+                 QStringLiteral("الورقة «\u2068ورقة\u2069» تحتوي على أكثر من 150 صف، وهو الحد "
+                                "الأقصى المسموح به"));
+        limits.maxRows = 200;
+        limits.maxCells = 400;
+        const QList<Xlsx::ReadSheet> read = Xlsx::readBytes(book, limits);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].rows.size(), 200);
+        QCOMPARE(read[0].rows[199].value(0), Xlsx::CellText(QStringLiteral("199")));
+    }
+
+    // Narrow rows after a wide one keep room for their own cells only: a row
+    // reaching far to the right must not make every later row as wide in
+    // memory (a few thousand such rows would take gigabytes).
+    void narrowRowsHoldOnlyTheirCells()
+    {
+        QList<QVariantList> rows;
+        QVariantList wide;
+        wide.resize(5000);
+        wide[4999] = 1;
+        rows.append(wide);
+        for (int i = 0; i < 20; ++i)
+            rows.append(QVariantList{i, i});
+        const QList<Xlsx::ReadSheet> read =
+            Xlsx::readBytes(Xlsx::encode({{QStringLiteral("ورقة"), rows}}));
+        QCOMPARE(read[0].rows.size(), 21);
+        QCOMPARE(read[0].rows[0].size(), 5000);
+        for (qsizetype r = 1; r < read[0].rows.size(); ++r) {
+            QCOMPARE(read[0].rows[r].size(), 2);
+            QVERIFY2(read[0].rows[r].capacity() < 16,
+                     qPrintable(QString::number(read[0].rows[r].capacity())));
+        }
     }
 };
 

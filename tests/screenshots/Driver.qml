@@ -336,6 +336,11 @@ QtObject {
             Navigator.pop();
             Navigator.pushNamed("/confessions/daily-table");
         } },
+        { name: "57b-daily-table-print-empty-day", delay: 2500, run: function() {
+            MessageBar.hide();
+            TestHelper.execute("DELETE FROM confessions");
+            driver.later(1500, function() { click("dailyTablePrint"); });
+        } },
         { name: "58-session-lapsed", delay: 900, run: function() {
             TestHelper.lapseSession();
         } },
@@ -411,6 +416,13 @@ QtObject {
             MessageBar.hide();
             resource("confessorsListState").downloadExcel();
         } },
+        // A name holding a direction control stays inside its place in the bar.
+        { name: "73-deleted-name-with-direction-control", delay: 1200, run: function() {
+            MessageBar.hide();
+            const name = "\u202Dمينا يوسف";
+            const id = TestHelper.addConfessor({ full_name: name });
+            resource("confessorsListState").deleteConfessor(id, name);
+        } },
         { name: "79-backup-done", delay: 1600, run: function() {
             TestHelper.putFolderAtDatabasePath(false);
             TestHelper.resetAll();
@@ -476,6 +488,10 @@ QtObject {
             field("spiritualLawSearch", "");
             TestHelper.execute("ALTER TABLE spiritual_laws RENAME TO laws_elsewhere");
             resource("spiritualLawState").saveLaw();
+        } },
+        { name: "68b-spiritual-law-load-failed", delay: 900, run: function() {
+            const boutros = TestHelper.query("SELECT id FROM confessors WHERE phone1 = '01233344455'")[0].id;
+            resource("spiritualLawState").select(boutros);
         } }
     ]
     property string backupPath

@@ -91,6 +91,8 @@ Item {
             const done = backupTo(path);
             verify(TestHelper.fileExists(path));
             compare(find("backupDonePath", done).Accessible.name, path);
+            // Drawn as one left-to-right unit: its leading "/" on the left.
+            compare(find("backupDonePath", done).text, "\u2066" + path + "\u2069");
             // A click beside it does not close it.
             mouseClick(root, 5, 5);
             wait(50);
@@ -150,6 +152,12 @@ Item {
 
             tryVerify(() => Dialogs.current && Dialogs.current.objectName === "infoDialog"
                       && Dialogs.current.title === "تمت استعادة النسخة الاحتياطية", 10000);
+            // The copy of the former data is named by its path, one left-to-right
+            // unit on its own line.
+            const saved = /البيانات السابقة محفوظة في:\n\u2066(\/[^\u2069\n]*\.db)\u2069/
+                    .exec(Dialogs.current.message);
+            verify(saved, Dialogs.current.message);
+            verify(TestHelper.fileExists(saved[1]), saved[1]);
             compare(names(), ["Mina"]);
             verify(TestHelper.isLoggedIn());
             keyClick(Qt.Key_Escape);

@@ -175,7 +175,7 @@ Item {
             tryVerify(() => Dialogs.current && Dialogs.current.opened);
             const d = Dialogs.current;
             compare(d.title, "تأكيد الحذف");
-            compare(d.message, "هل أنت متأكد من حذف Boutros؟\nسيتم حذف جميع البيانات المرتبطة به.");
+            compare(d.message, "هل أنت متأكد من حذف \u2068Boutros\u2069؟\nسيتم حذف جميع البيانات المرتبطة به.");
             const yes = findChild(d.footer, "confirmDialogYes");
             const no = findChild(d.footer, "confirmDialogNo");
             compare(yes.text, "حذف نهائي");
@@ -191,7 +191,7 @@ Item {
             tryVerify(() => !Dialogs.current);
 
             if (data.deleted) {
-                tryCompare(MessageBar, "text", "✅ تم حذف Boutros بنجاح");
+                tryCompare(MessageBar, "text", "✅ تم حذف \u2068Boutros\u2069 بنجاح");
                 verify(Qt.colorEqual(MessageBar.color, "#4CAF50"));
                 compare(MessageBar.durationMs, 4000);
                 settle();
@@ -227,7 +227,7 @@ Item {
             mouseClick(find("confessorMenuDelete", find("confessorMenu")));
             tryVerify(() => Dialogs.current && Dialogs.current.opened);
             mouseClick(findChild(Dialogs.current.footer, "confirmDialogYes"));
-            tryCompare(MessageBar, "text", "✅ تم حذف Boutros Mina بنجاح");
+            tryCompare(MessageBar, "text", "✅ تم حذف \u2068Boutros Mina\u2069 بنجاح");
             settle();
             compare(shownNames(), ["Mina Youssef"]);
 

@@ -92,7 +92,8 @@ Item {
             TestHelper.lapseSession();
             tryVerify(() => dialog.opened);
             compare(find("sessionLapseTitle", dialog).text, "انتهت الجلسة");
-            verify(find("sessionLapseText", dialog).text.indexOf("القس مرقس") >= 0);
+            // The priest's name, isolated inside the sentence.
+            verify(find("sessionLapseText", dialog).text.indexOf("بـ \u2068القس مرقس\u2069 ") >= 0);
             compare(find("sessionLapseContinue", dialog).text, "متابعة");
             compare(find("sessionLapseLogout", dialog).text, "تسجيل الخروج");
             compare(dialog.Accessible.name, "انتهت الجلسة");

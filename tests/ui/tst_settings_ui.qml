@@ -52,8 +52,8 @@ Item {
             return frame;
         }
 
-        function find(name) {
-            const item = findChild(Navigator.currentItem, name);
+        function find(name, from) {
+            const item = findChild(from || Navigator.currentItem, name);
             verify(item, "no item named " + name);
             return item;
         }
@@ -132,9 +132,8 @@ Item {
 
         function test_versionTile() {
             open("/settings");
-            verify(Qt.application.version !== "");
-            compare(findChild(find("settingsInfo_version"), "settingsInfoValue").text,
-                    "v" + Qt.application.version);
+            compare(Qt.application.version, "1.0.0");
+            compare(findChild(find("settingsInfo_version"), "settingsInfoValue").text, "v1.0.0");
         }
 
         function test_logoutQuestion_data() {
@@ -203,6 +202,12 @@ Item {
             find("profileSave").activated();
             const done = find("editProfileDone");
             tryVerify(() => done.opened, 10000);
+            // The new name already shows: the dialog says it is done, and asks
+            // for no logging out and in.
+            compare(find("successDialogTitle", done.contentItem).text, "تم التحديث بنجاح");
+            const text = find("successDialogText", done.contentItem);
+            compare(text.text, "");
+            verify(!text.visible);
             keyClick(Qt.Key_Escape); // closed any way, the screen goes back
             tryVerify(() => Navigator.depth === 1 && !Navigator.stack.busy);
             compare(find("settingsPriestName").text, "أبونا مرقس");

@@ -103,7 +103,7 @@ Item {
             compare(screenState.selectedId, mina);
             verify(find("spiritualLawForm").visible);
             compare(find("spiritualLawCardName").text, "Mina");
-            compare(find("spiritualLawCardPhone").text, "📞 01011111111");
+            compare(find("spiritualLawCardPhone").text, "📞 \u206801011111111\u2069");
 
             // The first hour has the keyboard; "النوم" then "باكر" are chosen.
             const first = find("hourChip_0");
@@ -206,6 +206,47 @@ Item {
             keyClick(Qt.Key_Escape);
             tryVerify(() => !Dialogs.current);
             compare(TestHelper.openedLinks().length, 1);
+        }
+
+        // A law that cannot be read: the form is emptied and closed, neither
+        // button answers, and nothing is written; picking again reads it.
+        function test_aFailedLoadClosesTheForm() {
+            const mina = TestHelper.addConfessor({ full_name: "Mina" });
+            const boutros = TestHelper.addConfessor({ full_name: "Boutros" });
+            const screenState = openLaw();
+            const list = find("spiritualLawConfessors");
+            tryCompare(list, "count", 2);
+            screenState.select(mina);
+            tryVerify(() => screenState.lawReady);
+            screenState.psalms = "12";
+            screenState.setHourChosen("باكر", true);
+            const schema = TestHelper.query(
+                "SELECT sql FROM sqlite_master WHERE name = 'spiritual_laws'")[0].sql;
+            TestHelper.execute("DROP TABLE spiritual_laws");
+
+            screenState.select(boutros);
+            tryCompare(MessageBar, "text", "خطأ: no such table: spiritual_laws");
+            compare(screenState.selectedId, boutros);
+            verify(!screenState.lawReady);
+            compare(find("lawPsalms").text, "");
+            verify(!find("hourChip_0").chosen);
+            const save = find("lawSave");
+            const send = find("lawSend");
+            verify(!save.enabled);
+            verify(!send.enabled);
+            verify(!find("spiritualLawFormCard").enabled);
+            TestHelper.execute(schema);
+            // A save or a send would start at the click: busy, or a link.
+            mouseClick(save);
+            mouseClick(send);
+            verify(!screenState.busy);
+            compare(TestHelper.query("SELECT count(*) AS n FROM spiritual_laws")[0].n, 0);
+            compare(TestHelper.openedLinks().length, 0);
+
+            screenState.select(boutros);
+            tryVerify(() => screenState.lawReady);
+            verify(save.enabled && send.enabled);
+            verify(find("spiritualLawFormCard").enabled);
         }
 
         function test_theDashboardCardOpensTheScreen() {

@@ -87,7 +87,7 @@ Item {
             compare(findChild(splash, "splashProblemTitle").text, "تعذر فتح قاعدة البيانات")
             verify(findChild(splash, "splashProblemText").text.indexOf("مجلد") >= 0)
             compare(findChild(splash, "splashProblemPath").text,
-                    "مسار الملف: \u200E" + TestHelper.databasePath() + "\u200E")
+                    "مسار الملف: \u2066" + TestHelper.databasePath() + "\u2069")
             verify(!findChild(splash, "splashProblemHint").visible)
             const retry = findChild(splash, "splashRetry")
             compare(retry.text, "إعادة المحاولة")

@@ -86,8 +86,11 @@ Item {
             tryVerify(() => MessageBar.text.startsWith(exported), 10000);
             verify(Qt.colorEqual(MessageBar.color, "#4CAF50"));
             compare(MessageBar.durationMs, 3000);
-            const path = MessageBar.text.substring(exported.length);
-            verify(path.endsWith(".xlsx"));
+            // The path, isolated left to right inside the Arabic bar.
+            const shown = MessageBar.text.substring(exported.length);
+            verify(shown.startsWith("\u2066") && shown.endsWith("\u2069"), shown);
+            const path = shown.slice(1, -1);
+            verify(path.startsWith("/") && path.endsWith(".xlsx"), path);
 
             TestHelper.chooseUploadFile(path);
             const upload = find("confessorsUploadExcel");
@@ -108,6 +111,41 @@ Item {
             compare(TestHelper.query("SELECT count(*) AS n FROM confessors WHERE marital_status = 'married' AND is_deacon = 1")[0].n, 2);
             compare(TestHelper.query("SELECT count(*) AS n FROM confessors WHERE phone2 = ''")[0].n, 3);
             tryCompare(find("confessorsList"), "count", 4);
+        }
+
+        // Once the rows are in, the dialog keeps showing the end ("100%" and its
+        // line) until it has faded out, never its empty starting state.
+        function test_theEndStaysShownWhileTheDialogCloses() {
+            const path = TestHelper.writeWorkbook("two.xlsx", [["الاسم", "السن", "الهاتف"],
+                                                               ["مينا", 30, "01012345678"],
+                                                               ["بولس", 40, "01012345679"]]);
+            openList();
+            TestHelper.chooseUploadFile(path);
+            const dialog = find("uploadProgressDialog");
+            const percent = find("uploadProgressPercent", dialog.contentItem);
+            const status = find("uploadProgressStatus", dialog.contentItem);
+            const fill = find("uploadProgressFill", dialog.contentItem);
+            const seen = [];
+            const record = () => {
+                if (dialog.visible)
+                    seen.push({ percent: percent.text, status: status.text,
+                                full: fill.width === fill.parent.width });
+            };
+            percent.textChanged.connect(record);
+            status.textChanged.connect(record);
+            fill.widthChanged.connect(record);
+
+            find("confessorsListState").uploadExcel();
+            tryCompare(MessageBar, "text", "✅ تم إضافة 2 معترف", 10000);
+            tryVerify(() => !dialog.visible);
+            percent.textChanged.disconnect(record);
+            status.textChanged.disconnect(record);
+            fill.widthChanged.disconnect(record);
+
+            const done = s => s.percent === "100%" && s.status === "اكتمل الرفع!" && s.full;
+            const end = seen.findIndex(done);
+            verify(end >= 0, "the end was never shown: " + JSON.stringify(seen));
+            verify(seen.slice(end).every(done), "after the end: " + JSON.stringify(seen.slice(end)));
         }
 
         function test_cancelledFileDialog() {

@@ -2,6 +2,7 @@
 
 #include "services/transaction.h"
 #include "utils/app_exception.h"
+#include "utils/bidi.h"
 #include "utils/log.h"
 
 #include <QDir>
@@ -184,7 +185,8 @@ static_assert(std::size(kMigrations) == DatabaseService::kSchemaVersion);
 DatabaseFileException newerFileError(const QString &path)
 {
     const QString message =
-        QStringLiteral("ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا يمكن فتحه: ") + path;
+        QStringLiteral("ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا يمكن فتحه: ") +
+        Bidi::path(path);
     return DatabaseFileException(DatabaseFileException::Kind::Newer, path,
                                  AppException(message).toString());
 }
@@ -246,7 +248,7 @@ using FileKind = DatabaseFileException::Kind;
 
 [[noreturn]] void refuseFile(FileKind kind, const QString &path, const QString &why)
 {
-    throw DatabaseFileException(kind, path, AppException(why + path).toString());
+    throw DatabaseFileException(kind, path, AppException(why + Bidi::path(path)).toString());
 }
 
 // What SQLite's failure says about the file.
@@ -282,7 +284,7 @@ void prepareFolder(const QString &folder)
     made = made && QDir().mkdir(folder);
 #endif
     if (!made && !QFileInfo(folder).isDir())
-        throw AppException(QStringLiteral("تعذر إنشاء مجلد البيانات: ") + folder);
+        throw AppException(QStringLiteral("تعذر إنشاء مجلد البيانات: ") + Bidi::path(folder));
 }
 
 // Looks at what stands at the file's path without following a link and
@@ -298,7 +300,8 @@ bool inspectFile(const QString &path)
             refuseFile(FileKind::Unreadable, path, QStringLiteral("تعذر فحص ملف قاعدة البيانات: "));
         const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW, 0600);
         if (fd < 0)
-            throw AppException(QStringLiteral("تعذر إنشاء ملف قاعدة البيانات: ") + path);
+            throw AppException(QStringLiteral("تعذر إنشاء ملف قاعدة البيانات: ") +
+                               Bidi::path(path));
         ::close(fd);
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "services/data_changes.h"
 #include "utils/app_exception.h"
+#include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/log.h"
 
@@ -31,7 +32,7 @@ const QStringList kLateColumns{QStringLiteral("wife_name"), QStringLiteral("birt
 
 QString shownPath(const QString &path)
 {
-    return QDir::toNativeSeparators(path);
+    return Bidi::path(QDir::toNativeSeparators(path));
 }
 
 // Closes a handle however the work ends.

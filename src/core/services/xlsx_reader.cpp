@@ -1,5 +1,7 @@
 #include "xlsx_reader.h"
 
+#include "utils/bidi.h"
+
 #include <QFile>
 #include <QHash>
 #include <QUrl>
@@ -45,7 +47,7 @@ QString megabytes(qint64 bytes)
 
 [[noreturn]] void refuseMalformed(const QString &part)
 {
-    refuse(QStringLiteral("الملف تالف: بيانات الجزء %1 ليست XML صالحاً").arg(part));
+    refuse(QStringLiteral("الملف تالف: بيانات الجزء %1 ليست XML صالحاً").arg(Bidi::path(part)));
 }
 
 // ---------------------------------------------------------------------------
@@ -93,6 +95,19 @@ public:
     }
 
     bool has(const QString &name) const { return locate(name) >= 0; }
+
+    // A part's uncompressed size as its header declares it; -1 when it does
+    // not say. The reading refuses a part that turns out longer.
+    qint64 declaredSize(const QString &name) const
+    {
+        const zip_int64_t index = locate(name);
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (index < 0 || zip_stat_index(m_zip.get(), zip_uint64_t(index), 0, &stat) != 0 ||
+            (stat.valid & ZIP_STAT_SIZE) == 0)
+            return -1;
+        return qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(INT64_MAX)));
+    }
 
     const ReadLimits &limits() const { return m_limits; }
     zip_t *zip() const { return m_zip.get(); }
@@ -1358,18 +1373,26 @@ public:
 
     ReadSheet read(const SheetEntry &entry)
     {
+        const qint64 declared = m_package.declaredSize(entry.part);
+        if (declared < 0 || declared >= m_package.limits().countRowsFirstBytes) {
+            qint64 untouched = m_cellBudget;
+            readPart(m_package, entry.part, untouched, m_scan, [&](auto &part) {
+                countRows(part, entry.name);
+                return 0;
+            });
+        }
         return readPart(m_package, entry.part, m_cellBudget, m_scan,
                         [&](auto &part) { return read(part, entry.name); });
     }
 
 private:
-    template <class Part>
-    ReadSheet read(Part &part, const QString &sheetName)
+    // Calls onRow(part, position) on each <row> of the sheet's data, its
+    // position (from 0) the "r" it names or the one after the row before. A
+    // position past the bound refuses the sheet.
+    template <class Part, class OnRow>
+    void forEachRow(Part &part, const QString &sheetName, OnRow onRow)
     {
-        ReadSheet sheet;
-        sheet.name = sheetName;
         qint64 rowIndex = -1;
-        qint64 lastUsed = -1;
         bool inData = false;
         for (;;) {
             const auto token = part.next();
@@ -1395,19 +1418,39 @@ private:
             rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
             if (rowIndex >= m_package.limits().maxRows)
                 refuse(QStringLiteral("الورقة «%1» تحتوي على أكثر من %2 صف، وهو الحد الأقصى المسموح به")
-                           .arg(sheetName)
+                           .arg(Bidi::isolate(sheetName))
                            .arg(m_package.limits().maxRows));
-            if (readRow(part)) {
-                if (sheet.rows.size() <= rowIndex) {
-                    m_cellBudget -= rowIndex + 1 - sheet.rows.size();
-                    if (m_cellBudget < 0)
-                        refuseTooManyCells();
-                    sheet.rows.resize(qsizetype(rowIndex + 1));
-                }
-                sheet.rows[qsizetype(rowIndex)] = m_row;
-                lastUsed = std::max(lastUsed, rowIndex);
-            }
+            onRow(part, rowIndex);
         }
+    }
+
+    // The first pass over a large sheet: its rows are counted, none is kept.
+    template <class Part>
+    void countRows(Part &part, const QString &sheetName)
+    {
+        forEachRow(part, sheetName, [](Part &p, qint64) { skipElement(p); });
+    }
+
+    template <class Part>
+    ReadSheet read(Part &part, const QString &sheetName)
+    {
+        ReadSheet sheet;
+        sheet.name = sheetName;
+        qint64 lastUsed = -1;
+        forEachRow(part, sheetName, [&](Part &p, qint64 rowIndex) {
+            if (!readRow(p))
+                return;
+            if (sheet.rows.size() <= rowIndex) {
+                m_cellBudget -= rowIndex + 1 - sheet.rows.size();
+                if (m_cellBudget < 0)
+                    refuseTooManyCells();
+                sheet.rows.resize(qsizetype(rowIndex + 1));
+            }
+            // A copy of its own size: m_row keeps the room of the widest row
+            // so far, which every narrow row after a wide one would hold too.
+            sheet.rows[qsizetype(rowIndex)] = QList<CellText>(m_row.cbegin(), m_row.cend());
+            lastUsed = std::max(lastUsed, rowIndex);
+        });
         sheet.rows.resize(qsizetype(lastUsed + 1));
         return sheet;
     }

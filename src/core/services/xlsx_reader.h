@@ -30,6 +30,11 @@ struct ReadLimits {
     qint64 maxPartBytes = 200LL * 1024 * 1024; // any part, uncompressed
     qint64 maxRatio = 1000;                     // uncompressed / compressed, per part
     qint64 maxRows = 1'000'000;                 // per sheet
+    // A sheet part this large or larger (as its header declares it) has its
+    // rows counted before any is kept, so that a sheet past maxRows is refused
+    // for the price of reading it, not of holding it. A smaller part cannot hold
+    // enough rows to weigh much before its refusal.
+    qint64 countRowsFirstBytes = 4LL * 1024 * 1024;
     // Row and cell positions held (empty ones between values included) and shared texts,
     // over the whole workbook: a few far-apart cells must not claim gigabytes.
     qint64 maxCells = 20'000'000;

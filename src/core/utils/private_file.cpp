@@ -1,6 +1,7 @@
 #include "private_file.h"
 
 #include "app_exception.h"
+#include "bidi.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -15,14 +16,15 @@ QString downloadsFolder()
         throw AppException(QStringLiteral("لا يوجد مجلد للتنزيلات على هذا الجهاز"));
     if (!QDir().mkpath(folder))
         throw AppException(QStringLiteral("تعذر إنشاء مجلد التنزيلات: ") +
-                           QDir::toNativeSeparators(folder));
+                           Bidi::path(QDir::toNativeSeparators(folder)));
     return folder;
 }
 
 void write(const QString &path, const QByteArray &bytes)
 {
     const auto fail = [&path](const QString &reason) {
-        throw AppException(QStringLiteral("تعذر حفظ الملف ") + QDir::toNativeSeparators(path) +
+        throw AppException(QStringLiteral("تعذر حفظ الملف ") +
+                           Bidi::path(QDir::toNativeSeparators(path)) +
                            QStringLiteral(": ") + reason);
     };
     QSaveFile file(path);

@@ -65,7 +65,7 @@ Dialog {
             color: Theme.textSecondary
             horizontalAlignment: Text.AlignLeft
             text: "انتهت مدة الجلسة (15 دقيقة). أدخل كلمة المرور الخاصة بـ "
-                  + lapseState.priestName
+                  + Bidi.isolate(lapseState.priestName)
                   + " لمتابعة العمل من حيث توقفت، فما كتبته ما زال محفوظًا في الشاشة، أو سجّل الخروج."
         }
 

@@ -120,9 +120,7 @@ ScreenPage {
                     visible: screenState.problemPath !== ""
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAnywhere
-                    // Marks on both sides keep the path left to right inside the
-                    // Arabic line: without them its leading "/" shows at its end.
-                    text: "مسار الملف: \u200E" + screenState.problemPath + "\u200E"
+                    text: "مسار الملف: " + Bidi.path(screenState.problemPath)
                     color: Theme.grey
                     font.pixelSize: 13
                     horizontalAlignment: Text.AlignLeft

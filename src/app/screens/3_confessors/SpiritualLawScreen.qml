@@ -232,10 +232,13 @@ ScreenPage {
                         }
                     }
 
-                    // The law.
+                    // The law. Closed while it holds nothing of this confessor's: his
+                    // law could not be read (picking him again reads it again).
                     Card {
+                        objectName: "spiritualLawFormCard"
                         Layout.fillWidth: true
                         implicitHeight: form.implicitHeight + 48
+                        enabled: screenState.lawReady || screenState.lawLoading
 
                         ColumnLayout {
                             id: form
@@ -370,7 +373,7 @@ ScreenPage {
                                     iconName: "save"
                                     fill: Theme.primary
                                     busy: screenState.busy
-                                    enabled: !screenState.lawLoading
+                                    enabled: screenState.lawReady
                                     onActivated: screenState.saveLaw()
                                 }
                                 LawButton {
@@ -378,7 +381,7 @@ ScreenPage {
                                     text: "إرسال واتساب"
                                     iconName: "message"
                                     fill: Theme.green
-                                    enabled: !screenState.lawLoading
+                                    enabled: screenState.lawReady
                                     onActivated: screenState.sendLawWhatsApp()
                                 }
                             }

@@ -10,6 +10,25 @@ Dialog {
 
     property UploadProgressDialogState upload: null
 
+    // What the dialog shows. It keeps the import's last state once the import
+    // has ended and gone, so that "100%" stays while the dialog fades out.
+    property int shownProgress: 0
+    property string shownStatus: ""
+    Binding {
+        target: dialog
+        property: "shownProgress"
+        when: dialog.upload !== null
+        value: dialog.upload ? dialog.upload.progress : 0
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        target: dialog
+        property: "shownStatus"
+        when: dialog.upload !== null
+        value: dialog.upload ? dialog.upload.statusMessage : ""
+        restoreMode: Binding.RestoreNone
+    }
+
     modal: true
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
@@ -51,7 +70,7 @@ Dialog {
                 anchors.left: parent.left
                 anchors.top: parent.top
                 anchors.bottom: parent.bottom
-                width: parent.width * Math.max(0, Math.min(1, (dialog.upload ? dialog.upload.progress : 0) / 100))
+                width: parent.width * Math.max(0, Math.min(1, dialog.shownProgress / 100))
                 radius: 4
                 color: Theme.primary
             }
@@ -61,7 +80,7 @@ Dialog {
             objectName: "uploadProgressPercent"
             textFormat: Text.PlainText
             Layout.alignment: Qt.AlignHCenter
-            text: (dialog.upload ? dialog.upload.progress : 0) + "%"
+            text: dialog.shownProgress + "%"
             color: Theme.primary
             font.pixelSize: 18
             font.bold: true
@@ -73,7 +92,7 @@ Dialog {
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: dialog.upload ? dialog.upload.statusMessage : ""
+            text: dialog.shownStatus
             font.pixelSize: 15
             color: Theme.textSecondary
         }

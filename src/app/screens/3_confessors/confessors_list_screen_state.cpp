@@ -7,6 +7,7 @@
 #include "services/database_service.h"
 #include "upload_progress_dialog_state.h"
 #include "utils/app_exception.h"
+#include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/private_file.h"
@@ -99,7 +100,7 @@ QVariantMap ConfessorsListScreenState::deleteDialogOptions(const QString &fullNa
 {
     return {
         {QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
-        {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف ") + fullName +
+        {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف ") + Bidi::isolate(fullName) +
                                         QStringLiteral("؟\nسيتم حذف جميع البيانات المرتبطة به.")},
         {QStringLiteral("yesText"), QStringLiteral("حذف نهائي")},
         {QStringLiteral("noText"), QStringLiteral("إلغاء")},
@@ -114,11 +115,11 @@ void ConfessorsListScreenState::deleteConfessor(qint64 id, const QString &fullNa
         .then(this,
               [this, fullName](int deleted) {
                   if (deleted > 0)
-                      emit message(QStringLiteral("✅ تم حذف ") + fullName +
+                      emit message(QStringLiteral("✅ تم حذف ") + Bidi::isolate(fullName) +
                                        QStringLiteral(" بنجاح"),
                                    kSuccess, kDefaultMessageMs);
                   else // deleted meanwhile elsewhere
-                      emit message(QStringLiteral("❌ لم يتم حذف ") + fullName +
+                      emit message(QStringLiteral("❌ لم يتم حذف ") + Bidi::isolate(fullName) +
                                        QStringLiteral(": لم يعد موجودًا"),
                                    kFailure, kDefaultMessageMs);
               })
@@ -153,7 +154,7 @@ void ConfessorsListScreenState::downloadExcel()
         },
         [this](const QString &path) {
             showMessage(QStringLiteral("✅ تم تحميل الملف بنجاح: ") +
-                            QDir::toNativeSeparators(path),
+                            Bidi::path(QDir::toNativeSeparators(path)),
                         kSuccess, kShortMessageMs);
         },
         QStringLiteral("❌ خطأ: "), kShortMessageMs);

@@ -4,6 +4,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
+#include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
@@ -89,6 +90,7 @@ void SpiritualLawScreenState::follow()
             m_selected.reset();
             ++m_loadTicket; // a reading still under way is for nobody now
             setLawLoading(false);
+            setLawReady(false);
             fill(std::nullopt);
         } else {
             m_selected = now;
@@ -142,13 +144,14 @@ QVariantMap SpiritualLawScreenState::card() const
     return {
         {QStringLiteral("initial"), ConfessorListModel::initialOf(c.fullName)},
         {QStringLiteral("name"), c.fullName},
-        {QStringLiteral("phone"), QStringLiteral("📞 ") + c.phone1},
-        {QStringLiteral("whatsapp"), QStringLiteral("💬 ") + c.whatsapp},
+        {QStringLiteral("phone"), QStringLiteral("📞 ") + Bidi::isolate(c.phone1)},
+        {QStringLiteral("whatsapp"), QStringLiteral("💬 ") + Bidi::isolate(c.whatsapp)},
         {QStringLiteral("birth"), birth},
         {QStringLiteral("marital"), c.maritalStatus == QStringLiteral("married")
                                         ? QStringLiteral("💍 متزوج")
                                         : QStringLiteral("👤 أعزب")},
-        {QStringLiteral("wife"), wife.isEmpty() ? QString() : QStringLiteral("👩 ") + wife},
+        {QStringLiteral("wife"),
+         wife.isEmpty() ? QString() : QStringLiteral("👩 ") + Bidi::isolate(wife)},
     };
 }
 
@@ -172,13 +175,23 @@ void SpiritualLawScreenState::setLawLoading(bool loading)
     emit lawLoadingChanged();
 }
 
+void SpiritualLawScreenState::setLawReady(bool ready)
+{
+    if (ready == m_lawReady)
+        return;
+    m_lawReady = ready;
+    emit lawReadyChanged();
+}
+
 void SpiritualLawScreenState::loadLaw()
 {
     if (!m_selected)
         return;
     // Only the latest pick's answer fills the form: a slower answer for a
-    // confessor picked before would put his law under another's name.
+    // confessor picked before would put his law under another's name. Until
+    // it comes, the form still holds the former confessor's law.
     const quint64 ticket = ++m_loadTicket;
+    setLawReady(false);
     setLawLoading(true);
     QFuture<std::optional<Row>> reading;
     try {
@@ -194,11 +207,15 @@ void SpiritualLawScreenState::loadLaw()
                       return;
                   setLawLoading(false);
                   fill(law);
+                  setLawReady(true);
               })
         .onFailed(this, [this, ticket] {
             if (ticket != m_loadTicket)
                 return;
+            // Nothing of the former confessor stays to be saved or sent under
+            // this one's name; picking him again reads his law again.
             setLawLoading(false);
+            fill(std::nullopt);
             showError(failureText(std::current_exception(), QStringLiteral("خطأ: ")));
         });
 }
@@ -294,8 +311,8 @@ Row SpiritualLawScreenState::buildRecord() const
 
 void SpiritualLawScreenState::saveLaw()
 {
-    // While his law is being read the form still shows the former confessor's.
-    if (!m_selected || m_lawLoading)
+    // Until his law has been read the form holds another's, or nothing of his.
+    if (!m_selected || !m_lawReady)
         return;
     if (const auto problem = firstProblem()) {
         showError(*problem);
@@ -329,7 +346,7 @@ QString SpiritualLawScreenState::lawMessage() const
 
 void SpiritualLawScreenState::sendLawWhatsApp()
 {
-    if (!m_selected || m_lawLoading)
+    if (!m_selected || !m_lawReady)
         return;
     // The number keeps its inner spaces and signs: only the ends are trimmed.
     sendWhatsApp(m_selected->whatsapp, WhatsAppLink::NumberStyle::Trimmed, lawMessage(),

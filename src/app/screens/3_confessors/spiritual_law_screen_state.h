@@ -18,8 +18,10 @@ class Provider;
 // the form, edit his law, keep it, send it to him on WhatsApp.
 //
 // The form holds the texts as typed. The two counts become numbers only in the
-// stored row; the message carries them as they were typed. A failed load or
-// save says so in red and leaves the form as it was, so nothing typed is lost.
+// stored row; the message carries them as they were typed. A failed save says
+// so in red and leaves the form as it was, so nothing typed is lost. A failed
+// load says so and leaves the form empty and closed to saving and sending
+// until the confessor's law has been read: what it held was another's law.
 class SpiritualLawScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -36,6 +38,9 @@ class SpiritualLawScreenState : public ScreenState {
     Q_PROPERTY(QVariantMap card READ card NOTIFY selectionChanged)
     // Set while the selected confessor's law is being read.
     Q_PROPERTY(bool lawLoading READ lawLoading NOTIFY lawLoadingChanged)
+    // Set once the selected confessor's law has been read into the form: only
+    // then may the form be saved or sent.
+    Q_PROPERTY(bool lawReady READ lawReady NOTIFY lawReadyChanged)
 
     // The seven hours of the Agpeya, in the order they are offered.
     Q_PROPERTY(QStringList hours READ hours CONSTANT)
@@ -77,6 +82,7 @@ public:
     qint64 selectedId() const { return m_selected ? m_selected->idOrZero() : 0; }
     QVariantMap card() const;
     bool lawLoading() const { return m_lawLoading; }
+    bool lawReady() const { return m_lawReady; }
 
     static QStringList hours();
     QStringList chosenHours() const { return m_chosenHours; }
@@ -108,12 +114,14 @@ signals:
     void searchTextChanged();
     void selectionChanged();
     void lawLoadingChanged();
+    void lawReadyChanged();
     void fieldsChanged();
 
 private:
     void follow();
     void setStatus(ListStatus status, const QString &errorText = {});
     void setLawLoading(bool loading);
+    void setLawReady(bool ready);
     void loadLaw();
     void fill(const std::optional<Row> &law);
     std::optional<QString> firstProblem() const;
@@ -127,6 +135,7 @@ private:
 
     std::optional<Confessor> m_selected;
     bool m_lawLoading = false;
+    bool m_lawReady = false;
     quint64 m_loadTicket = 0;
 
     QStringList m_chosenHours;

@@ -183,9 +183,15 @@ void ConfessionsTodayScreenState::deleteConfession(qint64 id)
         .then(this,
               [this](int deleted) {
                   // A delete that removed a row is announced, and the list follows
-                  // the announcement; a row gone already was stale on screen.
-                  if (deleted == 0)
+                  // the announcement. A row gone already (deleted elsewhere) was
+                  // stale on screen: the list is read again, and the bar says
+                  // that this delete removed nothing.
+                  if (deleted == 0) {
                       read(false);
+                      showMessage(QStringLiteral("❌ لم يتم حذف الاعتراف: لم يعد موجودًا"),
+                                  kFailure, kDefaultMessageMs);
+                      return;
+                  }
                   showMessage(QStringLiteral("✅ تم حذف الاعتراف بنجاح"), kSuccess,
                               kDefaultMessageMs);
               })

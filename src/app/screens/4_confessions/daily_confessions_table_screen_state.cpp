@@ -7,6 +7,7 @@
 #include "services/auth_service.h"
 #include "services/booking_rules.h"
 #include "services/database_service.h"
+#include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/private_file.h"
 
@@ -95,7 +96,8 @@ void DailyConfessionsTableScreenState::writeDay(
                 return;
             }
             written(path);
-            showMessage(QStringLiteral("✅ تم تحميل الملف بنجاح: ") + QDir::toNativeSeparators(path),
+            showMessage(QStringLiteral("✅ تم تحميل الملف بنجاح: ") +
+                            Bidi::path(QDir::toNativeSeparators(path)),
                         kSuccess, kShortMessageMs);
         },
         QStringLiteral("❌ خطأ: "), kShortMessageMs);

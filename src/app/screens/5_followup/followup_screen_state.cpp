@@ -59,7 +59,7 @@ QString FollowupScreenState::reminderMessage(const QString &fullName)
            QStringLiteral("\n\nافتقدتك كثيرًا حبيبي الغالي\n\n"
                           "أرجوك حاول تحجز الاعتراف في أقرب وقت\n\n"
                           "أتمنى تكون بخير وفي سلام دائم\n\n"
-                          "صلِّ من أجلي ومن أجل الكنيسة\n\n"
+                          "صلِّ من أجلي ومن أجل الكنيسة\n\n"
                           "الرب يبارك حياتك دائمًا\n");
 }
 

@@ -90,7 +90,7 @@ Item {
         function onRestoreSucceeded(safetyPath) {
             Dialogs.info("تمت استعادة النسخة الاحتياطية",
                          "تمت استعادة البيانات من النسخة المختارة.\n\n"
-                         + "البيانات السابقة محفوظة في:\n" + safetyPath
+                         + "البيانات السابقة محفوظة في:\n" + Bidi.path(safetyPath)
                          + (flowState.sessionEnded
                             ? "\n\nالحساب الحالي غير موجود في النسخة المستعادة، فسجّل الدخول من جديد."
                             : ""));
@@ -178,8 +178,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 10
                     textFormat: Text.PlainText
-                    // A path reads left to right inside the Arabic dialog.
-                    text: "\u2066" + backupDone.path + "\u2069"
+                    text: Bidi.path(backupDone.path)
                     font.pixelSize: 13
                     color: Theme.textPrimary
                     wrapMode: Text.WrapAnywhere

@@ -112,7 +112,7 @@ ScreenPage {
         id: successDialog
         objectName: "editProfileDone"
         title: "تم التحديث بنجاح"
-        message: "يجب تسجيل الخروج والدخول مرة أخرى لرؤية التعديلات الجديدة."
+        // The new name shows at once: nothing to tell beyond the title.
         buttonText: "حسناً"
         tone: page.tone
         // However it closes, the screen goes back to the settings.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Qelvora
 
-// A completed action: a tick, a title, a text and one button. `confirmed` comes
+// A completed action: a tick, a title, a text (when there is one) and one button. `confirmed` comes
 // from the button only; `closed` however the dialog was closed.
 Dialog {
     id: dialog
@@ -44,6 +44,7 @@ Dialog {
             Layout.fillWidth: true
             textFormat: Text.PlainText
             text: dialog.message
+            visible: text !== ""
             wrapMode: Text.Wrap
             font.pixelSize: 15
             color: Theme.textSecondary
