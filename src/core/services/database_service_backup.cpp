@@ -45,8 +45,7 @@ struct Handle {
 
 [[noreturn]] void failWith(sqlite3 *db, int rc)
 {
-    throw DatabaseException(
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    SqliteConnection::throwFailure(db, rc);
 }
 
 void exec(sqlite3 *db, const char *sql)
