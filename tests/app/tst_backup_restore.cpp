@@ -159,6 +159,55 @@ private slots:
         QVERIFY(!state.busy());
     }
 
+    // What the priest reads when the chosen backup is of a later version, or
+    // holds rows whose priest or confessor is missing; the data stays as it was.
+    void refusedBackupsAreSaid_data()
+    {
+        QTest::addColumn<QStringList>("spoil"); // statements run on the backup
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a later version")
+            << QStringList{QStringLiteral("PRAGMA user_version = %1")
+                               .arg(DatabaseService::kSchemaVersion + 1)}
+            << "لا يمكن استعادة الملف المختار، فهو نسخة احتياطية من إصدار أحدث من هذا التطبيق";
+        QTest::newRow("confessors without their priest")
+            << QStringList{"PRAGMA foreign_keys = OFF", "DELETE FROM priests"}
+            << "الملف المختار تالف أو ناقص، فلا يمكن استعادته";
+    }
+
+    void refusedBackupsAreSaid()
+    {
+        QFETCH(QStringList, spoil);
+        QFETCH(QString, reason);
+        QTemporaryDir out;
+        const QString backup = out.filePath("spoiled.db");
+        await(db.createBackup(backup));
+        {
+            auto file = openDirect(backup);
+            for (const QString &sql : spoil)
+                file->execute(sql);
+        }
+        await(db.insertConfessor(sampleConfessor(m_priest, "لاحق")));
+        const QString live = m_appData->databasePath();
+        QFile liveFile(live);
+        QVERIFY(liveFile.open(QIODevice::ReadOnly));
+        const QByteArray before = liveFile.readAll();
+        liveFile.close();
+        const QStringList filesBefore = filesIn(m_appData->folderPath());
+
+        BackupRestoreState state;
+        QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
+        QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
+        state.checkRestore(QUrl::fromLocalFile(backup));
+        QVERIFY(refused.wait(15000));
+
+        QCOMPARE(refused.at(0).at(0).toString(), reason);
+        QVERIFY(checked.isEmpty());
+        QVERIFY(!state.restorePending());
+        QVERIFY(liveFile.open(QIODevice::ReadOnly));
+        QCOMPARE(liveFile.readAll(), before);
+        QCOMPARE(filesIn(m_appData->folderPath()), filesBefore);
+    }
+
     // After a restore the providers read the restored register; the session goes
     // on only for a priest of the same id and e-mail in it.
     void restoreThroughTheState_data()

@@ -301,8 +301,16 @@ void TestBackup::restoreRefusesAWrongFile_data()
     QTest::newRow("a table without one of its columns") << "missingColumn"
                                                         << "العمود status في الجدول confessions";
     QTest::newRow("a database of a later version") << "newer" << "إصدار أحدث";
+    QTest::newRow("a database of a much later version") << "muchNewer" << "إصدار أحدث";
     QTest::newRow("a database without a version") << "noVersion" << "ليس نسخة احتياطية";
     QTest::newRow("a folder") << "folder" << "ليس ملفًا";
+    // Rows nobody could see once restored: refused like a damaged file.
+    QTest::newRow("confessors whose priest is missing") << "noPriest" << "تالف أو ناقص";
+    QTest::newRow("a confession whose confessor is missing") << "noConfessor" << "تالف أو ناقص";
+    QTest::newRow("a confession whose priest is missing") << "noConfessionPriest"
+                                                          << "تالف أو ناقص";
+    QTest::newRow("a spiritual law whose confessor is missing") << "noLawConfessor"
+                                                                << "تالف أو ناقص";
 }
 
 void TestBackup::restoreRefusesAWrongFile()
@@ -348,6 +356,21 @@ void TestBackup::restoreRefusesAWrongFile()
     } else if (kind == "newer") {
         makeDatabase(chosen, {QString("PRAGMA user_version = %1")
                                   .arg(DatabaseService::kSchemaVersion + 1)});
+    } else if (kind == "muchNewer") {
+        makeDatabase(chosen, {"PRAGMA user_version = 2147483647"});
+    } else if (kind == "noPriest") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF", "DELETE FROM priests"});
+    } else if (kind == "noConfessor") {
+        // The second confessor has one confession.
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF", "DELETE FROM confessors WHERE id = 2"});
+    } else if (kind == "noConfessionPriest") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF",
+                              "INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                              "confession_time, status) VALUES (1, 99, '2025-03-04', '10:00', "
+                              "'completed')"});
+    } else if (kind == "noLawConfessor") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF",
+                              "INSERT INTO spiritual_laws (confessor_id, priest_id) VALUES (99, 1)"});
     } else if (kind == "noVersion") {
         makeDatabase(chosen, {"PRAGMA user_version = 0"});
     } else if (kind == "folder") {
@@ -362,6 +385,9 @@ void TestBackup::restoreRefusesAWrongFile()
     const QString failure = failureOf(db.inspectBackup(chosen));
 
     QVERIFY2(failure.contains(reason), qPrintable(failure));
+    // A later version is named as such, in a sentence that ends so.
+    if (kind.endsWith("ewer"))
+        QVERIFY2(failure.endsWith("من إصدار أحدث من هذا التطبيق"), qPrintable(failure));
     QCOMPARE(dumpOf(app.databasePath()), rows);
     QCOMPARE(bytesOf(app.databasePath()), liveBytes);
     QCOMPARE(bytesOf(chosen), chosenBytes);

@@ -360,8 +360,8 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
             summary.userVersion =
                 int(scalarOf(copy.db, QStringLiteral("PRAGMA user_version")).toLongLong());
             if (summary.userVersion > kSchemaVersion)
-                refuse(QStringLiteral(
-                    "الملف المختار من إصدار أحدث من هذا التطبيق، فلا يمكن استعادته"));
+                refuse(QStringLiteral("لا يمكن استعادة الملف المختار، فهو نسخة احتياطية من "
+                                      "إصدار أحدث من هذا التطبيق"));
             const QString otherSchema = QStringLiteral(
                 "الملف المختار ليس نسخة احتياطية من هذا التطبيق: ينقصه %1، فلا يمكن استعادته");
             if (summary.userVersion < 1)
@@ -375,6 +375,15 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
                         refuse(otherSchema.arg(QStringLiteral("العمود %1 في الجدول %2")
                                                    .arg(column, table)));
                 }
+            }
+            // A row whose priest or confessor is missing would be seen by nobody
+            // once restored: the file is not whole.
+            try {
+                if (scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"))
+                        .toLongLong() > 0)
+                    refuse(damaged);
+            } catch (const DatabaseException &) {
+                refuse(damaged); // keys that name no table or no key column
             }
             const auto count = [&copy](const char *table) {
                 return scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM ") +
