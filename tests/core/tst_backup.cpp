@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,7 @@ private slots:
     void backupThatCannotBeWrittenChangesNothing_data();
     void backupThatCannotBeWrittenChangesNothing();
     void backupTakenAmidOtherWorkHoldsWhatCameBefore();
+    void backupRemovesTheLeftoversOfAnEarlierOneOnly();
 
     void restoreRefusesAWrongFile_data();
     void restoreRefusesAWrongFile();
@@ -287,6 +290,61 @@ void TestBackup::backupTakenAmidOtherWorkHoldsWhatCameBefore()
     QCOMPARE(copy, liveWithoutLater);
     QCOMPARE(openDirect(target)->scalar("PRAGMA integrity_check").toString(), "ok");
     Q_UNUSED(before);
+}
+
+// A backup killed half way leaves its hidden part file in the chosen folder; the
+// next backup to that folder removes such leftovers, and nothing else.
+void TestBackup::backupRemovesTheLeftoversOfAnEarlierOneOnly()
+{
+    TempAppData app;
+    fillRegister();
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    auto plant = [&out](const QString &name, QFileDevice::Permissions mode) {
+        const QString path = out.filePath(name);
+        writeBytes(path, "half a copy");
+        QVERIFY(QFile::setPermissions(path, mode));
+    };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QStringList leftovers{".confession_backup_2025_3_7_9_5.db.part.k3j9x0a",
+                                ".copy.db.part.1"};
+    for (const QString &name : leftovers)
+        plant(name, ownerOnly);
+    const QStringList lookAlikes{
+        "confession_backup.db.part.abc",    // not hidden
+        ".notes.txt.part.abc",              // not a backup's name
+        ".copy.db.part.ABC",                // not the random part's letters
+        ".copy.db.part.abc.bak",            // a longer name
+        ".qelvora.db.restore.abc",          // a restore's copy
+        ".shared.db.part.abc",              // readable by others: not made by a backup
+        ".held.db.part.abc",                // still being written by another backup
+    };
+    for (const QString &name : lookAlikes)
+        plant(name, name == ".shared.db.part.abc" ? ownerOnly | QFileDevice::ReadOther
+                                                  : ownerOnly);
+    QVERIFY(QDir(out.path()).mkdir(".folder.db.part.abc"));
+    const QString linked = elsewhere.filePath("kept.db");
+    writeBytes(linked, "someone's file");
+    QVERIFY(QFile::link(linked, out.filePath(".link.db.part.abc")));
+    // Another backup holds its part file while it writes.
+    const int held = ::open(QFile::encodeName(out.filePath(".held.db.part.abc")).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
+    const QString target = out.filePath("copy.db");
+    QCOMPARE(await(DatabaseService::instance().createBackup(target)), target);
+    ::close(held);
+
+    QStringList expected = lookAlikes;
+    expected << ".folder.db.part.abc" << ".link.db.part.abc" << "copy.db";
+    expected.sort();
+    QStringList found = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                   QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    QCOMPARE(found, expected);
+    QCOMPARE(bytesOf(linked), QByteArray("someone's file"));
+    QCOMPARE(dumpOf(target), dumpOf(app.databasePath()));
 }
 
 void TestBackup::restoreRefusesAWrongFile_data()
