@@ -46,6 +46,24 @@ QString loadFonts()
     return family;
 }
 
+// Qt's own file dialog shows two labels that Qt's Arabic translation lacks.
+class FileDialogTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *,
+                      int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return {};
+        if (qstrcmp(sourceText, "File name") == 0)
+            return QStringLiteral("اسم الملف");
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return QStringLiteral("نوع الملف");
+        return {};
+    }
+};
+
 void loadTranslations(QGuiApplication &app)
 {
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -56,6 +74,7 @@ void loadTranslations(QGuiApplication &app)
         else
             delete translator;
     }
+    QCoreApplication::installTranslator(new FileDialogTexts(&app));
 }
 } // namespace
 
