@@ -15,6 +15,7 @@
 #include "utils/app_exception.h"
 #include "utils/futures.h"
 
+#include <QDBusConnection>
 #include <QFile>
 #include <QPointer>
 #include <QPromise>
@@ -23,11 +24,34 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(QelvoraPlugin)
+
+namespace {
+// Stands in for the desktop's portal on the test's own session bus.
+class FakeFileChooser : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
+    Q_PROPERTY(uint version READ version)
+
+public:
+    uint version() const { return 4; }
+};
+
+// A portal that offers something else, but no file chooser.
+class FakeSettings : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+    Q_PROPERTY(uint version READ version)
+
+public:
+    uint version() const { return 1; }
+};
+} // namespace
 
 using namespace TestSupport;
 
@@ -678,6 +702,52 @@ private slots:
         auth.setCurrentPriest(priestNamed(6, "second@church.org"));
         QTRY_COMPARE(current->valueAs<Priest>().id, std::optional<qint64>(6));
         QCOMPARE(providers.currentPriestProvider(), current);
+    }
+
+    // ---- the file dialogs ---------------------------------------------------
+
+    // The desktop's file chooser is used only when its portal answers for one.
+    void fileChooserPortalIsFoundOnlyWhenOffered_data()
+    {
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<uint>("version");
+        QTest::newRow("a bus without a portal") << "bus" << 0u;
+        QTest::newRow("a portal without a file chooser") << "otherPortal" << 0u;
+        QTest::newRow("a portal with a file chooser") << "portal" << 4u;
+    }
+
+    void fileChooserPortalIsFoundOnlyWhenOffered()
+    {
+        QFETCH(QString, session);
+        QFETCH(uint, version);
+        if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("needs the test's own session bus (scripts/test.sh)");
+        const QString connection = QStringLiteral("fake_portal");
+        std::unique_ptr<QObject> portal;
+        if (session != "bus") {
+            QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                connection);
+            QVERIFY(bus.isConnected());
+            if (session == "portal")
+                portal = std::make_unique<FakeFileChooser>();
+            else
+                portal = std::make_unique<FakeSettings>();
+            QVERIFY(bus.registerObject("/org/freedesktop/portal/desktop", portal.get(),
+                                       QDBusConnection::ExportAllProperties));
+            QVERIFY(bus.registerService("org.freedesktop.portal.Desktop"));
+        }
+        // Asked from another thread, as the fake answers on this one.
+        QFuture<unsigned> asked =
+            QtConcurrent::run([] { return MyApp::fileChooserPortalVersion(5000); });
+        const bool answered = QTest::qWaitFor([&] { return asked.isFinished(); }, 10000);
+        if (portal) {
+            QDBusConnection bus(connection);
+            bus.unregisterService("org.freedesktop.portal.Desktop");
+            bus.unregisterObject("/org/freedesktop/portal/desktop");
+            QDBusConnection::disconnectFromBus(connection);
+        }
+        QVERIFY(answered);
+        QCOMPARE(asked.result(), version);
     }
 };
 

@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<bool>("failed");
         QTest::newRow("cancelled") << "" << false << false;
         QTest::newRow("a new file") << "new.db" << true << false;
-        QTest::newRow("a folder's name") << "folder" << false << true;
+        QTest::newRow("a folder's name") << "folder.db" << false << true;
     }
 
     void backupOutcomes()
@@ -108,7 +108,7 @@ private slots:
         QFETCH(bool, written);
         QFETCH(bool, failed);
         QTemporaryDir out;
-        QVERIFY(QDir(out.path()).mkdir("folder"));
+        QVERIFY(QDir(out.path()).mkdir("folder.db"));
         const QStringList before = filesIn(out.path());
         BackupRestoreState state;
         QSignalSpy done(&state, &BackupRestoreState::backupSucceeded);
@@ -139,6 +139,103 @@ private slots:
         }
     }
 
+    // What the save dialog can hand back, and where the backup goes. Qt's own
+    // dialog answers a typed name with "<folder>/<typed>" read as a URL without a
+    // scheme (dialogAnswer below); the view also passes the folder shown and the
+    // text of the name field. The portal's chooser answers a file URL.
+    void backupGoesWhereTheDialogSays_data()
+    {
+        QTest::addColumn<QString>("answer"); // how the dialog answers: suggested,
+                                             // typed, typedUrlOnly, portal, web
+        QTest::addColumn<QString>("name");   // the name chosen or typed; "@" is the
+                                             // other folder
+        QTest::addColumn<QString>("savedAs"); // relative to the folder; "@": the other
+                                              // folder; empty: refused
+        QTest::newRow("the suggested name") << "suggested" << "confession_backup_2025_3_7_9_5.db"
+                                            << "confession_backup_2025_3_7_9_5.db";
+        QTest::newRow("a typed Arabic name") << "typed" << "نسختي.db" << "نسختي.db";
+        QTest::newRow("a typed Arabic name without .db") << "typed" << "نسختي" << "نسختي.db";
+        QTest::newRow("a typed name in capitals") << "typed" << "COPY.DB" << "COPY.DB";
+        QTest::newRow("a typed whole path") << "typed" << "@/نسخة كاملة.db" << "@/نسخة كاملة.db";
+        QTest::newRow("a typed whole path without .db") << "typed" << "@/نسخة" << "@/نسخة.db";
+        QTest::newRow("spaces, percent and hash signs")
+            << "typed" << "نسخة 100% #1 ?.db" << "نسخة 100% #1 ?.db";
+        QTest::newRow("what looks like an escape") << "typed" << "a%41b%20c.db" << "a%41b%20c.db";
+        QTest::newRow("spaces around a typed name") << "typed" << "  نسختي.db " << "نسختي.db";
+        QTest::newRow("a name in a folder below") << "typed" << "sub/نسختي.db" << "sub/نسختي.db";
+        // Without the name field, the URL alone.
+        QTest::newRow("URL only: a typed Arabic name") << "typedUrlOnly" << "نسختي.db"
+                                                       << "نسختي.db";
+        QTest::newRow("URL only: a typed whole path") << "typedUrlOnly" << "@/كامل.db"
+                                                      << "@/كامل.db";
+        QTest::newRow("URL only: spaces and a percent sign")
+            << "typedUrlOnly" << "نسخة 100% .db" << "نسخة 100% .db";
+        QTest::newRow("the portal's file") << "portal" << "اختيار.db" << "اختيار.db";
+        QTest::newRow("the portal's file without .db") << "portal" << "اختيار" << "اختيار.db";
+        QTest::newRow("not a file of this computer") << "web" << "x.db" << "";
+    }
+
+    void backupGoesWhereTheDialogSays()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, name);
+        QFETCH(QString, savedAs);
+        QTemporaryDir out;
+        QTemporaryDir other;
+        // A folder whose own name has spaces and a percent sign.
+        const QString folder = QDir(out.path()).filePath("My Backups %41");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(QDir(folder).filePath("sub")));
+        const QString typed = QString(name).replace("@", other.path());
+        const QUrl folderUrl = QUrl::fromLocalFile(folder);
+        // Qt 6.4's own dialog: the folder's path and the typed text joined, read as a
+        // URL, with the default suffix added to its path when that has none.
+        auto dialogAnswer = [&] {
+            QUrl url(folderUrl.path() + "/" + typed);
+            if (QFileInfo(url.path()).suffix().isEmpty())
+                url.setPath(url.path() + ".db");
+            return url;
+        };
+        QUrl file;
+        QString field;
+        if (answer == "suggested") {
+            // As the view offers it: the folder's URL and the name, encoded.
+            file = QUrl(folderUrl.toString(QUrl::FullyEncoded) + "/" +
+                        QString::fromLatin1(QUrl::toPercentEncoding(name)));
+        } else if (answer == "typed") {
+            file = dialogAnswer();
+            field = typed;
+        } else if (answer == "typedUrlOnly") {
+            file = dialogAnswer();
+        } else if (answer == "portal") {
+            file = QUrl::fromLocalFile(QDir(folder).filePath(name));
+        } else {
+            file = QUrl("https://example.com/" + name);
+        }
+        const QString expected =
+            savedAs.isEmpty()
+                ? QString()
+                : (savedAs.startsWith("@") ? QString(savedAs).replace("@", other.path())
+                                           : QDir(folder).filePath(savedAs));
+
+        QCOMPARE(BackupRestoreState::savePathOf(file, folderUrl, field), expected);
+
+        BackupRestoreState state;
+        QSignalSpy done(&state, &BackupRestoreState::backupSucceeded);
+        QSignalSpy error(&state, &BackupRestoreState::backupFailed);
+        state.backupTo(file, folderUrl, field);
+        QVERIFY(QTest::qWaitFor([&] { return !done.isEmpty() || !error.isEmpty(); }, 15000));
+        if (expected.isEmpty()) {
+            QCOMPARE(error.at(0).at(0).toString(),
+                     QStringLiteral("Exception: المسار المختار ليس ملفًا على هذا الجهاز"));
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error.value(0).value(0).toString()));
+        QCOMPARE(done.at(0).at(0).toString(), QDir::toNativeSeparators(expected));
+        QVERIFY(QFileInfo(expected).isFile());
+        QCOMPARE(openDirect(expected)->scalar("SELECT count(*) FROM confessors").toLongLong(), 1);
+    }
+
     void aRefusedFileIsSaidAndNothingWaits()
     {
         QTemporaryDir out;
@@ -157,6 +254,55 @@ private slots:
         QVERIFY(!state.restorePending());
         state.confirmRestore(); // nothing to restore
         QVERIFY(!state.busy());
+    }
+
+    // What the priest reads when the chosen backup is of a later version, or
+    // holds rows whose priest or confessor is missing; the data stays as it was.
+    void refusedBackupsAreSaid_data()
+    {
+        QTest::addColumn<QStringList>("spoil"); // statements run on the backup
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a later version")
+            << QStringList{QStringLiteral("PRAGMA user_version = %1")
+                               .arg(DatabaseService::kSchemaVersion + 1)}
+            << "لا يمكن استعادة الملف المختار، فهو نسخة احتياطية من إصدار أحدث من هذا التطبيق";
+        QTest::newRow("confessors without their priest")
+            << QStringList{"PRAGMA foreign_keys = OFF", "DELETE FROM priests"}
+            << "الملف المختار تالف أو ناقص، فلا يمكن استعادته";
+    }
+
+    void refusedBackupsAreSaid()
+    {
+        QFETCH(QStringList, spoil);
+        QFETCH(QString, reason);
+        QTemporaryDir out;
+        const QString backup = out.filePath("spoiled.db");
+        await(db.createBackup(backup));
+        {
+            auto file = openDirect(backup);
+            for (const QString &sql : spoil)
+                file->execute(sql);
+        }
+        await(db.insertConfessor(sampleConfessor(m_priest, "لاحق")));
+        const QString live = m_appData->databasePath();
+        QFile liveFile(live);
+        QVERIFY(liveFile.open(QIODevice::ReadOnly));
+        const QByteArray before = liveFile.readAll();
+        liveFile.close();
+        const QStringList filesBefore = filesIn(m_appData->folderPath());
+
+        BackupRestoreState state;
+        QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
+        QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
+        state.checkRestore(QUrl::fromLocalFile(backup));
+        QVERIFY(refused.wait(15000));
+
+        QCOMPARE(refused.at(0).at(0).toString(), reason);
+        QVERIFY(checked.isEmpty());
+        QVERIFY(!state.restorePending());
+        QVERIFY(liveFile.open(QIODevice::ReadOnly));
+        QCOMPARE(liveFile.readAll(), before);
+        QCOMPARE(filesIn(m_appData->folderPath()), filesBefore);
     }
 
     // After a restore the providers read the restored register; the session goes

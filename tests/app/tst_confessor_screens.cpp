@@ -384,6 +384,40 @@ private slots:
         QTRY_COMPARE(all->valueAs<QList<Confessor>>().size(), 1);
     }
 
+    // A file that cannot grow: the red bar says in Arabic that the disk is full
+    // and nothing was saved, the form stays open, and the file is as it was.
+    void savingOnAFullFileSaysSoAndStoresNothing()
+    {
+        const QString path = m_appData->databasePath();
+        db.closeForTesting();
+        OnEveryOpen full(path, {QStringLiteral("PRAGMA max_page_count = 1")});
+        await(db.database());
+        auto bytes = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes();
+
+        AddConfessorScreenState s;
+        fillValid(s);
+        // Longer than a page: the row needs a page the file cannot have.
+        s.setProperty("notes", QString(2000, QChar(u'ن')));
+        QSignalSpy messages(&s, &ScreenState::message);
+        QSignalSpy closes(&s, &ScreenState::closeRequested);
+        s.saveConfessor();
+        QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 10000);
+
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(lastMessage(messages).text,
+                 QStringLiteral("خطأ: امتلأ القرص أو بلغ ملف قاعدة البيانات أقصى حجم له، فلم "
+                                "يُحفظ شيء. أفرغ بعض المساحة على القرص ثم أعد المحاولة."));
+        QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
+        QVERIFY(closes.isEmpty());
+        QVERIFY(!s.busy());
+        QCOMPARE(bytes(), before);
+        QCOMPARE(storedConfessors().size(), 0);
+    }
+
     void birthDateSetsTheAgeFromTheYearsAlone_data()
     {
         QTest::addColumn<DateTime>("now");

@@ -18,6 +18,8 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,6 +141,7 @@ private slots:
     void backupThatCannotBeWrittenChangesNothing_data();
     void backupThatCannotBeWrittenChangesNothing();
     void backupTakenAmidOtherWorkHoldsWhatCameBefore();
+    void backupRemovesTheLeftoversOfAnEarlierOneOnly();
 
     void restoreRefusesAWrongFile_data();
     void restoreRefusesAWrongFile();
@@ -289,6 +292,61 @@ void TestBackup::backupTakenAmidOtherWorkHoldsWhatCameBefore()
     Q_UNUSED(before);
 }
 
+// A backup killed half way leaves its hidden part file in the chosen folder; the
+// next backup to that folder removes such leftovers, and nothing else.
+void TestBackup::backupRemovesTheLeftoversOfAnEarlierOneOnly()
+{
+    TempAppData app;
+    fillRegister();
+    QTemporaryDir out;
+    QTemporaryDir elsewhere;
+    auto plant = [&out](const QString &name, QFileDevice::Permissions mode) {
+        const QString path = out.filePath(name);
+        writeBytes(path, "half a copy");
+        QVERIFY(QFile::setPermissions(path, mode));
+    };
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QStringList leftovers{".confession_backup_2025_3_7_9_5.db.part.k3j9x0a",
+                                ".copy.db.part.1"};
+    for (const QString &name : leftovers)
+        plant(name, ownerOnly);
+    const QStringList lookAlikes{
+        "confession_backup.db.part.abc",    // not hidden
+        ".notes.txt.part.abc",              // not a backup's name
+        ".copy.db.part.ABC",                // not the random part's letters
+        ".copy.db.part.abc.bak",            // a longer name
+        ".qelvora.db.restore.abc",          // a restore's copy
+        ".shared.db.part.abc",              // readable by others: not made by a backup
+        ".held.db.part.abc",                // still being written by another backup
+    };
+    for (const QString &name : lookAlikes)
+        plant(name, name == ".shared.db.part.abc" ? ownerOnly | QFileDevice::ReadOther
+                                                  : ownerOnly);
+    QVERIFY(QDir(out.path()).mkdir(".folder.db.part.abc"));
+    const QString linked = elsewhere.filePath("kept.db");
+    writeBytes(linked, "someone's file");
+    QVERIFY(QFile::link(linked, out.filePath(".link.db.part.abc")));
+    // Another backup holds its part file while it writes.
+    const int held = ::open(QFile::encodeName(out.filePath(".held.db.part.abc")).constData(),
+                            O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX), 0);
+
+    const QString target = out.filePath("copy.db");
+    QCOMPARE(await(DatabaseService::instance().createBackup(target)), target);
+    ::close(held);
+
+    QStringList expected = lookAlikes;
+    expected << ".folder.db.part.abc" << ".link.db.part.abc" << "copy.db";
+    expected.sort();
+    QStringList found = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden |
+                                                   QDir::System | QDir::NoDotAndDotDot);
+    found.sort();
+    QCOMPARE(found, expected);
+    QCOMPARE(bytesOf(linked), QByteArray("someone's file"));
+    QCOMPARE(dumpOf(target), dumpOf(app.databasePath()));
+}
+
 void TestBackup::restoreRefusesAWrongFile_data()
 {
     QTest::addColumn<QString>("kind");
@@ -301,8 +359,16 @@ void TestBackup::restoreRefusesAWrongFile_data()
     QTest::newRow("a table without one of its columns") << "missingColumn"
                                                         << "العمود status في الجدول confessions";
     QTest::newRow("a database of a later version") << "newer" << "إصدار أحدث";
+    QTest::newRow("a database of a much later version") << "muchNewer" << "إصدار أحدث";
     QTest::newRow("a database without a version") << "noVersion" << "ليس نسخة احتياطية";
     QTest::newRow("a folder") << "folder" << "ليس ملفًا";
+    // Rows nobody could see once restored: refused like a damaged file.
+    QTest::newRow("confessors whose priest is missing") << "noPriest" << "تالف أو ناقص";
+    QTest::newRow("a confession whose confessor is missing") << "noConfessor" << "تالف أو ناقص";
+    QTest::newRow("a confession whose priest is missing") << "noConfessionPriest"
+                                                          << "تالف أو ناقص";
+    QTest::newRow("a spiritual law whose confessor is missing") << "noLawConfessor"
+                                                                << "تالف أو ناقص";
 }
 
 void TestBackup::restoreRefusesAWrongFile()
@@ -348,6 +414,21 @@ void TestBackup::restoreRefusesAWrongFile()
     } else if (kind == "newer") {
         makeDatabase(chosen, {QString("PRAGMA user_version = %1")
                                   .arg(DatabaseService::kSchemaVersion + 1)});
+    } else if (kind == "muchNewer") {
+        makeDatabase(chosen, {"PRAGMA user_version = 2147483647"});
+    } else if (kind == "noPriest") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF", "DELETE FROM priests"});
+    } else if (kind == "noConfessor") {
+        // The second confessor has one confession.
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF", "DELETE FROM confessors WHERE id = 2"});
+    } else if (kind == "noConfessionPriest") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF",
+                              "INSERT INTO confessions (confessor_id, priest_id, confession_date, "
+                              "confession_time, status) VALUES (1, 99, '2025-03-04', '10:00', "
+                              "'completed')"});
+    } else if (kind == "noLawConfessor") {
+        makeDatabase(chosen, {"PRAGMA foreign_keys = OFF",
+                              "INSERT INTO spiritual_laws (confessor_id, priest_id) VALUES (99, 1)"});
     } else if (kind == "noVersion") {
         makeDatabase(chosen, {"PRAGMA user_version = 0"});
     } else if (kind == "folder") {
@@ -362,6 +443,9 @@ void TestBackup::restoreRefusesAWrongFile()
     const QString failure = failureOf(db.inspectBackup(chosen));
 
     QVERIFY2(failure.contains(reason), qPrintable(failure));
+    // A later version is named as such, in a sentence that ends so.
+    if (kind.endsWith("ewer"))
+        QVERIFY2(failure.endsWith("من إصدار أحدث من هذا التطبيق"), qPrintable(failure));
     QCOMPARE(dumpOf(app.databasePath()), rows);
     QCOMPARE(bytesOf(app.databasePath()), liveBytes);
     QCOMPARE(bytesOf(chosen), chosenBytes);

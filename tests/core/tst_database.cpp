@@ -19,6 +19,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <sqlite3.h>
+#include <unistd.h>
+
 using namespace TestSupport;
 
 namespace {
@@ -556,6 +559,113 @@ private slots:
         await(service.insertPriest(samplePriest("same@mail.com")));
         const QString error = failureOf(service.insertPriest(samplePriest("same@mail.com")));
         QCOMPARE(error, QStringLiteral("UNIQUE constraint failed: priests.email"));
+    }
+
+    // When the file or the disk fails, the caller reads in Arabic what happened
+    // and that nothing was saved; SQLite's own words go to the log line only, and
+    // the file is as it was before the write.
+    void fileFailuresAreToldInArabic_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("said");       // a part of the sentence shown
+        QTest::addColumn<QString>("sqliteSaid"); // SQLite's words, logged
+        QTest::newRow("a full file") << "full" << "امتلأ القرص" << "database or disk is full";
+        QTest::newRow("a read-only connection")
+            << "readOnly" << "للقراءة فقط" << "attempt to write a readonly database";
+        QTest::newRow("a folder where no journal can be made")
+            << "readOnlyFolder" << "للقراءة فقط" << "unable to open database file";
+        QTest::newRow("a write lock held past the wait")
+            << "locked" << "مشغول ببرنامج آخر" << "database is locked";
+    }
+
+    void fileFailuresAreToldInArabic()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, said);
+        QFETCH(QString, sqliteSaid);
+        if (fault == "readOnlyFolder" && ::geteuid() == 0)
+            QSKIP("the superuser writes into any folder");
+        TempAppData appData;
+        auto &service = DatabaseService::instance();
+        const qint64 priestId = await(service.insertPriest(samplePriest("p@mail.com")));
+        const QString path = appData.databasePath();
+        std::unique_ptr<OnEveryOpen> limit;
+        std::unique_ptr<SqliteConnection> holder;
+        if (fault == "full" || fault == "readOnly") {
+            // Settings of the connection: the application's is opened again under them.
+            service.closeForTesting();
+            limit = std::make_unique<OnEveryOpen>(
+                path, QStringList{fault == "full" ? "PRAGMA max_page_count = 1"
+                                                 : "PRAGMA query_only = 1"});
+            await(service.database());
+        } else if (fault == "readOnlyFolder") {
+            await(service.database());
+            QVERIFY(QFile::setPermissions(appData.folderPath(),
+                                          QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            SqliteConnection::setBusyTimeoutMs(50);
+            service.closeForTesting();
+            await(service.database());
+            holder = openDirect(path);
+            holder->execute("BEGIN IMMEDIATE");
+        }
+        const QByteArray before = bytesOf(path);
+        // Notes longer than a page: the row needs pages the file does not have yet.
+        Confessor confessor = sampleConfessor(priestId, QStringLiteral("مينا"));
+        confessor.additionalNotes = QString(2000, QChar(u'ن'));
+        LogCapture log;
+
+        const QString error = failureOf(service.insertConfessor(confessor));
+
+        if (holder)
+            holder->execute("ROLLBACK");
+        holder.reset();
+        SqliteConnection::setBusyTimeoutMs(5000);
+        QFile::setPermissions(appData.folderPath(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("فلم يُحفظ شيء")), qPrintable(error));
+        QVERIFY2(!error.contains(sqliteSaid), qPrintable(error));
+        QCOMPARE(log.linesStartingWith("DATABASE ERROR => ").size(), 1);
+        QVERIFY(log.linesStartingWith("DATABASE ERROR => ").first().contains(sqliteSaid));
+        QCOMPARE(bytesOf(path), before);
+        limit.reset();
+        service.closeForTesting();
+        QCOMPARE(openDirect(path)->scalar("SELECT count(*) FROM confessors").toLongLong(), 0);
+    }
+
+    // Extended codes belong to their family; every other error keeps SQLite's
+    // own message, as before.
+    void onlyFailuresOfTheFileAreReworded_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("said"); // empty: SQLite's message stays
+        QTest::newRow("write error") << SQLITE_IOERR_WRITE << "تعذرت القراءة من القرص";
+        QTest::newRow("fsync error") << SQLITE_IOERR_FSYNC << "تعذرت القراءة من القرص";
+        QTest::newRow("file moved away") << SQLITE_READONLY_DBMOVED << "للقراءة فقط";
+        QTest::newRow("journal cannot be made") << SQLITE_CANTOPEN << "للقراءة فقط";
+        QTest::newRow("busy snapshot") << SQLITE_BUSY_SNAPSHOT << "مشغول ببرنامج آخر";
+        QTest::newRow("locked table") << SQLITE_LOCKED_SHAREDCACHE << "مشغول ببرنامج آخر";
+        QTest::newRow("unique constraint") << SQLITE_CONSTRAINT_UNIQUE << "";
+        QTest::newRow("syntax") << SQLITE_ERROR << "";
+        QTest::newRow("damaged") << SQLITE_CORRUPT << "";
+    }
+
+    void onlyFailuresOfTheFileAreReworded()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, said);
+        const DatabaseException e(QStringLiteral("sqlite says"), code);
+        QCOMPARE(e.sqliteMessage(), QStringLiteral("sqlite says"));
+        QCOMPARE(e.code(), code);
+        QCOMPARE(e.isFileFailure(), !said.isEmpty());
+        if (said.isEmpty()) {
+            QCOMPARE(e.toString(), QStringLiteral("sqlite says"));
+        } else {
+            QVERIFY2(e.toString().contains(said), qPrintable(e.toString()));
+            QVERIFY(e.toString().contains(QStringLiteral("فلم يُحفظ شيء")));
+        }
+        QCOMPARE(errorText(e), e.toString());
     }
 
     // Each write names what it changed, once it has committed; a write that

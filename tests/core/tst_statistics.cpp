@@ -485,7 +485,10 @@ private slots:
         auto holder = openDirect(m_appData->databasePath());
         holder->execute("BEGIN EXCLUSIVE");
         QVERIFY(failures.wait(3000));
-        QCOMPARE(failures.first().at(0).toString(), QStringLiteral("database is locked"));
+        // Said as every screen says a file held past the wait.
+        QCOMPARE(failures.first().at(0).toString(),
+                 QStringLiteral("ملف قاعدة البيانات مشغول ببرنامج آخر ولم يتحرر في الوقت المحدد، "
+                                "فلم يُحفظ شيء. أغلق البرنامج الآخر ثم أعد المحاولة."));
         QVERIFY(stream.isActive());
         holder->execute("ROLLBACK");
         holder.reset();

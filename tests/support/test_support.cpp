@@ -13,7 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <ctime>
 
@@ -161,6 +164,60 @@ std::unique_ptr<SqliteConnection> openDirect(const QString &path)
     db->open(path);
     db->execute(QStringLiteral("PRAGMA foreign_keys = ON"));
     return db;
+}
+
+namespace {
+struct OpenHook {
+    QMutex mutex;
+    QString path; // canonical
+    QStringList statements;
+};
+OpenHook &openHook()
+{
+    static OpenHook hook;
+    return hook;
+}
+
+int runOpenHook(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    OpenHook &hook = openHook();
+    QMutexLocker lock(&hook.mutex);
+    const char *file = sqlite3_db_filename(db, "main");
+    if (hook.path.isEmpty() || !file ||
+        QFileInfo(QString::fromUtf8(file)).canonicalFilePath() != hook.path)
+        return SQLITE_OK;
+    for (const QString &sql : std::as_const(hook.statements)) {
+        const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+void (*openHookEntry())()
+{
+    return reinterpret_cast<void (*)()>(&runOpenHook);
+}
+} // namespace
+
+OnEveryOpen::OnEveryOpen(const QString &path, QStringList statements)
+{
+    OpenHook &hook = openHook();
+    {
+        QMutexLocker lock(&hook.mutex);
+        hook.path = QFileInfo(path).canonicalFilePath();
+        hook.statements = std::move(statements);
+    }
+    sqlite3_auto_extension(openHookEntry());
+}
+
+OnEveryOpen::~OnEveryOpen()
+{
+    sqlite3_cancel_auto_extension(openHookEntry());
+    OpenHook &hook = openHook();
+    QMutexLocker lock(&hook.mutex);
+    hook.path.clear();
+    hook.statements.clear();
 }
 
 } // namespace TestSupport

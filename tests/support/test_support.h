@@ -86,6 +86,18 @@ void holdDatabaseWorker(int ms = 200);
 // application stored (or writing rows behind its back).
 std::unique_ptr<SqliteConnection> openDirect(const QString &path);
 
+// Runs `statements` on every connection opened to the file at `path` while it
+// exists, the application's own included from its next open: settings SQLite
+// keeps per connection (PRAGMA max_page_count, PRAGMA query_only) then reach
+// the connection under test. One at a time.
+class OnEveryOpen {
+public:
+    OnEveryOpen(const QString &path, QStringList statements);
+    ~OnEveryOpen();
+    OnEveryOpen(const OnEveryOpen &) = delete;
+    OnEveryOpen &operator=(const OnEveryOpen &) = delete;
+};
+
 } // namespace TestSupport
 
 namespace TestSupport {

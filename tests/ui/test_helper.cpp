@@ -388,6 +388,11 @@ void TestHelper::writeFile(const QString &path, const QByteArray &bytes)
         file.write(bytes);
 }
 
+bool TestHelper::makeFolder(const QString &path) const
+{
+    return QDir().mkpath(path);
+}
+
 bool TestHelper::fileExists(const QString &path) const
 {
     return QFileInfo::exists(path);

@@ -97,6 +97,8 @@ public:
     Q_INVOKABLE QString scratchFolder() const;
     Q_INVOKABLE void writeFile(const QString &path, const QByteArray &bytes);
     Q_INVOKABLE bool fileExists(const QString &path) const;
+    // Makes a folder (and its parents); whether it is there.
+    Q_INVOKABLE bool makeFolder(const QString &path) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_appData;

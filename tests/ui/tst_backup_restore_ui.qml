@@ -55,6 +55,9 @@ Item {
 
         function cleanup() {
             TestHelper.answerNextFileDialog(null);
+            const save = findChild(frame.flow, "backupSaveDialog");
+            if (save && save.visible)
+                save.close();
             if (Dialogs.current)
                 Dialogs.current.close();
         }
@@ -107,6 +110,82 @@ Item {
             tryVerify(() => !done.visible);
         }
 
+        function popupOf(item) {
+            let popup = item;
+            while (popup.parent && popup.parent !== Overlay.overlay)
+                popup = popup.parent;
+            return popup;
+        }
+
+        function everyItem(item, visit) {
+            visit(item);
+            for (let i = 0; i < item.children.length; ++i)
+                everyItem(item.children[i], visit);
+        }
+
+        // Qt's own save dialog (no desktop chooser here), from the keyboard: a typed
+        // name or whole path is saved there, ".db" added when missing.
+        function test_typedNameInQtsOwnSaveDialog_data() {
+            return [
+                { tag: "an Arabic name without .db, Return", typed: "نسختي", key: Qt.Key_Return,
+                  inScratch: true, saved: "نسختي.db" },
+                { tag: "a whole path elsewhere, Enter", typed: "@/مسار كامل.db", key: Qt.Key_Enter,
+                  inScratch: true, saved: "@/مسار كامل.db" },
+                // In the folder the dialog opened in: Qt's dialog enables its button
+                // for a folder chosen afterwards only once the name is confirmed.
+                { tag: "spaces and signs, the save button", typed: "نسخة 100% #1", key: 0,
+                  inScratch: false, saved: "نسخة 100% #1.db" },
+            ];
+        }
+
+        function test_typedNameInQtsOwnSaveDialog(data) {
+            const folder = TestHelper.scratchFolder();
+            const elsewhere = TestHelper.databasePath().replace(/\/qelvora\.db$/, "");
+            const saveDialog = find("backupSaveDialog", frame.flow);
+            frame.flow.startBackup();
+            tryVerify(() => frame.flow.nameField !== null && frame.flow.nameField.activeFocus);
+            const field = frame.flow.nameField;
+            // The suggested name is offered, selected, so that typing replaces it.
+            compare(field.selectedText, field.text);
+            verify(field.text.startsWith("confession_backup_"), field.text);
+            const popup = popupOf(field);
+            let texts = [];
+            let box = null;
+            everyItem(popup, item => {
+                if (item.text !== undefined)
+                    texts.push(String(item.text));
+                if (!box && typeof item.standardButton === "function")
+                    box = item;
+            });
+            verify(box);
+            const save = box.standardButton(Dialog.Open);
+            compare(save.text, "حفظ");
+            verify(texts.indexOf("اسم الملف") >= 0, texts.join(" | "));
+            verify(texts.indexOf("نوع الملف") >= 0, texts.join(" | "));
+            verify(texts.indexOf("File name") < 0);
+
+            if (data.inScratch) {
+                saveDialog.currentFolder = "file://" + folder;
+                field.forceActiveFocus();
+            }
+            const shown = decodeURIComponent(String(saveDialog.currentFolder).replace("file://", ""));
+            field.text = data.typed.replace("@", elsewhere);
+            field.textEdited(); // as typing does: the dialog's save button follows it
+            const done = find("backupDoneDialog", frame.flow);
+            if (data.key)
+                keyClick(data.key);
+            else
+                mouseClick(save);
+            tryVerify(() => done.opened);
+            verify(!saveDialog.visible);
+            const expected = data.saved.startsWith("@") ? data.saved.replace("@", elsewhere)
+                                                        : shown + "/" + data.saved;
+            verify(TestHelper.fileExists(expected), expected);
+            compare(find("backupDonePath", done).Accessible.name, expected);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !done.visible);
+        }
+
         function test_cancelledSaveDialogDoesNothing() {
             const folder = TestHelper.scratchFolder();
             TestHelper.answerNextFileDialog("");
@@ -120,7 +199,8 @@ Item {
 
         function test_failedBackupShowsTheError() {
             // A folder stands where the file would go.
-            const folder = TestHelper.scratchFolder();
+            const folder = TestHelper.scratchFolder() + "/taken.db";
+            verify(TestHelper.makeFolder(folder));
             TestHelper.answerNextFileDialog(folder);
             frame.flow.startBackup();
             tryVerify(() => Dialogs.current && Dialogs.current.objectName === "infoDialog");

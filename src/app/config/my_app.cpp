@@ -4,6 +4,7 @@
 #include "utils/log.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -13,11 +14,79 @@
 #include <QQuickStyle>
 #include <QTranslator>
 
+#ifdef QELVORA_FILE_CHOOSER_PORTAL
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#endif
+
+#include <utility>
+
 namespace MyApp {
+
+namespace {
+// Set by prepare() for the QGuiApplication only, not for the programs it starts.
+bool g_portalThemeSet = false;
+
+// How long the start waits for a portal that D-Bus has to start first.
+constexpr int kPortalWaitMs = 3000;
+
+void useFileChooserPortalWhenOffered()
+{
+#ifdef QELVORA_FILE_CHOOSER_PORTAL
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME"))
+        return; // the user's own choice
+    const QString plugin = QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                           QStringLiteral("/platformthemes/libqxdgdesktopportal.so");
+    // Qt's portal theme sends every file dialog to the portal, present or not.
+    const bool offered = QFileInfo::exists(plugin) && fileChooserPortalVersion(kPortalWaitMs) > 0;
+    logLine(QStringLiteral("📂 File Chooser => ") +
+            (offered ? QStringLiteral("xdg-desktop-portal") : QStringLiteral("Qt")));
+    if (offered) {
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+        g_portalThemeSet = true;
+    }
+#endif
+}
+} // namespace
+
+unsigned fileChooserPortalVersion(int timeoutMs)
+{
+#ifdef QELVORA_FILE_CHOOSER_PORTAL
+    // Without a session bus libdbus would try to start one (dbus-launch).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") &&
+        (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/bus"))))
+        return 0;
+    const QString name = QStringLiteral("qelvora_portal_probe");
+    unsigned version = 0;
+    {
+        QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+        if (bus.isConnected()) {
+            QDBusMessage get = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.portal.Desktop"),
+                QStringLiteral("/org/freedesktop/portal/desktop"),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+            get << QStringLiteral("org.freedesktop.portal.FileChooser") << QStringLiteral("version");
+            const QDBusMessage reply = bus.call(get, QDBus::Block, timeoutMs);
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                version = qvariant_cast<QDBusVariant>(reply.arguments().constFirst())
+                              .variant()
+                              .toUInt();
+        }
+    }
+    QDBusConnection::disconnectFromBus(name);
+    return version;
+#else
+    Q_UNUSED(timeoutMs);
+    return 0;
+#endif
+}
 
 void prepare()
 {
     Clock::cacheSystemTimeZone();
+    useFileChooserPortalWhenOffered();
     // Wayland matches the window to its menu entry (and icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qelvora.Qelvora"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -46,6 +115,24 @@ QString loadFonts()
     return family;
 }
 
+// Qt's own file dialog shows two labels that Qt's Arabic translation lacks.
+class FileDialogTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *,
+                      int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return {};
+        if (qstrcmp(sourceText, "File name") == 0)
+            return QStringLiteral("اسم الملف");
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return QStringLiteral("نوع الملف");
+        return {};
+    }
+};
+
 void loadTranslations(QGuiApplication &app)
 {
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -56,11 +143,14 @@ void loadTranslations(QGuiApplication &app)
         else
             delete translator;
     }
+    QCoreApplication::installTranslator(new FileDialogTexts(&app));
 }
 } // namespace
 
 void configure(QGuiApplication &app)
 {
+    if (std::exchange(g_portalThemeSet, false))
+        qunsetenv("QT_QPA_PLATFORMTHEME");
     app.setApplicationName(QStringLiteral("Qelvora"));
     app.setApplicationDisplayName(QStringLiteral("تطبيق قلفورا"));
     app.setOrganizationName(QStringLiteral("Qelvora"));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -46,8 +48,7 @@ struct Handle {
 
 [[noreturn]] void failWith(sqlite3 *db, int rc)
 {
-    throw DatabaseException(
-        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    SqliteConnection::throwFailure(db, rc);
 }
 
 void exec(sqlite3 *db, const char *sql)
@@ -108,8 +109,9 @@ QStringList columnsOf(sqlite3 *db, const QString &table)
 }
 
 // A new empty file beside `target`, owner-only from its first byte, under a name
-// nobody else uses.
-QString createSiblingFile(const QString &target, const QString &tag)
+// nobody else uses. With `heldFd`, the file stays open there under an exclusive
+// lock, which tells a cleanup in another process that it is still being written.
+QString createSiblingFile(const QString &target, const QString &tag, int *heldFd = nullptr)
 {
     const QFileInfo info(target);
     const QString folder = info.absolutePath();
@@ -123,6 +125,10 @@ QString createSiblingFile(const QString &target, const QString &tag)
                               O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::fchmod(fd, 0600); // whatever the umask
+            if (heldFd && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                *heldFd = fd;
+                return path;
+            }
             ::close(fd);
             return path;
         }
@@ -131,6 +137,7 @@ QString createSiblingFile(const QString &target, const QString &tag)
         throw AppException(QStringLiteral("تعذرت الكتابة في المجلد ") + shownPath(folder) +
                            QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 #else
+        Q_UNUSED(heldFd); // a file being written cannot be removed there
         QFile file(path);
         if (file.exists())
             continue;
@@ -181,6 +188,41 @@ void syncFolder(const QString &folder)
 #endif
 }
 
+// The name a copy is written under before it takes the target's name:
+// ".<target name>.part.<random, base 36>". Targets end in ".db".
+const QRegularExpression kPartName(QStringLiteral("^\\..+\\.db\\.part\\.[0-9a-z]{1,13}$"));
+
+// Removes from `folder` the part files that a copy killed half way left there
+// for good: only files under that name, regular, readable by their owner only,
+// and not held by a copy still under way.
+void removeLeftoverParts(const QString &folder)
+{
+    const QStringList names = QDir(folder).entryList(
+        QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        if (!kPartName.match(name).hasMatch())
+            continue;
+        const QString path = QDir(folder).filePath(name);
+#ifdef Q_OS_UNIX
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        struct stat named {};
+        const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                          st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0600;
+        // Unlinked under the lock, and only while the name is still this file.
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(native.constData(), &named) == 0 &&
+            named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlink(native.constData());
+        ::close(fd);
+#else
+        QFile::remove(path);
+#endif
+    }
+}
+
 // Copies the database of `source` to `target` through SQLite's backup, so the copy
 // is one consistent state however the file is being written. The copy is made
 // under a temporary name beside the target, checked, and only then renamed over
@@ -190,7 +232,19 @@ void copyDatabase(sqlite3 *source, const QString &target)
     const QFileInfo info(target);
     if (info.isDir())
         throw AppException(QStringLiteral("المسار المختار مجلد: ") + shownPath(target));
-    const QString part = createSiblingFile(target, QStringLiteral("part"));
+    removeLeftoverParts(info.absolutePath());
+    int held = -1;
+    const QString part = createSiblingFile(target, QStringLiteral("part"), &held);
+    struct Release {
+        int fd;
+        ~Release()
+        {
+#ifdef Q_OS_UNIX
+            if (fd >= 0)
+                ::close(fd);
+#endif
+        }
+    } release{held};
     try {
         {
             Handle copy;
@@ -362,8 +416,8 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
             summary.userVersion =
                 int(scalarOf(copy.db, QStringLiteral("PRAGMA user_version")).toLongLong());
             if (summary.userVersion > kSchemaVersion)
-                refuse(QStringLiteral(
-                    "الملف المختار من إصدار أحدث من هذا التطبيق، فلا يمكن استعادته"));
+                refuse(QStringLiteral("لا يمكن استعادة الملف المختار، فهو نسخة احتياطية من "
+                                      "إصدار أحدث من هذا التطبيق"));
             const QString otherSchema = QStringLiteral(
                 "الملف المختار ليس نسخة احتياطية من هذا التطبيق: ينقصه %1، فلا يمكن استعادته");
             if (summary.userVersion < 1)
@@ -377,6 +431,15 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
                         refuse(otherSchema.arg(QStringLiteral("العمود %1 في الجدول %2")
                                                    .arg(column, table)));
                 }
+            }
+            // A row whose priest or confessor is missing would be seen by nobody
+            // once restored: the file is not whole.
+            try {
+                if (scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"))
+                        .toLongLong() > 0)
+                    refuse(damaged);
+            } catch (const DatabaseException &) {
+                refuse(damaged); // keys that name no table or no key column
             }
             const auto count = [&copy](const char *table) {
                 return scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM ") +

@@ -1,6 +1,7 @@
 #include "sqlite_connection.h"
 
 #include "utils/app_exception.h"
+#include "utils/log.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -76,10 +77,11 @@ void SqliteConnection::open(const QString &path, bool create)
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg =
-            db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_close(db);
-        throw DatabaseException(msg, rc);
+        struct Closer {
+            sqlite3 *db;
+            ~Closer() { sqlite3_close(db); }
+        } closer{db};
+        throwFailure(db, rc);
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, g_busyTimeoutMs);
@@ -97,9 +99,19 @@ void SqliteConnection::close()
     }
 }
 
+void SqliteConnection::throwFailure(sqlite3 *db, int rc)
+{
+    DatabaseException error(
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)), rc);
+    if (error.isFileFailure())
+        logLine(QStringLiteral("DATABASE ERROR => ") + error.sqliteMessage() +
+                QStringLiteral(" (%1)").arg(rc));
+    throw error;
+}
+
 void SqliteConnection::fail(int rc)
 {
-    throw DatabaseException(QString::fromUtf8(sqlite3_errmsg(m_db)), rc);
+    throwFailure(m_db, rc);
 }
 
 sqlite3_stmt *SqliteConnection::prepare(const QString &sql)

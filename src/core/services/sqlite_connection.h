@@ -58,6 +58,11 @@ public:
     static void setBusyTimeoutMs(int ms);
     static int busyTimeoutMs();
 
+    // Throws the DatabaseException of a call on `db` that answered `rc` (SQLite's
+    // message, or the code's own text without a connection). A failure of the
+    // file or the disk is logged in SQLite's words, which the user never reads.
+    [[noreturn]] static void throwFailure(sqlite3 *db, int rc);
+
     int userVersion();
     void setUserVersion(int version);
 

@@ -24,16 +24,24 @@ private:
     QByteArray m_utf8;
 };
 
-// SQLite's own error; its text form is SQLite's message unchanged.
+// SQLite's own error. When the file or the disk under it failed (full, read-only,
+// an I/O error, held by another program past the wait) the message is a sentence
+// in Arabic saying what happened and that nothing was saved, and SQLite's words
+// are kept for the log; any other error reads as SQLite's message unchanged.
+// The text form is the message alone.
 class DatabaseException : public AppException {
 public:
     DatabaseException(QString sqliteMessage, int code);
     int code() const { return m_code; }
+    const QString &sqliteMessage() const { return m_sqliteMessage; }
+    // The failure lies with the file or the disk, not with the statement.
+    bool isFileFailure() const;
     QString toString() const override { return message(); }
     void raise() const override { throw *this; }
     DatabaseException *clone() const override { return new DatabaseException(*this); }
 
 private:
+    QString m_sqliteMessage;
     int m_code;
 };
 

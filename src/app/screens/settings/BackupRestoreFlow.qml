@@ -102,10 +102,92 @@ Item {
         objectName: "backupSaveDialog"
         title: "حفظ النسخة الاحتياطية"
         fileMode: FileDialog.SaveFile
+        acceptLabel: "حفظ"
         nameFilters: ["قاعدة بيانات (*.db)"]
         defaultSuffix: "db"
         currentFolder: flowState.startFolder()
-        onAccepted: flowState.backupTo(selectedFile)
+        onVisibleChanged: {
+            if (visible)
+                takeNameFieldSoon.restart();
+        }
+        // Qt's own dialog hands back a typed name badly (a URL without a scheme,
+        // the folder's "%xx" decoded): its name field says exactly what was typed.
+        onAccepted: flowState.backupTo(selectedFile, currentFolder,
+                                       flow.nameField ? flow.nameField.text : "")
+    }
+
+    // The name field of Qt's own save dialog, while it is open; null when the
+    // desktop's chooser is shown instead.
+    property TextField nameField: null
+
+    // Once the dialog has laid itself out and given the focus to its list.
+    Timer {
+        id: takeNameFieldSoon
+        interval: 0
+        onTriggered: flow.takeNameField()
+    }
+
+    // Once the field's editingFinished has handed the typed name to the dialog.
+    Timer {
+        id: saveSoon
+        interval: 0
+        onTriggered: flow.saveTypedName()
+    }
+
+    function findNamed(item, name) {
+        if (!item)
+            return null;
+        if (item.objectName === name && item.visible)
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findNamed(item.children[i], name);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    function findButtonBox(item) {
+        if (!item)
+            return null;
+        if (typeof item.standardButton === "function")
+            return item;
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = findButtonBox(item.children[i]);
+            if (found)
+                return found;
+        }
+        return null;
+    }
+
+    // Return in the name field saves, as the button does; the field takes the
+    // focus, so that typing names the file.
+    function takeNameField() {
+        const field = findNamed(Overlay.overlay, "fileNameTextField") as TextField;
+        if (!field || !saveDialog.visible)
+            return;
+        if (field !== nameField) {
+            nameField = field;
+            field.accepted.connect(saveFromNameField);
+        }
+        field.forceActiveFocus();
+        field.selectAll();
+    }
+
+    function saveFromNameField() {
+        saveSoon.restart();
+    }
+
+    function saveTypedName() {
+        if (!saveDialog.visible || !nameField || nameField.text.trim().length === 0)
+            return;
+        let popup = nameField;
+        while (popup.parent && popup.parent !== Overlay.overlay)
+            popup = popup.parent;
+        const box = findButtonBox(popup);
+        const save = box ? box.standardButton(Dialog.Open) : null;
+        if (save && save.enabled)
+            save.clicked();
     }
 
     FileDialog {

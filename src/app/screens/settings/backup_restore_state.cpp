@@ -70,11 +70,59 @@ QVariant BackupRestoreState::takeTestChoice()
     return path.isEmpty() ? QVariant(QUrl()) : QVariant(QUrl::fromLocalFile(path));
 }
 
-void BackupRestoreState::backupTo(const QUrl &file)
+namespace {
+// A URL without a scheme as one text again: Qt's own dialog builds its answer
+// for a typed name from "<folder>/<name>", so that a "#" or a "?" in either
+// was taken for the start of a fragment or a query.
+QString textOf(const QUrl &url)
 {
-    if (file.isEmpty() || busy())
+    QString text = url.path(QUrl::FullyDecoded);
+    if (url.hasQuery())
+        text += QLatin1Char('?') + url.query(QUrl::FullyDecoded);
+    if (url.hasFragment())
+        text += QLatin1Char('#') + url.fragment(QUrl::FullyDecoded);
+    return text;
+}
+} // namespace
+
+QString BackupRestoreState::savePathOf(const QUrl &file, const QUrl &folder,
+                                       const QString &typedName)
+{
+    const QString folderPath = folder.isLocalFile() ? folder.toLocalFile() : QString();
+    const QString typed = typedName.trimmed();
+    QString path;
+    if (!typed.isEmpty() && (QDir::isAbsolutePath(typed) || !folderPath.isEmpty())) {
+        path = QDir(folderPath).absoluteFilePath(typed); // a whole path stays as typed
+    } else if (file.isLocalFile()) {
+        path = file.toLocalFile();
+    } else if (file.isRelative() && !file.isEmpty()) {
+        // The typed part follows the folder, which the URL may hold decoded once
+        // more than it is ("%41" read as "A").
+        const QString text = textOf(file);
+        if (!folderPath.isEmpty()) {
+            for (const QString &prefix : {folderPath, textOf(QUrl(folderPath))}) {
+                if (text.startsWith(prefix + QLatin1Char('/'))) {
+                    path = QDir(folderPath).absoluteFilePath(text.mid(prefix.size() + 1));
+                    break;
+                }
+            }
+        }
+        if (path.isEmpty() && QDir::isAbsolutePath(text))
+            path = text;
+    }
+    if (path.isEmpty())
+        return {};
+    path = QDir::cleanPath(path);
+    if (!path.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        path += QLatin1String(".db");
+    return path;
+}
+
+void BackupRestoreState::backupTo(const QUrl &file, const QUrl &folder, const QString &typedName)
+{
+    if ((file.isEmpty() && typedName.trimmed().isEmpty()) || busy())
         return; // a cancelled dialog: nothing is written, nothing is said
-    const QString path = file.toLocalFile();
+    const QString path = savePathOf(file, folder, typedName);
     setBusy(true);
     QFuture<QString> step = path.isEmpty()
                                 ? failedFuture<QString>(AppException(QStringLiteral(

@@ -36,8 +36,15 @@ public:
     // The local path of a file URL from a dialog, for display.
     Q_INVOKABLE static QString displayPath(const QUrl &file);
 
-    // Writes the backup to the chosen file.
-    Q_INVOKABLE void backupTo(const QUrl &file);
+    // Writes the backup where the save dialog says: `file` as the dialog hands it
+    // back, `folder` the folder it showed, `typedName` the text of its name field
+    // when the view could read it (Qt's own dialog).
+    Q_INVOKABLE void backupTo(const QUrl &file, const QUrl &folder = {},
+                              const QString &typedName = {});
+    // The local path of that answer, ".db" added when missing; empty when it
+    // names no file on this computer. A typed name lies in `folder`, a typed
+    // whole path stands as typed.
+    static QString savePathOf(const QUrl &file, const QUrl &folder, const QString &typedName);
     // Checks the chosen file; restoreChecked or restoreRefused follows.
     Q_INVOKABLE void checkRestore(const QUrl &file);
     // Replaces the database by the checked file.
