@@ -277,9 +277,45 @@ Item {
             verify(findChild(b, "customButtonLabel").visible);
         }
 
-        // A focused button answers Space, Return and Enter alike, once each.
+        Component {
+            id: whatsAppButton
+            WhatsAppButton { accessibleName: "إرسال" }
+        }
+        Component {
+            id: actionButton
+            ActionButton { text: "حفظ" }
+        }
+        Component {
+            id: settingsCard
+            SettingsCard { title: "حول التطبيق" }
+        }
+        Component {
+            id: qtSwitch
+            Switch { text: "التناول" }
+        }
+        Component {
+            id: qtCheckBox
+            CheckBox { text: "شماس" }
+        }
+        Component {
+            id: menuEntry
+            MenuItem { text: "تعديل" }
+        }
+
+        // A focused control answers Space, Return and Enter alike, once each:
+        // the application's buttons and cards, and Qt's own switches, boxes and
+        // menu entries.
         function test_focusedButtonsAnswerEveryPressKey_data() {
-            return [{ tag: "button", component: busyButton }, { tag: "icon", component: iconButton }];
+            return [
+                { tag: "button", component: busyButton },
+                { tag: "icon", component: iconButton },
+                { tag: "whatsapp", component: whatsAppButton },
+                { tag: "action", component: actionButton },
+                { tag: "settings card", component: settingsCard },
+                { tag: "switch", component: qtSwitch, signalName: "toggled" },
+                { tag: "check box", component: qtCheckBox, signalName: "toggled" },
+                { tag: "menu entry", component: menuEntry, signalName: "triggered" },
+            ];
         }
 
         function test_focusedButtonsAnswerEveryPressKey(data) {
@@ -287,19 +323,58 @@ Item {
             if (b.loading !== undefined)
                 b.loading = false;
             spy.target = b;
-            spy.signalName = "activated";
+            spy.signalName = data.signalName || "activated";
             b.forceActiveFocus();
             verify(b.activeFocus);
             keyClick(Qt.Key_Space);
+            compare(spy.count, 1);
             keyClick(Qt.Key_Return);
+            compare(spy.count, 2);
             keyClick(Qt.Key_Enter);
             compare(spy.count, 3);
+            if (b.checked !== undefined && data.signalName === "toggled")
+                verify(b.checked, "three presses leave it on");
             if (b.loading === undefined)
                 return;
             b.loading = true; // a busy button takes no press from the keyboard either
             keyClick(Qt.Key_Return);
             compare(spy.count, 3);
         }
+
+        Component {
+            id: cardAroundControls
+            AbstractButton {
+                property alias inner: inner
+                property alias field: field
+                width: 400
+                height: 200
+                contentItem: Column {
+                    IconButton { id: inner; iconName: "more_vert"; accessibleName: "عرض القائمة" }
+                    TextField { id: field; width: 200 }
+                }
+            }
+        }
+
+        // Return presses only the focused control: not the card around a
+        // button, and not the card around a text field, which keeps Return.
+        function test_returnPressesOnlyTheFocusedControl() {
+            const card = createTemporaryObject(cardAroundControls, root);
+            const clicks = createTemporaryObject(signalSpy, root, { target: card, signalName: "clicked" });
+            const accepted = createTemporaryObject(signalSpy, root,
+                                                   { target: card.field, signalName: "accepted" });
+            spy.target = card.inner;
+            spy.signalName = "activated";
+            card.inner.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(spy.count, 1);
+            compare(clicks.count, 0);
+            card.field.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(accepted.count, 1);
+            compare(clicks.count, 0);
+            compare(spy.count, 1);
+        }
+        Component { id: signalSpy; SignalSpy {} }
 
         function answerOf(closeAction) {
             const host = createTemporaryObject(frame, root);

@@ -2,6 +2,7 @@
 
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "widgets/common/key_activation.h"
 
 #include <QDirIterator>
 #include <QFont>
@@ -74,6 +75,8 @@ void configure(QGuiApplication &app)
     QFont font(loadFonts());
     font.setPixelSize(14);
     app.setFont(font);
+
+    KeyActivation::install(app);
 }
 
 void configureEngine(QQmlEngine &engine)

@@ -8,7 +8,8 @@ class QQmlEngine;
 namespace MyApp {
 // Before the QGuiApplication exists.
 void prepare();
-// After it exists, before any QML is loaded.
+// After it exists, before any QML is loaded: also Return and Enter on focused
+// buttons.
 void configure(QGuiApplication &app);
 // Import path of the application's QML module.
 void configureEngine(QQmlEngine &engine);

@@ -250,6 +250,8 @@ ScreenPage {
 
             background: Card {
                 color: card.down ? Theme.primaryPressed : "white"
+                border.width: card.visualFocus ? 2 : 0
+                border.color: Theme.primary
             }
 
             contentItem: RowLayout { // qmllint disable deferred-property-id

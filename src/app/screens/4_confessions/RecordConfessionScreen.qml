@@ -431,8 +431,6 @@ ScreenPage {
                         Accessible.name: screenState.timeText
                         Accessible.onPressAction: page.pickTime()
                         onClicked: page.pickTime()
-                        Keys.onReturnPressed: page.pickTime()
-                        Keys.onEnterPressed: page.pickTime()
                         background: Rectangle {
                             radius: 8
                             color: timeBox.down ? Theme.primaryPale : "white"
@@ -517,8 +515,6 @@ ScreenPage {
                             Accessible.onPressAction: screenState.toggleQuickNote(modelData)
                             Accessible.onToggleAction: screenState.toggleQuickNote(modelData)
                             onClicked: screenState.toggleQuickNote(modelData)
-                            Keys.onReturnPressed: screenState.toggleQuickNote(modelData)
-                            Keys.onEnterPressed: screenState.toggleQuickNote(modelData)
                             background: Rectangle {
                                 radius: height / 2
                                 color: chip.selected ? Theme.primary : Theme.greyBorder

@@ -152,8 +152,6 @@ ScreenPage {
             text: "متابعة"
             Accessible.name: "متابعة"
             onActivated: screenState.continueToForm()
-            Keys.onReturnPressed: screenState.continueToForm()
-            Keys.onEnterPressed: screenState.continueToForm()
         }
     }
 
@@ -182,8 +180,6 @@ ScreenPage {
             Accessible.name: tileRoot.fullName
             Accessible.onPressAction: tileRoot.picked()
             onClicked: tileRoot.picked()
-            Keys.onReturnPressed: tileRoot.picked()
-            Keys.onEnterPressed: tileRoot.picked()
             onActiveFocusChanged: if (activeFocus) tileRoot.focusedInside()
 
             background: Rectangle {

@@ -234,8 +234,6 @@ Item {
             }
         }
         onClicked: triggered()
-        Keys.onReturnPressed: triggered()
-        Keys.onEnterPressed: triggered()
         Accessible.name: text
         Accessible.onPressAction: triggered()
     }

@@ -99,8 +99,6 @@ Dialog {
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 onClicked: dialog.choosingYear = !dialog.choosingYear
-                Keys.onReturnPressed: dialog.choosingYear = !dialog.choosingYear
-                Keys.onEnterPressed: dialog.choosingYear = !dialog.choosingYear
                 Accessible.name: "اختيار السنة"
             }
             Item { Layout.fillWidth: true }
@@ -253,8 +251,6 @@ Dialog {
             flat: true
             font.weight: Font.DemiBold
             onClicked: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
         }
         Button {
             objectName: "datePickerOk"
@@ -263,8 +259,6 @@ Dialog {
             font.weight: Font.DemiBold
             function accept() { dialog.accepted_ = true; dialog.close(); }
             onClicked: accept()
-            Keys.onReturnPressed: accept()
-            Keys.onEnterPressed: accept()
         }
         Item { implicitWidth: 8 }
     }
