@@ -111,10 +111,18 @@ QVariantMap TestHelper::accessibleOf(QObject *item)
     QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     if (!iface)
         return {};
+    // The text as a reader takes it: the value, and the characters through the
+    // text interface (what it reads word by word, or copies out).
+    QAccessibleTextInterface *text = iface->textInterface();
     return {{QStringLiteral("name"), iface->text(QAccessible::Name)},
             {QStringLiteral("description"), iface->text(QAccessible::Description)},
             {QStringLiteral("passwordText"), bool(iface->state().passwordEdit)},
-            {QStringLiteral("editable"), iface->role() == QAccessible::EditableText}};
+            {QStringLiteral("editable"), iface->role() == QAccessible::EditableText},
+            {QStringLiteral("role"), int(iface->role())},
+            {QStringLiteral("value"), iface->text(QAccessible::Value)},
+            {QStringLiteral("characters"),
+             text ? text->text(0, text->characterCount()) : QString()},
+            {QStringLiteral("characterCount"), text ? text->characterCount() : 0}};
 }
 
 QVariantMap TestHelper::colourProperties(QObject *object) const

@@ -75,7 +75,7 @@ public:
     // Turns the accessibility layer on or off, as a screen reader connecting does.
     Q_INVOKABLE void setAccessibilityActive(bool active);
     // What a screen reader is told about an item: { name, description,
-    // passwordText, editable }.
+    // passwordText, editable, role, value, characters, characterCount }.
     Q_INVOKABLE QVariantMap accessibleOf(QObject *item);
 
     // The addresses the QML engines asked the network for since the last clear.

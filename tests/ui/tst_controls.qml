@@ -151,7 +151,9 @@ Item {
 
         // What a screen reader announces: the label, for a hidden password too (Qt
         // drops the name of anything marked as a password edit), while the field
-        // still counts as a password text whenever its text is hidden.
+        // still counts as a password text whenever its text is hidden. A hidden
+        // text is never given out (its value, its characters one by one); a text
+        // shown on screen is read as usual.
         function test_passwordFieldsAreAnnouncedWithTheirLabel() {
             const before = createTemporaryObject(passwordForm, root);
             TestHelper.setAccessibilityActive(true); // a screen reader connects
@@ -162,19 +164,34 @@ Item {
                     compare(a.name, "كلمة المرور");
                     verify(a.editable);
                     verify(a.passwordText);
+                    compare(a.value, "");
+                    compare(a.characters, "");
+                    compare(a.characterCount, 0);
                     a = TestHelper.accessibleOf(f.plain.input);
                     compare(a.name, "البريد الإلكتروني");
                     verify(!a.passwordText);
+                    f.plain.input.text = "marcos@church.org";
+                    compare(TestHelper.accessibleOf(f.plain.input).value, "marcos@church.org");
 
                     // The eye shows the text, then hides it again.
                     f.secret.obscure = false;
                     a = TestHelper.accessibleOf(f.secret.input);
                     compare(a.name, "كلمة المرور");
                     verify(!a.passwordText);
+                    compare(a.value, "Abcdef1!");
                     f.secret.obscure = true;
                     a = TestHelper.accessibleOf(f.secret.input);
                     compare(a.name, "كلمة المرور");
+                    verify(a.editable);
                     verify(a.passwordText);
+                    compare(a.value, "");
+                    compare(a.characters, "");
+                    // Typed while hidden: still nothing.
+                    f.secret.input.forceActiveFocus();
+                    keyClick("x");
+                    compare(f.secret.input.text, "Abcdef1!x");
+                    compare(TestHelper.accessibleOf(f.secret.input).value, "");
+                    compare(TestHelper.accessibleOf(f.secret.input).characters, "");
                 }
             } finally {
                 TestHelper.setAccessibilityActive(false);

@@ -2,6 +2,7 @@
 
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "widgets/common/hidden_text_accessibility.h"
 #include "widgets/common/key_activation.h"
 
 #include <QDirIterator>
@@ -77,6 +78,7 @@ void configure(QGuiApplication &app)
     app.setFont(font);
 
     KeyActivation::install(app);
+    HiddenTextAccessibility::install();
 }
 
 void configureEngine(QQmlEngine &engine)

@@ -9,7 +9,7 @@ namespace MyApp {
 // Before the QGuiApplication exists.
 void prepare();
 // After it exists, before any QML is loaded: also Return and Enter on focused
-// buttons.
+// buttons, and hidden passwords kept from the accessibility layer.
 void configure(QGuiApplication &app);
 // Import path of the application's QML module.
 void configureEngine(QQmlEngine &engine);
