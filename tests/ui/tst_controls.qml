@@ -393,6 +393,72 @@ Item {
         }
         Component { id: signalSpy; SignalSpy {} }
 
+        Component {
+            id: barFrame
+            Item {
+                width: root.width
+                height: root.height
+                MessageBarHost { objectName: "host" }
+            }
+        }
+
+        // A failure stays long enough to read its reason: its own duration and
+        // about 60 ms a character; other messages keep theirs.
+        function test_messageBarStaysLongEnoughToRead_data() {
+            const reason = "تعذر حفظ الاعتراف لأن الملف مقفل من برنامج آخر؛ أغلق البرنامج الآخر ثم حاول مرة أخرى، ولم يُحفظ شيء من التغييرات الأخيرة بعد. راجع";
+            return [
+                { tag: "long failure", text: reason, color: MessageBar.failureColor, given: 3000,
+                  least: 3000 + reason.length * 50, most: 3000 + reason.length * 70 },
+                { tag: "short failure", text: "خطأ", color: MessageBar.failureColor, given: 4000,
+                  least: 4000 + 3 * 50, most: 4000 + 3 * 70 },
+                { tag: "failure from a state", text: reason, color: "#F44336", given: 4000,
+                  least: 4000 + reason.length * 50, most: 4000 + reason.length * 70 },
+                { tag: "long success", text: reason, color: MessageBar.successColor, given: 4000,
+                  least: 4000, most: 4000 },
+                { tag: "warning", text: reason, color: MessageBar.warningColor, given: 3000,
+                  least: 3000, most: 3000 },
+            ];
+        }
+
+        function test_messageBarStaysLongEnoughToRead(data) {
+            verify(data.text.length === 130 || data.text.length === 3);
+            const frame = createTemporaryObject(barFrame, root);
+            const timer = findChild(frame, "messageBarTimer");
+            MessageBar.show(data.text, data.color, data.given);
+            verify(MessageBar.durationMs >= data.least && MessageBar.durationMs <= data.most,
+                   "stays " + MessageBar.durationMs + " ms");
+            compare(timer.interval, MessageBar.durationMs);
+            verify(timer.running);
+            MessageBar.hide();
+        }
+
+        // A click on the bar or Escape closes it; a dialog open above keeps
+        // Escape for itself.
+        function test_messageBarClosesOnClickOrEscape() {
+            const frame = createTemporaryObject(barFrame, root);
+            const bar = findChild(frame, "host");
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            tryVerify(() => bar.height > 20);
+            mouseClick(bar);
+            verify(!MessageBar.shown);
+
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            keyClick(Qt.Key_Escape);
+            verify(!MessageBar.shown);
+
+            Dialogs.host = frame;
+            let answer = "none";
+            const d = Dialogs.confirm({ title: "تأكيد", message: "؟" }, function(yes) { answer = yes; });
+            tryCompare(d, "opened", true);
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => answer !== "none");
+            compare(answer, false);
+            verify(MessageBar.shown, "the dialog took Escape");
+            keyClick(Qt.Key_Escape);
+            verify(!MessageBar.shown);
+        }
+
         function answerOf(closeAction) {
             const host = createTemporaryObject(frame, root);
             Dialogs.host = host;
