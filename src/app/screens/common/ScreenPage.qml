@@ -43,6 +43,7 @@ Page {
     // Off the stack (closed, replaced or cleared): answers to its requests are
     // dropped from now on, even before the page is destroyed.
     StackView.onRemoved: {
+        Dialogs.dismissFor(page);
         if (page.screenState)
             page.screenState.screenClosed();
     }
