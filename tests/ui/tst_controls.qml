@@ -230,6 +230,14 @@ Item {
                   kept: "قديم", message: "«ملاحظات» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
                 { tag: "exactly the limit", into: "line", typed: "12345678", kept: "12345678",
                   message: "" },
+                // A direction override in a pasted name would turn around what is
+                // drawn after it; a line drops it and the isolates, notes keep them.
+                { tag: "override pasted into a name", into: "line", typed: "مينا\u202E 01",
+                  kept: "مينا 01", message: "" },
+                { tag: "isolates pasted into a name", into: "line", typed: "\u2067مينا\u2069",
+                  kept: "مينا", message: "" },
+                { tag: "notes keep an override", into: "lines", typed: "أ\u202Eب", kept: "أ\u202Eب",
+                  message: "" },
             ];
         }
 
