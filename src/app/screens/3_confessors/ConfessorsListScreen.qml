@@ -75,6 +75,8 @@ ScreenPage {
             Layout.margins: 16
             label: "بحث"
             hint: "ابحث عن معترف..."
+            // What is searched for is a name (or a number, shorter still).
+            maxLength: TextRules.nameMax
             prefixIcon: "search"
             onChanged: (t) => screenState.searchQuery = t
         }

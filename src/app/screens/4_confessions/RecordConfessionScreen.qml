@@ -163,6 +163,20 @@ ScreenPage {
             rightPadding: 16
             Accessible.name: codeBox.label
             onActivated: codeBox.chosen(currentValue)
+            // The choice as plain text: the box carries the name, and this reads as
+            // what is chosen (a text field here would be a nameless input).
+            contentItem: Label {
+                text: combo.displayText
+                textFormat: Text.PlainText
+                font: combo.font
+                color: Theme.textPrimary
+                padding: 6
+                leftPadding: combo.mirrored ? 0 : 12
+                rightPadding: combo.mirrored ? 12 : 0
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
             background: Rectangle {
                 implicitHeight: 48
                 radius: 8
@@ -222,6 +236,8 @@ ScreenPage {
                     objectName: "pickerSearch"
                     label: "بحث"
                     hint: "ابحث بالاسم أو رقم الهاتف"
+                    // What is searched for is a name (or a number, shorter still).
+                    maxLength: TextRules.nameMax
                     prefixIcon: "search"
                     onChanged: (t) => screenState.searchText = t
                 }

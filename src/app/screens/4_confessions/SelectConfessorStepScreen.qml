@@ -39,6 +39,8 @@ ScreenPage {
             Layout.rightMargin: 16
             label: "بحث"
             hint: "بحث بالاسم أو رقم الهاتف"
+            // What is searched for is a name (or a number, shorter still).
+            maxLength: TextRules.nameMax
             prefixIcon: "search"
             onChanged: (t) => screenState.searchText = t
         }

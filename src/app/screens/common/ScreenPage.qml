@@ -16,6 +16,11 @@ Page {
     // The screen's state; null for a page without one.
     property ScreenState screenState: null
 
+    // A screen reader announces the page by the title of its bar (a page
+    // without one sets its heading as its title).
+    title: (page.header as AppBar)?.title ?? ""
+    Accessible.name: title
+
     Connections {
         target: page.screenState
 
