@@ -233,6 +233,9 @@ Item {
                   },
                   count: "navigation" },
 
+                { tag: "record picker row", route: "/confessions/record", args: "day",
+                  control: "pickerTile",
+                  effect: () => () => tc.state("recordConfessionState").confessorId === tc.mina ? 1 : 0 },
                 { tag: "record time", route: "/confessions/record", args: "record",
                   control: "timeBox", count: "dialog" },
                 { tag: "record quick note", route: "/confessions/record", args: "record",

@@ -251,17 +251,14 @@ ScreenPage {
                     spacing: 8
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { }
-                    // The list is one stop of Tab; the arrows move through it and
-                    // Enter or Space picks.
+                    // The list is one stop of Tab, on its current row; the arrows
+                    // move through the rows and a row is pressed like any button.
                     activeFocusOnTab: true
                     keyNavigationEnabled: true
                     highlightFollowsCurrentItem: false
                     currentIndex: 0
                     Accessible.role: Accessible.List
                     Accessible.name: "ابحث بالاسم أو رقم الهاتف"
-                    Keys.onReturnPressed: screenState.pickRow(currentIndex)
-                    Keys.onEnterPressed: screenState.pickRow(currentIndex)
-                    Keys.onSpacePressed: screenState.pickRow(currentIndex)
                     // qmllint disable unqualified
                     delegate: AbstractButton {
                         id: tile
@@ -275,6 +272,7 @@ ScreenPage {
                         readonly property bool keyed: pickerList.activeFocus && ListView.isCurrentItem
                         width: ListView.view.width
                         implicitHeight: 64
+                        focus: ListView.isCurrentItem
                         focusPolicy: Qt.NoFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: fullName
