@@ -129,6 +129,16 @@ QVariantMap TestHelper::accessibleOf(QObject *item)
             {QStringLiteral("characterCount"), text ? text->characterCount() : 0}};
 }
 
+bool TestHelper::pressAccessibly(QObject *item)
+{
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
 QStringList TestHelper::namelessAccessibles(QObject *root)
 {
     // Roles a reader announces by their name; a label is its own text, and a

@@ -77,6 +77,9 @@ public:
     // What a screen reader is told about an item: { name, description,
     // passwordText, editable, role, value, characters, characterCount }.
     Q_INVOKABLE QVariantMap accessibleOf(QObject *item);
+    // Presses `item` as a screen reader does (the press action of its accessible
+    // interface); false when it offers none.
+    Q_INVOKABLE bool pressAccessibly(QObject *item);
     // What a screen reader finds below `root` (shown, not ignored) that it would
     // announce without a name: a control, a field, a list, a page or a dialog;
     // each as "Role Class objectName". Accessibility must have been switched on

@@ -331,12 +331,13 @@ Item {
         // the application's buttons and cards, and Qt's own switches, boxes and
         // menu entries.
         function test_focusedButtonsAnswerEveryPressKey_data() {
+            // The application's own controls also take a screen reader's press once.
             return [
-                { tag: "button", component: busyButton },
-                { tag: "icon", component: iconButton },
-                { tag: "whatsapp", component: whatsAppButton },
-                { tag: "action", component: actionButton },
-                { tag: "settings card", component: settingsCard },
+                { tag: "button", component: busyButton, reader: true },
+                { tag: "icon", component: iconButton, reader: true },
+                { tag: "whatsapp", component: whatsAppButton, reader: true },
+                { tag: "action", component: actionButton, reader: true },
+                { tag: "settings card", component: settingsCard, reader: true },
                 { tag: "switch", component: qtSwitch, signalName: "toggled" },
                 { tag: "check box", component: qtCheckBox, signalName: "toggled" },
                 { tag: "menu entry", component: menuEntry, signalName: "triggered" },
@@ -359,11 +360,26 @@ Item {
             compare(spy.count, 3);
             if (b.checked !== undefined && data.signalName === "toggled")
                 verify(b.checked, "three presses leave it on");
+            spy.clear();
+            if (data.reader) {
+                TestHelper.setAccessibilityActive(true);
+                try {
+                    verify(TestHelper.pressAccessibly(b), "offers a press");
+                    compare(spy.count, 1);
+                } finally {
+                    TestHelper.setAccessibilityActive(false);
+                }
+                spy.clear();
+            }
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Return); // and once more each from the keyboard
+            compare(spy.count, 3);
+            spy.clear();
             if (b.loading === undefined)
                 return;
             b.loading = true; // a busy button takes no press from the keyboard either
             keyClick(Qt.Key_Return);
-            compare(spy.count, 3);
+            compare(spy.count, 0);
         }
 
         Component {

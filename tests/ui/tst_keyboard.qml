@@ -5,9 +5,10 @@ import Qelvora
 import QelvoraTest
 
 // Every control a person activates, on every screen, focused and pressed with
-// Return once: what it does happens exactly once (a screen opened or closed, a
-// dialog or menu shown, a choice made or undone, a row written, a message
-// shown, a link opened), never twice and never not at all.
+// Return once, or pressed once by a screen reader: what it does happens exactly
+// once (a screen opened or closed, a dialog or menu shown, a choice made or
+// undone, a row written, a message shown, a link opened), never twice and never
+// not at all.
 Item {
     id: root
     width: 1280
@@ -69,6 +70,7 @@ Item {
         }
 
         function cleanup() {
+            TestHelper.setAccessibilityActive(false);
             if (Dialogs.current)
                 Dialogs.current.close();
             TestHelper.setNow("");
@@ -168,7 +170,7 @@ Item {
                 { tag: "register add", route: "/confessors", control: "confessorsAddButton",
                   count: "navigation" },
                 { tag: "register workbook", route: "/confessors", control: "confessorsDownloadExcel",
-                  count: "message" },
+                  prepare: () => tc.shown("confessorCard"), count: "message" },
                 { tag: "back", route: "/confessors", below: "/dashboard", control: "appBarBack",
                   count: "navigation" },
 
@@ -200,7 +202,7 @@ Item {
                   effect: () => () => tc.state("spiritualLawState").chosenHours.length },
                 { tag: "law switch", route: "/spiritual-law", control: "lawFast",
                   prepare: () => tc.pickLawConfessor(),
-                  effect: (c) => () => c.checked ? 1 : 0 },
+                  effect: () => () => tc.state("spiritualLawState").fastWedFri ? 1 : 0 },
                 { tag: "law save", route: "/spiritual-law", control: "lawSave",
                   prepare: () => tc.pickLawConfessor(), effect: () => tc.rows("spiritual_laws") },
                 { tag: "law send", route: "/spiritual-law", control: "lawSend",
@@ -313,7 +315,14 @@ Item {
             tryVerify(() => s.hasSelection && !s.lawLoading);
         }
 
-        function test_returnActivatesOnce(data) {
+        function test_returnActivatesOnce(data) { activateOnce(data, false); }
+
+        // A screen reader's press (the accessible press action) does the same,
+        // once: on Qt's own switches, boxes and menu entries too.
+        function test_aReaderPressActivatesOnce_data() { return test_returnActivatesOnce_data(); }
+        function test_aReaderPressActivatesOnce(data) { activateOnce(data, true); }
+
+        function activateOnce(data, byReader) {
             if (data.loggedOut) {
                 TestHelper.resetAll();
                 TestHelper.addPriest("القس مرقس", "marcos@church.org", "Abcdef1!");
@@ -339,9 +348,15 @@ Item {
             for (const key in counters)
                 others[key] = counters[key]();
 
-            control.forceActiveFocus();
-            verify(control.activeFocus, data.control + " takes the keyboard");
-            keyClick(Qt.Key_Return);
+            if (byReader) {
+                // A reader connects to the screen as it is.
+                TestHelper.setAccessibilityActive(true);
+                verify(TestHelper.pressAccessibly(control), data.control + " offers a reader no press");
+            } else {
+                control.forceActiveFocus();
+                verify(control.activeFocus, data.control + " takes the keyboard");
+                keyClick(Qt.Key_Return);
+            }
 
             tryVerify(() => count() - before >= 1, 5000,
                       data.control + " did nothing; the bar says: " + MessageBar.text);

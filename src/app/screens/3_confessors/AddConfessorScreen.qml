@@ -341,6 +341,10 @@ ScreenPage {
                     objectName: "confessorIsDeacon"
                     checked: screenState.isDeacon
                     Accessible.name: "هل هو شماس؟"
+                    // A reader's press flips it as a click does (Qt's own
+                    // leaves `toggled` out, and the state with it).
+                    Accessible.onPressAction: { toggle(); toggled(); }
+                    Accessible.onToggleAction: { toggle(); toggled(); }
                     onToggled: screenState.isDeacon = checked
                 }
             }

@@ -177,6 +177,8 @@ ScreenPage {
 
         MenuItem {
             objectName: "confessorMenuEdit"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "تعديل"
             contentItem: RowLayout {
                 spacing: 12
@@ -187,6 +189,8 @@ ScreenPage {
         }
         MenuItem {
             objectName: "confessorMenuDelete"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "حذف"
             contentItem: RowLayout {
                 spacing: 12

@@ -402,6 +402,10 @@ ScreenPage {
         Layout.fillWidth: true
         font.pixelSize: 15
         Accessible.name: text
+        // A reader's press flips it as a click does: Qt's own sets `checked`
+        // without `toggled`, and the screen's state would never hear of it.
+        Accessible.onPressAction: { toggle(); toggled(); }
+        Accessible.onToggleAction: { toggle(); toggled(); }
     }
 
     // A selectable hour: tinted and ticked while chosen.

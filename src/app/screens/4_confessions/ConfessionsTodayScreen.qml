@@ -183,6 +183,8 @@ ScreenPage {
 
         MenuItem {
             objectName: "confessionMenuEdit"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "تعديل"
             Accessible.name: "تعديل"
             contentItem: RowLayout {
@@ -194,6 +196,8 @@ ScreenPage {
         }
         MenuItem {
             objectName: "confessionMenuDelete"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "حذف"
             Accessible.name: "حذف"
             contentItem: RowLayout {
