@@ -211,6 +211,10 @@ private slots:
         QTest::newRow("a name of one override") << "fullName" << QString(rlo) << ""
                                                 << ""
                                                 << "الاسم مطلوب";
+        QTest::newRow("an override pasted inside the name")
+            << "fullName" << "مينا" + QString(rlo) + " بطرس" << "full_name"
+            << "مينا بطرس"
+            << "";
         QTest::newRow("NUL inside the name") << "fullName"
                                              << "مي" + QString(nul) + "نا"
                                              << "full_name"

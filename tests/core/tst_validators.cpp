@@ -240,7 +240,7 @@ private slots:
                                << "";
         QTest::newRow("zero-width spaces only")
             << zwsp + zwsp << true << zwsp + zwsp << zwsp + zwsp;
-        QTest::newRow("right-to-left override only") << rlo << true << rlo << rlo;
+        QTest::newRow("right-to-left override only") << rlo << true << "" << rlo;
         QTest::newRow("spaces, no-break space and a tag")
             << " \u00A0 " + tag << true << " \u00A0 " + tag << " \u00A0 " + tag;
         QTest::newRow("NUL inside a name") << "مر" + nul + "قس" << false << "مرقس"
@@ -255,6 +255,15 @@ private slots:
                                                  << "أ\nبج";
         QTest::newRow("letters with a joiner stay") << "مي\u200Dنا" << false << "مي\u200Dنا"
                                                     << "مي\u200Dنا";
+        // A direction control in a name would turn the text drawn after it
+        // around: a line drops embeddings, overrides and isolates, notes keep them.
+        QTest::newRow("override inside a name")
+            << "مينا" + rlo + " 0101" << false << "مينا 0101" << "مينا" + rlo + " 0101";
+        QTest::newRow("every embedding, override and isolate")
+            << "\u202A\u202B\u202C\u202Dأ\u2066\u2067\u2068\u2069ب" << false << "أب"
+            << "\u202A\u202B\u202C\u202Dأ\u2066\u2067\u2068\u2069ب";
+        QTest::newRow("direction marks stay") << "أ\u200E\u200Fب" << false << "أ\u200E\u200Fب"
+                                              << "أ\u200E\u200Fب";
     }
 
     void typedTextIsCleaned()

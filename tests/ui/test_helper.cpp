@@ -22,12 +22,16 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QMetaProperty>
 #include <QMutex>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QSet>
+
+#include <functional>
 
 using namespace TestSupport;
 
@@ -111,10 +115,65 @@ QVariantMap TestHelper::accessibleOf(QObject *item)
     QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     if (!iface)
         return {};
+    // The text as a reader takes it: the value, and the characters through the
+    // text interface (what it reads word by word, or copies out).
+    QAccessibleTextInterface *text = iface->textInterface();
     return {{QStringLiteral("name"), iface->text(QAccessible::Name)},
             {QStringLiteral("description"), iface->text(QAccessible::Description)},
             {QStringLiteral("passwordText"), bool(iface->state().passwordEdit)},
-            {QStringLiteral("editable"), iface->role() == QAccessible::EditableText}};
+            {QStringLiteral("editable"), iface->role() == QAccessible::EditableText},
+            {QStringLiteral("role"), int(iface->role())},
+            {QStringLiteral("value"), iface->text(QAccessible::Value)},
+            {QStringLiteral("characters"),
+             text ? text->text(0, text->characterCount()) : QString()},
+            {QStringLiteral("characterCount"), text ? text->characterCount() : 0}};
+}
+
+bool TestHelper::pressAccessibly(QObject *item)
+{
+    QAccessibleInterface *iface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(QAccessibleActionInterface::pressAction()))
+        return false;
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    return true;
+}
+
+QStringList TestHelper::namelessAccessibles(QObject *root)
+{
+    // Roles a reader announces by their name; a label is its own text, and a
+    // pane, a tool bar or a scroll bar is only a frame.
+    static const QSet<QAccessible::Role> named = {
+        QAccessible::Button,   QAccessible::CheckBox, QAccessible::RadioButton,
+        QAccessible::ComboBox, QAccessible::EditableText, QAccessible::PageTab,
+        QAccessible::Dialog,   QAccessible::List,     QAccessible::ListItem,
+        QAccessible::MenuItem, QAccessible::Link,     QAccessible::Slider,
+        QAccessible::SpinBox,  QAccessible::PageTabList};
+    const QMetaEnum roles = QMetaEnum::fromType<QAccessible::Role>();
+    QStringList found;
+    std::function<void(QAccessibleInterface *, int)> walk = [&](QAccessibleInterface *iface,
+                                                                int depth) {
+        if (!iface || !iface->isValid() || depth > 100 || iface->state().invisible)
+            return;
+        const QObject *object = iface->object();
+        // A control with a text of its own is named by it when a reader is on
+        // before the control is made, as in a desktop session; offscreen, a
+        // reader cannot be on that early, so its text stands for its name here.
+        const bool ownText = object && !object->property("text").toString().trimmed().isEmpty()
+                             && iface->role() != QAccessible::EditableText;
+        if (named.contains(iface->role()) && !ownText
+            && iface->text(QAccessible::Name).trimmed().isEmpty()) {
+            found.append(QStringLiteral("%1 %2 %3")
+                             .arg(QString::fromLatin1(roles.valueToKey(iface->role())),
+                                  object ? QString::fromLatin1(object->metaObject()->className())
+                                         : QString(),
+                                  object ? object->objectName() : QString()));
+        }
+        for (int i = 0; i < iface->childCount(); ++i)
+            walk(iface->child(i), depth + 1);
+    };
+    walk(root ? QAccessible::queryAccessibleInterface(root) : nullptr, 0);
+    return found;
 }
 
 QVariantMap TestHelper::colourProperties(QObject *object) const

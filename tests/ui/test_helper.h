@@ -75,8 +75,16 @@ public:
     // Turns the accessibility layer on or off, as a screen reader connecting does.
     Q_INVOKABLE void setAccessibilityActive(bool active);
     // What a screen reader is told about an item: { name, description,
-    // passwordText, editable }.
+    // passwordText, editable, role, value, characters, characterCount }.
     Q_INVOKABLE QVariantMap accessibleOf(QObject *item);
+    // Presses `item` as a screen reader does (the press action of its accessible
+    // interface); false when it offers none.
+    Q_INVOKABLE bool pressAccessibly(QObject *item);
+    // What a screen reader finds below `root` (shown, not ignored) that it would
+    // announce without a name: a control, a field, a list, a page or a dialog;
+    // each as "Role Class objectName". Accessibility must have been switched on
+    // after the items were made (see setAccessibilityActive).
+    Q_INVOKABLE QStringList namelessAccessibles(QObject *root);
 
     // The addresses the QML engines asked the network for since the last clear.
     Q_INVOKABLE QStringList requestedUrls() const;

@@ -99,7 +99,9 @@ Item {
             compare(messages.count, 1);
             compare(MessageBar.text, "الاسم مطلوب");
             verify(Qt.colorEqual(MessageBar.color, "#F44336"));
-            compare(MessageBar.durationMs, 3000);
+            // Asked for 3 s; a failure stays longer by its length, to be read.
+            compare(messages.signalArguments[0][2], 3000);
+            compare(MessageBar.durationMs, 3000 + MessageBar.text.length * MessageBar.failureMsPerCharacter);
             compare(find("setupState").step, 0);
         }
 
@@ -189,7 +191,8 @@ Item {
             typeInto("loginPassword", "Abcdef1!");
             press("loginButton");
             tryCompare(MessageBar, "text", "Exception: البريد الإلكتروني غير موجود");
-            compare(MessageBar.durationMs, 3000);
+            compare(messages.signalArguments[0][2], 3000);
+            compare(MessageBar.durationMs, 3000 + MessageBar.text.length * MessageBar.failureMsPerCharacter);
             tryCompare(find("loginButton"), "loading", false);
 
             find("loginEmail").text = "marcos@church.org";

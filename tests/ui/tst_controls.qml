@@ -151,7 +151,9 @@ Item {
 
         // What a screen reader announces: the label, for a hidden password too (Qt
         // drops the name of anything marked as a password edit), while the field
-        // still counts as a password text whenever its text is hidden.
+        // still counts as a password text whenever its text is hidden. A hidden
+        // text is never given out (its value, its characters one by one); a text
+        // shown on screen is read as usual.
         function test_passwordFieldsAreAnnouncedWithTheirLabel() {
             const before = createTemporaryObject(passwordForm, root);
             TestHelper.setAccessibilityActive(true); // a screen reader connects
@@ -162,19 +164,34 @@ Item {
                     compare(a.name, "كلمة المرور");
                     verify(a.editable);
                     verify(a.passwordText);
+                    compare(a.value, "");
+                    compare(a.characters, "");
+                    compare(a.characterCount, 0);
                     a = TestHelper.accessibleOf(f.plain.input);
                     compare(a.name, "البريد الإلكتروني");
                     verify(!a.passwordText);
+                    f.plain.input.text = "marcos@church.org";
+                    compare(TestHelper.accessibleOf(f.plain.input).value, "marcos@church.org");
 
                     // The eye shows the text, then hides it again.
                     f.secret.obscure = false;
                     a = TestHelper.accessibleOf(f.secret.input);
                     compare(a.name, "كلمة المرور");
                     verify(!a.passwordText);
+                    compare(a.value, "Abcdef1!");
                     f.secret.obscure = true;
                     a = TestHelper.accessibleOf(f.secret.input);
                     compare(a.name, "كلمة المرور");
+                    verify(a.editable);
                     verify(a.passwordText);
+                    compare(a.value, "");
+                    compare(a.characters, "");
+                    // Typed while hidden: still nothing.
+                    f.secret.input.forceActiveFocus();
+                    keyClick("x");
+                    compare(f.secret.input.text, "Abcdef1!x");
+                    compare(TestHelper.accessibleOf(f.secret.input).value, "");
+                    compare(TestHelper.accessibleOf(f.secret.input).characters, "");
                 }
             } finally {
                 TestHelper.setAccessibilityActive(false);
@@ -212,6 +229,14 @@ Item {
                 { tag: "a long paste", into: "lines", typed: "x".repeat(20000),
                   kept: "قديم", message: "«ملاحظات» لا يقبل أكثر من 8 حرف؛ اختصر النص" },
                 { tag: "exactly the limit", into: "line", typed: "12345678", kept: "12345678",
+                  message: "" },
+                // A direction override in a pasted name would turn around what is
+                // drawn after it; a line drops it and the isolates, notes keep them.
+                { tag: "override pasted into a name", into: "line", typed: "مينا\u202E 01",
+                  kept: "مينا 01", message: "" },
+                { tag: "isolates pasted into a name", into: "line", typed: "\u2067مينا\u2069",
+                  kept: "مينا", message: "" },
+                { tag: "notes keep an override", into: "lines", typed: "أ\u202Eب", kept: "أ\u202Eب",
                   message: "" },
             ];
         }
@@ -277,9 +302,46 @@ Item {
             verify(findChild(b, "customButtonLabel").visible);
         }
 
-        // A focused button answers Space, Return and Enter alike, once each.
+        Component {
+            id: whatsAppButton
+            WhatsAppButton { accessibleName: "إرسال" }
+        }
+        Component {
+            id: actionButton
+            ActionButton { text: "حفظ" }
+        }
+        Component {
+            id: settingsCard
+            SettingsCard { title: "حول التطبيق" }
+        }
+        Component {
+            id: qtSwitch
+            Switch { text: "التناول" }
+        }
+        Component {
+            id: qtCheckBox
+            CheckBox { text: "شماس" }
+        }
+        Component {
+            id: menuEntry
+            MenuItem { text: "تعديل" }
+        }
+
+        // A focused control answers Space, Return and Enter alike, once each:
+        // the application's buttons and cards, and Qt's own switches, boxes and
+        // menu entries.
         function test_focusedButtonsAnswerEveryPressKey_data() {
-            return [{ tag: "button", component: busyButton }, { tag: "icon", component: iconButton }];
+            // The application's own controls also take a screen reader's press once.
+            return [
+                { tag: "button", component: busyButton, reader: true },
+                { tag: "icon", component: iconButton, reader: true },
+                { tag: "whatsapp", component: whatsAppButton, reader: true },
+                { tag: "action", component: actionButton, reader: true },
+                { tag: "settings card", component: settingsCard, reader: true },
+                { tag: "switch", component: qtSwitch, signalName: "toggled" },
+                { tag: "check box", component: qtCheckBox, signalName: "toggled" },
+                { tag: "menu entry", component: menuEntry, signalName: "triggered" },
+            ];
         }
 
         function test_focusedButtonsAnswerEveryPressKey(data) {
@@ -287,18 +349,138 @@ Item {
             if (b.loading !== undefined)
                 b.loading = false;
             spy.target = b;
-            spy.signalName = "activated";
+            spy.signalName = data.signalName || "activated";
             b.forceActiveFocus();
             verify(b.activeFocus);
             keyClick(Qt.Key_Space);
+            compare(spy.count, 1);
             keyClick(Qt.Key_Return);
+            compare(spy.count, 2);
             keyClick(Qt.Key_Enter);
             compare(spy.count, 3);
+            if (b.checked !== undefined && data.signalName === "toggled")
+                verify(b.checked, "three presses leave it on");
+            spy.clear();
+            if (data.reader) {
+                TestHelper.setAccessibilityActive(true);
+                try {
+                    verify(TestHelper.pressAccessibly(b), "offers a press");
+                    compare(spy.count, 1);
+                } finally {
+                    TestHelper.setAccessibilityActive(false);
+                }
+                spy.clear();
+            }
+            for (let i = 0; i < 3; ++i)
+                keyClick(Qt.Key_Return); // and once more each from the keyboard
+            compare(spy.count, 3);
+            spy.clear();
             if (b.loading === undefined)
                 return;
             b.loading = true; // a busy button takes no press from the keyboard either
             keyClick(Qt.Key_Return);
-            compare(spy.count, 3);
+            compare(spy.count, 0);
+        }
+
+        Component {
+            id: cardAroundControls
+            AbstractButton {
+                property alias inner: inner
+                property alias field: field
+                width: 400
+                height: 200
+                contentItem: Column {
+                    IconButton { id: inner; iconName: "more_vert"; accessibleName: "عرض القائمة" }
+                    TextField { id: field; width: 200 }
+                }
+            }
+        }
+
+        // Return presses only the focused control: not the card around a
+        // button, and not the card around a text field, which keeps Return.
+        function test_returnPressesOnlyTheFocusedControl() {
+            const card = createTemporaryObject(cardAroundControls, root);
+            const clicks = createTemporaryObject(signalSpy, root, { target: card, signalName: "clicked" });
+            const accepted = createTemporaryObject(signalSpy, root,
+                                                   { target: card.field, signalName: "accepted" });
+            spy.target = card.inner;
+            spy.signalName = "activated";
+            card.inner.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(spy.count, 1);
+            compare(clicks.count, 0);
+            card.field.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(accepted.count, 1);
+            compare(clicks.count, 0);
+            compare(spy.count, 1);
+        }
+        Component { id: signalSpy; SignalSpy {} }
+
+        Component {
+            id: barFrame
+            Item {
+                width: root.width
+                height: root.height
+                MessageBarHost { objectName: "host" }
+            }
+        }
+
+        // A failure stays long enough to read its reason: its own duration and
+        // about 60 ms a character; other messages keep theirs.
+        function test_messageBarStaysLongEnoughToRead_data() {
+            const reason = "تعذر حفظ الاعتراف لأن الملف مقفل من برنامج آخر؛ أغلق البرنامج الآخر ثم حاول مرة أخرى، ولم يُحفظ شيء من التغييرات الأخيرة بعد. راجع";
+            return [
+                { tag: "long failure", text: reason, color: MessageBar.failureColor, given: 3000,
+                  least: 3000 + reason.length * 50, most: 3000 + reason.length * 70 },
+                { tag: "short failure", text: "خطأ", color: MessageBar.failureColor, given: 4000,
+                  least: 4000 + 3 * 50, most: 4000 + 3 * 70 },
+                { tag: "failure from a state", text: reason, color: "#F44336", given: 4000,
+                  least: 4000 + reason.length * 50, most: 4000 + reason.length * 70 },
+                { tag: "long success", text: reason, color: MessageBar.successColor, given: 4000,
+                  least: 4000, most: 4000 },
+                { tag: "warning", text: reason, color: MessageBar.warningColor, given: 3000,
+                  least: 3000, most: 3000 },
+            ];
+        }
+
+        function test_messageBarStaysLongEnoughToRead(data) {
+            verify(data.text.length === 130 || data.text.length === 3);
+            const frame = createTemporaryObject(barFrame, root);
+            const timer = findChild(frame, "messageBarTimer");
+            MessageBar.show(data.text, data.color, data.given);
+            verify(MessageBar.durationMs >= data.least && MessageBar.durationMs <= data.most,
+                   "stays " + MessageBar.durationMs + " ms");
+            compare(timer.interval, MessageBar.durationMs);
+            verify(timer.running);
+            MessageBar.hide();
+        }
+
+        // A click on the bar or Escape closes it; a dialog open above keeps
+        // Escape for itself.
+        function test_messageBarClosesOnClickOrEscape() {
+            const frame = createTemporaryObject(barFrame, root);
+            const bar = findChild(frame, "host");
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            tryVerify(() => bar.height > 20);
+            mouseClick(bar);
+            verify(!MessageBar.shown);
+
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            keyClick(Qt.Key_Escape);
+            verify(!MessageBar.shown);
+
+            Dialogs.host = frame;
+            let answer = "none";
+            const d = Dialogs.confirm({ title: "تأكيد", message: "؟" }, function(yes) { answer = yes; });
+            tryCompare(d, "opened", true);
+            MessageBar.show("خطأ: لم يُحفظ شيء", MessageBar.failureColor, 3000);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => answer !== "none");
+            compare(answer, false);
+            verify(MessageBar.shown, "the dialog took Escape");
+            keyClick(Qt.Key_Escape);
+            verify(!MessageBar.shown);
         }
 
         function answerOf(closeAction) {

@@ -151,5 +151,88 @@ Item {
             tryVerify(() => picked !== "none");
             compare(picked, null);
         }
+
+        // Every control of the picker answers Return once: the month and year
+        // button, the months either side, a day, a year.
+        function test_everyControlAnswersReturnOnce_data() {
+            return [
+                { tag: "month and year", control: "datePickerMonthYear",
+                  effect: (d) => d.choosingYear ? 1 : 0 },
+                { tag: "previous month", control: "datePickerPrevious",
+                  effect: (d) => d.shownYear * 12 + d.shownMonth === 2010 * 12 + 6 ? 1 : 0 },
+                { tag: "next month", control: "datePickerNext",
+                  effect: (d) => d.shownYear * 12 + d.shownMonth === 2010 * 12 + 8 ? 1 : 0 },
+                { tag: "a day", control: "day_7_20", effect: (d) => d.selected.day === 20 ? 1 : 0 },
+                { tag: "a year", control: "year_2015", years: true,
+                  effect: (d) => d.shownYear === 2015 && !d.choosingYear ? 1 : 0 },
+            ];
+        }
+
+        function test_everyControlAnswersReturnOnce(data) {
+            const d = open({ firstDate: day(2000, 1, 10), initialDate: day(2010, 7, 4),
+                             lastDate: day(2020, 6, 15) });
+            if (data.years) {
+                mouseClick(findChild(d.contentItem, "datePickerMonthYear"));
+                tryVerify(() => findChild(d.contentItem, data.control) !== null);
+            }
+            const control = findChild(d.contentItem, data.control);
+            verify(control, data.control);
+            compare(data.effect(d), 0);
+            control.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            compare(data.effect(d), 1);
+            verify(d.opened, "the picker stays open");
+            d.close();
+            tryVerify(() => !Dialogs.current);
+        }
+
+        // Tab reaches the chosen day; the arrows move between days (across a
+        // month too) and Return takes the day; the year list is one stop whose
+        // arrows move through the years.
+        function test_daysAndYearsFromTheKeyboard() {
+            const d = open({ firstDate: day(2000, 1, 10), initialDate: day(2010, 7, 4),
+                             lastDate: day(2020, 6, 15) });
+            const grid = findChild(d.contentItem, "datePickerGrid");
+            const ahead = grid.mirrored ? Qt.Key_Left : Qt.Key_Right;
+            findChild(d.contentItem, "datePickerMonthYear").forceActiveFocus();
+            const chosen = findChild(grid, "day_7_4");
+            for (let i = 0; i < 5 && !chosen.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(chosen.activeFocus, "Tab reaches the chosen day");
+
+            keyClick(ahead);
+            verify(findChild(grid, "day_7_5").activeFocus);
+            keyClick(Qt.Key_Down);
+            verify(findChild(grid, "day_7_12").activeFocus);
+            compare(triple(d.selected), [2010, 7, 4]);
+            keyClick(Qt.Key_Return);
+            compare(triple(d.selected), [2010, 7, 12]);
+
+            keyClick(Qt.Key_Up);
+            keyClick(Qt.Key_Up);
+            compare([d.shownYear, d.shownMonth], [2010, 6]);
+            verify(findChild(grid, "day_6_28").activeFocus, "the month turns with the days");
+            keyClick(Qt.Key_Space);
+            compare(triple(d.selected), [2010, 6, 28]);
+
+            const monthYear = findChild(d.contentItem, "datePickerMonthYear");
+            monthYear.forceActiveFocus();
+            keyClick(Qt.Key_Return);
+            verify(d.choosingYear);
+            const years = findChild(d.contentItem, "datePickerYears");
+            tryVerify(() => findChild(years, "year_2010") && findChild(years, "year_2010").activeFocus);
+            tryVerify(() => years.width > 0 && years.cellWidth === years.width / 3); // laid out
+            keyClick(Qt.Key_Down); // three years to a row
+            tryVerify(() => findChild(years, "year_2013") && findChild(years, "year_2013").activeFocus);
+            keyClick(Qt.Key_Return);
+            verify(!d.choosingYear);
+            compare([d.shownYear, d.shownMonth], [2013, 6]);
+            verify(monthYear.activeFocus, "back on the month and year");
+
+            findChild(d.footer, "datePickerOk").forceActiveFocus();
+            keyClick(Qt.Key_Enter);
+            tryVerify(() => answer !== "none");
+            compare(triple(answer), [2010, 6, 28]);
+        }
     }
 }

@@ -182,5 +182,37 @@ Item {
             settle();
             compare(lower.screenState.answers.length, 1);
         }
+
+        // A dialog belongs to the screen it was opened over: when that screen
+        // goes (here every screen is replaced, as a lapsed session's logout
+        // does), the dialog closes without answering it, and nothing fails.
+        function test_aDialogLeavesWithItsScreen_data() {
+            return [
+                { tag: "confirmation", open: (cb) => Dialogs.confirm({ title: "تأكيد الحذف", message: "؟" }, cb) },
+                { tag: "information", open: (cb) => Dialogs.info("تنبيه", "نص", cb) },
+                { tag: "date", open: (cb) => Dialogs.pickDate({}, cb) },
+                { tag: "time", open: (cb) => Dialogs.pickTime({ initialHour: 9, initialMinute: 0 }, cb) },
+            ];
+        }
+
+        function test_aDialogLeavesWithItsScreen(data) {
+            failOnWarning(/TypeError/);
+            const probe = openProbe();
+            let answers = 0;
+            const screenState = probe.screenState;
+            const d = data.open(function() { answers += 1; screenState.deliverResult(0, true); });
+            tryCompare(d, "opened", true);
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+            settle();
+            tryVerify(() => !Dialogs.current);
+            tryVerify(() => !d || !d.visible);
+            compare(answers, 0);
+
+            // Over a screen that stays, the answer still arrives.
+            const again = data.open(function() { answers += 1; });
+            tryCompare(again, "opened", true);
+            again.close();
+            tryVerify(() => answers === 1);
+        }
     }
 }

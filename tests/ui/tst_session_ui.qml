@@ -85,6 +85,8 @@ Item {
         }
 
         function test_theFormGoesOnAfterThePassword() {
+            // Accessible properties set on the popup itself are refused by Qt.
+            failOnWarning(/Accessible must be attached to an Item/);
             const app = openHalfTypedForm();
             const dialog = app.frame.lapse;
             verify(!dialog.opened);
@@ -96,7 +98,9 @@ Item {
             verify(find("sessionLapseText", dialog).text.indexOf("بـ \u2068القس مرقس\u2069 ") >= 0);
             compare(find("sessionLapseContinue", dialog).text, "متابعة");
             compare(find("sessionLapseLogout", dialog).text, "تسجيل الخروج");
-            compare(dialog.Accessible.name, "انتهت الجلسة");
+            // A reader announces the dialog by its title: Qt names the dialog's
+            // item by it (tst_accessibility reads the item's role).
+            compare(dialog.title, "انتهت الجلسة");
             compare(TestHelper.accessibleOf(find("sessionLapsePassword", dialog).input).name,
                     "كلمة المرور");
             // The keyboard is in the password already.

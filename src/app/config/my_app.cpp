@@ -2,6 +2,8 @@
 
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "widgets/common/hidden_text_accessibility.h"
+#include "widgets/common/key_activation.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -164,6 +166,9 @@ void configure(QGuiApplication &app)
     QFont font(loadFonts());
     font.setPixelSize(14);
     app.setFont(font);
+
+    KeyActivation::install(app);
+    HiddenTextAccessibility::install();
 }
 
 void configureEngine(QQmlEngine &engine)

@@ -14,7 +14,8 @@ void prepare();
 // (no session bus, no portal, or a portal without a file chooser). Waits at
 // most `timeoutMs` for the portal to answer.
 unsigned fileChooserPortalVersion(int timeoutMs);
-// After it exists, before any QML is loaded.
+// After it exists, before any QML is loaded: also Return and Enter on focused
+// buttons, and hidden passwords kept from the accessibility layer.
 void configure(QGuiApplication &app);
 // Import path of the application's QML module.
 void configureEngine(QQmlEngine &engine);

@@ -10,6 +10,13 @@ bool isLineBreak(char32_t c)
            c == 0x2029;
 }
 
+// The embeddings and overrides (U+202A to U+202E) and the isolates (U+2066 to
+// U+2069): inside a name they would turn around the text drawn after it.
+bool isDirectionControl(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
 // Walks the text by code point (format characters beyond the BMP exist, e.g.
 // the tag characters) and keeps what `keep` returns.
 template <class F> QString mapCodePoints(const QString &text, F keep)
@@ -45,7 +52,7 @@ QString cleanLine(const QString &text)
     return mapCodePoints(text, [](char32_t c) -> std::optional<char32_t> {
         if (isLineBreak(c) || c == u'\t')
             return U' ';
-        if (QChar::category(c) == QChar::Other_Control)
+        if (QChar::category(c) == QChar::Other_Control || isDirectionControl(c))
             return std::nullopt;
         return c;
     });

@@ -24,7 +24,8 @@ constexpr int kNotesMax = 2000;    // notes of several lines
 bool isBlank(const QString &text);
 
 // For a one-line field: line breaks and tabs become a space, every other
-// control character (NUL included) goes.
+// control character (NUL included) goes, and so do the direction embeddings,
+// overrides and isolates (U+202A to U+202E, U+2066 to U+2069).
 QString cleanLine(const QString &text);
 // For a field of several lines: line breaks become "\n" and stay, tabs stay,
 // every other control character goes.

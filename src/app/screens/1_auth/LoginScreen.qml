@@ -7,6 +7,8 @@ import Qelvora
 ScreenPage {
     id: page
     objectName: "loginScreen"
+    // Its heading, for screen readers (there is no bar).
+    title: "تسجيل الدخول"
 
     screenState: LoginScreenState {
         id: screenState

@@ -32,10 +32,8 @@ Dialog {
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     padding: 24
     topPadding: 20
+    // Also what a screen reader announces for the dialog.
     title: "انتهت الجلسة"
-
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
 
     background: Rectangle { radius: 16; color: "white" }
 

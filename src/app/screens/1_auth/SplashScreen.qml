@@ -10,6 +10,8 @@ import QtQuick.Layouts
 ScreenPage {
     id: page
     objectName: "splashScreen"
+    // Its heading, for screen readers (there is no bar).
+    title: "تطبيق قلفورا"
 
     // How long the name and logo show before the check; tests shorten it.
     property alias delayMs: screenState.delayMs

@@ -398,8 +398,16 @@ ScreenPage {
 
                         background: DiagonalGradient {
                             radius: 18
-                            startColor: schedule.hovered ? Theme.indigoLight : Theme.indigo
+                            startColor: schedule.hovered || schedule.visualFocus ? Theme.indigoLight : Theme.indigo
                             endColor: Theme.blue
+                            Rectangle {
+                                anchors.fill: parent
+                                visible: schedule.visualFocus
+                                radius: 18
+                                color: "transparent"
+                                border.width: 3
+                                border.color: "white"
+                            }
                         }
 
                         contentItem: Item { // qmllint disable deferred-property-id
@@ -538,8 +546,10 @@ ScreenPage {
                         HoverHandler { cursorShape: Qt.PointingHandCursor }
 
                         background: CardBackground {
-                            raised: menuCard.hovered
-                            border.color: menuCard.hovered ? page.tint(menuCard.modelData.color, 0.5) : "transparent"
+                            raised: menuCard.hovered || menuCard.visualFocus
+                            border.width: menuCard.visualFocus ? 2 : 1
+                            border.color: menuCard.visualFocus ? menuCard.modelData.color
+                                        : menuCard.hovered ? page.tint(menuCard.modelData.color, 0.5) : "transparent"
                         }
 
                         contentItem: ColumnLayout {

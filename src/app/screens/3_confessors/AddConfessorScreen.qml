@@ -225,6 +225,20 @@ ScreenPage {
                     rightPadding: 16
                     Accessible.name: "الحالة"
                     onActivated: screenState.maritalStatus = currentValue
+                    // The choice as plain text: the box carries the name, and this reads as
+                    // what is chosen (a text field here would be a nameless input).
+                    contentItem: Label {
+                        text: maritalBox.displayText
+                        textFormat: Text.PlainText
+                        font: maritalBox.font
+                        color: Theme.textPrimary
+                        padding: 6
+                        leftPadding: maritalBox.mirrored ? 0 : 12
+                        rightPadding: maritalBox.mirrored ? 12 : 0
+                        verticalAlignment: Text.AlignVCenter
+                        horizontalAlignment: Text.AlignLeft
+                        elide: Text.ElideRight
+                    }
                     // The same box as the text fields around it.
                     background: Rectangle {
                         implicitHeight: 48
@@ -327,6 +341,10 @@ ScreenPage {
                     objectName: "confessorIsDeacon"
                     checked: screenState.isDeacon
                     Accessible.name: "هل هو شماس؟"
+                    // A reader's press flips it as a click does (Qt's own
+                    // leaves `toggled` out, and the state with it).
+                    Accessible.onPressAction: { toggle(); toggled(); }
+                    Accessible.onToggleAction: { toggle(); toggled(); }
                     onToggled: screenState.isDeacon = checked
                 }
             }

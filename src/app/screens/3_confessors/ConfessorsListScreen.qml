@@ -75,6 +75,8 @@ ScreenPage {
             Layout.margins: 16
             label: "بحث"
             hint: "ابحث عن معترف..."
+            // What is searched for is a name (or a number, shorter still).
+            maxLength: TextRules.nameMax
             prefixIcon: "search"
             onChanged: (t) => screenState.searchQuery = t
         }
@@ -175,6 +177,8 @@ ScreenPage {
 
         MenuItem {
             objectName: "confessorMenuEdit"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "تعديل"
             contentItem: RowLayout {
                 spacing: 12
@@ -185,6 +189,8 @@ ScreenPage {
         }
         MenuItem {
             objectName: "confessorMenuDelete"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "حذف"
             contentItem: RowLayout {
                 spacing: 12
@@ -250,6 +256,8 @@ ScreenPage {
 
             background: Card {
                 color: card.down ? Theme.primaryPressed : "white"
+                border.width: card.visualFocus ? 2 : 0
+                border.color: Theme.primary
             }
 
             contentItem: RowLayout { // qmllint disable deferred-property-id

@@ -405,8 +405,10 @@ ScreenPage {
         Layout.fillWidth: true
         font.pixelSize: 15
         Accessible.name: text
-        Keys.onReturnPressed: { toggle(); toggled(); }
-        Keys.onEnterPressed: { toggle(); toggled(); }
+        // A reader's press flips it as a click does: Qt's own sets `checked`
+        // without `toggled`, and the screen's state would never hear of it.
+        Accessible.onPressAction: { toggle(); toggled(); }
+        Accessible.onToggleAction: { toggle(); toggled(); }
     }
 
     // A selectable hour: tinted and ticked while chosen.
@@ -426,8 +428,6 @@ ScreenPage {
         Accessible.onPressAction: toggledByUser()
         Accessible.onToggleAction: toggledByUser()
         onClicked: toggledByUser()
-        Keys.onReturnPressed: toggledByUser()
-        Keys.onEnterPressed: toggledByUser()
 
         background: Rectangle {
             radius: height / 2
@@ -471,8 +471,6 @@ ScreenPage {
         Accessible.name: text
         Accessible.onPressAction: if (!busy) activated()
         onClicked: if (!busy) activated()
-        Keys.onReturnPressed: if (!busy) activated()
-        Keys.onEnterPressed: if (!busy) activated()
 
         background: Rectangle {
             radius: 10
@@ -529,9 +527,8 @@ ScreenPage {
             Accessible.role: Accessible.Button
             Accessible.name: entryRoot.fullName
             Accessible.onPressAction: entryRoot.picked()
-            onClicked: entryRoot.picked()
-            Keys.onReturnPressed: entryRoot.pickedByKey()
-            Keys.onEnterPressed: entryRoot.pickedByKey()
+            // Reached from the keyboard, a pick goes on to the hours; a click stays.
+            onClicked: entry.visualFocus ? entryRoot.pickedByKey() : entryRoot.picked()
             onActiveFocusChanged: if (activeFocus) entryRoot.focusedInside()
 
             background: Rectangle {

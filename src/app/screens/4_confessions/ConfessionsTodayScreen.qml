@@ -63,8 +63,6 @@ ScreenPage {
                 Accessible.name: screenState.selectedDateText
                 Accessible.onPressAction: page.pickDate()
                 onClicked: page.pickDate()
-                Keys.onReturnPressed: page.pickDate()
-                Keys.onEnterPressed: page.pickDate()
                 background: Rectangle {
                     radius: 12
                     color: dateBox.down ? Theme.primaryPressed : "white"
@@ -185,6 +183,8 @@ ScreenPage {
 
         MenuItem {
             objectName: "confessionMenuEdit"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "تعديل"
             Accessible.name: "تعديل"
             contentItem: RowLayout {
@@ -196,6 +196,8 @@ ScreenPage {
         }
         MenuItem {
             objectName: "confessionMenuDelete"
+            // Qt offers a reader no press on a menu entry.
+            Accessible.onPressAction: triggered()
             text: "حذف"
             Accessible.name: "حذف"
             contentItem: RowLayout {
@@ -222,8 +224,6 @@ ScreenPage {
         Accessible.name: "اعتراف جديد"
         Accessible.onPressAction: screenState.addConfession()
         onClicked: screenState.addConfession()
-        Keys.onReturnPressed: screenState.addConfession()
-        Keys.onEnterPressed: screenState.addConfession()
         background: Card {
             color: addButton.down ? Theme.primaryDark : Theme.primary
             border.width: addButton.visualFocus ? 2 : 0
@@ -297,8 +297,6 @@ ScreenPage {
                     iconName: "more_vert"
                     accessibleName: "عرض القائمة"
                     onActivated: cardRoot.menuRequested(menuButton)
-                    Keys.onReturnPressed: cardRoot.menuRequested(menuButton)
-                    Keys.onEnterPressed: cardRoot.menuRequested(menuButton)
                     onActiveFocusChanged: if (activeFocus) cardRoot.focusedInside()
                 }
             }

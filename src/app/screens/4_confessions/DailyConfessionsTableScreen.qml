@@ -27,8 +27,6 @@ ScreenPage {
         Accessible.name: text
         Accessible.onPressAction: if (enabled) activated()
         onClicked: activated()
-        Keys.onReturnPressed: if (enabled) activated()
-        Keys.onEnterPressed: if (enabled) activated()
         contentItem: RowLayout { // qmllint disable deferred-property-id
             spacing: 6
             Icon { name: action.iconName; size: 20; color: Theme.primary }

@@ -163,6 +163,20 @@ ScreenPage {
             rightPadding: 16
             Accessible.name: codeBox.label
             onActivated: codeBox.chosen(currentValue)
+            // The choice as plain text: the box carries the name, and this reads as
+            // what is chosen (a text field here would be a nameless input).
+            contentItem: Label {
+                text: combo.displayText
+                textFormat: Text.PlainText
+                font: combo.font
+                color: Theme.textPrimary
+                padding: 6
+                leftPadding: combo.mirrored ? 0 : 12
+                rightPadding: combo.mirrored ? 12 : 0
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignLeft
+                elide: Text.ElideRight
+            }
             background: Rectangle {
                 implicitHeight: 48
                 radius: 8
@@ -222,6 +236,8 @@ ScreenPage {
                     objectName: "pickerSearch"
                     label: "بحث"
                     hint: "ابحث بالاسم أو رقم الهاتف"
+                    // What is searched for is a name (or a number, shorter still).
+                    maxLength: TextRules.nameMax
                     prefixIcon: "search"
                     onChanged: (t) => screenState.searchText = t
                 }
@@ -235,17 +251,14 @@ ScreenPage {
                     spacing: 8
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar { }
-                    // The list is one stop of Tab; the arrows move through it and
-                    // Enter or Space picks.
+                    // The list is one stop of Tab, on its current row; the arrows
+                    // move through the rows and a row is pressed like any button.
                     activeFocusOnTab: true
                     keyNavigationEnabled: true
                     highlightFollowsCurrentItem: false
                     currentIndex: 0
                     Accessible.role: Accessible.List
                     Accessible.name: "ابحث بالاسم أو رقم الهاتف"
-                    Keys.onReturnPressed: screenState.pickRow(currentIndex)
-                    Keys.onEnterPressed: screenState.pickRow(currentIndex)
-                    Keys.onSpacePressed: screenState.pickRow(currentIndex)
                     // qmllint disable unqualified
                     delegate: AbstractButton {
                         id: tile
@@ -259,6 +272,7 @@ ScreenPage {
                         readonly property bool keyed: pickerList.activeFocus && ListView.isCurrentItem
                         width: ListView.view.width
                         implicitHeight: 64
+                        focus: ListView.isCurrentItem
                         focusPolicy: Qt.NoFocus
                         Accessible.role: Accessible.Button
                         Accessible.name: fullName
@@ -431,8 +445,6 @@ ScreenPage {
                         Accessible.name: screenState.timeText
                         Accessible.onPressAction: page.pickTime()
                         onClicked: page.pickTime()
-                        Keys.onReturnPressed: page.pickTime()
-                        Keys.onEnterPressed: page.pickTime()
                         background: Rectangle {
                             radius: 8
                             color: timeBox.down ? Theme.primaryPale : "white"
@@ -517,8 +529,6 @@ ScreenPage {
                             Accessible.onPressAction: screenState.toggleQuickNote(modelData)
                             Accessible.onToggleAction: screenState.toggleQuickNote(modelData)
                             onClicked: screenState.toggleQuickNote(modelData)
-                            Keys.onReturnPressed: screenState.toggleQuickNote(modelData)
-                            Keys.onEnterPressed: screenState.toggleQuickNote(modelData)
                             background: Rectangle {
                                 radius: height / 2
                                 color: chip.selected ? Theme.primary : Theme.greyBorder

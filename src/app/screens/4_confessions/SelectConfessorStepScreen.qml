@@ -39,6 +39,8 @@ ScreenPage {
             Layout.rightMargin: 16
             label: "بحث"
             hint: "بحث بالاسم أو رقم الهاتف"
+            // What is searched for is a name (or a number, shorter still).
+            maxLength: TextRules.nameMax
             prefixIcon: "search"
             onChanged: (t) => screenState.searchText = t
         }
@@ -152,8 +154,6 @@ ScreenPage {
             text: "متابعة"
             Accessible.name: "متابعة"
             onActivated: screenState.continueToForm()
-            Keys.onReturnPressed: screenState.continueToForm()
-            Keys.onEnterPressed: screenState.continueToForm()
         }
     }
 
@@ -182,8 +182,6 @@ ScreenPage {
             Accessible.name: tileRoot.fullName
             Accessible.onPressAction: tileRoot.picked()
             onClicked: tileRoot.picked()
-            Keys.onReturnPressed: tileRoot.picked()
-            Keys.onEnterPressed: tileRoot.picked()
             onActiveFocusChanged: if (activeFocus) tileRoot.focusedInside()
 
             background: Rectangle {

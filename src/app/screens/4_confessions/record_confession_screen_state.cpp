@@ -205,12 +205,6 @@ void RecordConfessionScreenState::pickConfessor(qint64 id)
         .onFailed(this, [] {});
 }
 
-void RecordConfessionScreenState::pickRow(int row)
-{
-    if (row >= 0 && row < m_model.count())
-        pickConfessor(m_model.items().at(row).idOrZero());
-}
-
 // ---- alerts -----------------------------------------------------------------
 
 int RecordConfessionScreenState::lateLevel() const

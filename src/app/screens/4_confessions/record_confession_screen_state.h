@@ -153,8 +153,6 @@ public:
     // A tile of the picker: chooses the confessor, then asks the pick-time check
     // and reads the alerts.
     Q_INVOKABLE void pickConfessor(qint64 id);
-    // The same for the shown list's row (the keyboard's pick).
-    Q_INVOKABLE void pickRow(int row);
     // The time picker's answer; runs the clash check.
     Q_INVOKABLE void setTime(int hour, int minute);
     // A chip: selected ones are dropped, others appended; the notes become the

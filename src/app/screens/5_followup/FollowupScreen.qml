@@ -102,8 +102,6 @@ ScreenPage {
                     Accessible.checked: selected
                     Accessible.onPressAction: screenState.filter = index
                     onClicked: screenState.filter = index
-                    Keys.onReturnPressed: screenState.filter = index
-                    Keys.onEnterPressed: screenState.filter = index
 
                     background: Rectangle {
                         radius: 12

@@ -16,6 +16,11 @@ Page {
     // The screen's state; null for a page without one.
     property ScreenState screenState: null
 
+    // A screen reader announces the page by the title of its bar (a page
+    // without one sets its heading as its title).
+    title: (page.header as AppBar)?.title ?? ""
+    Accessible.name: title
+
     Connections {
         target: page.screenState
 
@@ -43,6 +48,7 @@ Page {
     // Off the stack (closed, replaced or cleared): answers to its requests are
     // dropped from now on, even before the page is destroyed.
     StackView.onRemoved: {
+        Dialogs.dismissFor(page);
         if (page.screenState)
             page.screenState.screenClosed();
     }

@@ -6,6 +6,7 @@ import QtQuick.Controls
 ScreenPage {
     id: page
     property string routeName
+    title: "لا توجد صفحة: " + routeName
 
     Label {
         objectName: "unknownRouteText"
@@ -14,6 +15,6 @@ ScreenPage {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
-        text: "لا توجد صفحة: " + page.routeName
+        text: page.title
     }
 }

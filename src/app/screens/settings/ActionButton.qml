@@ -5,7 +5,7 @@ import Qelvora
 
 // A button with an icon before its label, filled with its colour or flat. While
 // `loading` a white progress indicator takes the icon's place and presses are
-// ignored. Enter activates it as well as Space.
+// ignored.
 Button {
     id: control
 
@@ -32,8 +32,6 @@ Button {
     font.pixelSize: fontSize
     font.bold: true
     onClicked: press()
-    Keys.onReturnPressed: press()
-    Keys.onEnterPressed: press()
     Accessible.name: text
     Accessible.onPressAction: press()
 

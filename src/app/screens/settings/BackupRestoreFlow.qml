@@ -315,8 +315,6 @@ Item {
             }
         }
         onClicked: triggered()
-        Keys.onReturnPressed: triggered()
-        Keys.onEnterPressed: triggered()
         Accessible.name: text
         Accessible.onPressAction: triggered()
     }

@@ -25,8 +25,6 @@ AbstractButton {
     Accessible.description: subtitle
     Accessible.onPressAction: activated()
     onClicked: activated()
-    Keys.onReturnPressed: activated()
-    Keys.onEnterPressed: activated()
 
     function tint(alpha) { return Qt.rgba(card.tone.r, card.tone.g, card.tone.b, alpha); }
 

@@ -258,8 +258,6 @@ ScreenPage {
                 Accessible.description: "الخروج الآمن من الحساب الحالي"
                 Accessible.onPressAction: logoutDialog.open()
                 onClicked: logoutDialog.open()
-                Keys.onReturnPressed: logoutDialog.open()
-                Keys.onEnterPressed: logoutDialog.open()
 
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
 

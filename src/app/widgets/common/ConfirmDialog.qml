@@ -59,8 +59,6 @@ Dialog {
             font.weight: Font.DemiBold
             onClicked: dialog.close()
             Accessible.onPressAction: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
         }
         Button {
             id: yesButton
@@ -80,8 +78,6 @@ Dialog {
             function answerYes() { dialog.answeredYes = true; dialog.close(); }
             onClicked: answerYes()
             Accessible.onPressAction: answerYes()
-            Keys.onReturnPressed: answerYes()
-            Keys.onEnterPressed: answerYes()
         }
         Item { implicitWidth: 8 }
     }

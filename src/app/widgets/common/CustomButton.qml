@@ -33,9 +33,6 @@ Button {
 
     onClicked: if (!loading) activated()
     Accessible.onPressAction: if (!loading) activated()
-    // Enter presses a focused button as Space does.
-    Keys.onReturnPressed: if (!loading) activated()
-    Keys.onEnterPressed: if (!loading) activated()
 
     contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: label.implicitWidth

@@ -44,6 +44,30 @@ Dialog {
     function canGoBack() { return shownYear * 12 + shownMonth > firstDate.year * 12 + firstDate.month; }
     function canGoForward() { return shownYear * 12 + shownMonth < lastDate.year * 12 + lastDate.month; }
     function showMonth(year, month) { shownYear = year; shownMonth = month; }
+    // The year list's choice: that year, in the shown month as far as the limits
+    // allow, and back to the days.
+    function chooseYear(year) {
+        let month = shownMonth;
+        if (year === firstDate.year)
+            month = Math.max(month, firstDate.month);
+        if (year === lastDate.year)
+            month = Math.min(month, lastDate.month);
+        showMonth(year, month);
+        choosingYear = false;
+        monthYear.forceActiveFocus(Qt.TabFocusReason);
+    }
+    // The keyboard moves `days` from `from` to another day within the limits,
+    // turning the month when it has to; that day takes the focus.
+    function focusDay(from, days) {
+        const d = new Date(from.year, from.month - 1, from.day + days, 12);
+        const to = { year: d.getFullYear(), month: d.getMonth() + 1, day: d.getDate() };
+        if (!inRange(to))
+            return;
+        showMonth(to.year, to.month);
+        const cell = grid.cellOf(to);
+        if (cell)
+            cell.forceActiveFocus(Qt.TabFocusReason);
+    }
     function step(delta) {
         const m = shownYear * 12 + (shownMonth - 1) + delta;
         showMonth(Math.floor(m / 12), m % 12 + 1);
@@ -94,13 +118,12 @@ Dialog {
             Layout.rightMargin: 8
             Layout.topMargin: 8
             ToolButton {
+                id: monthYear
                 objectName: "datePickerMonthYear"
                 text: dialog.monthNames[dialog.shownMonth - 1] + " " + dialog.shownYear + "  ▾"
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 onClicked: dialog.choosingYear = !dialog.choosingYear
-                Keys.onReturnPressed: dialog.choosingYear = !dialog.choosingYear
-                Keys.onEnterPressed: dialog.choosingYear = !dialog.choosingYear
                 Accessible.name: "اختيار السنة"
             }
             Item { Layout.fillWidth: true }
@@ -135,37 +158,49 @@ Dialog {
             cellWidth: width / 3
             cellHeight: 48
             model: dialog.lastDate.year - dialog.firstDate.year + 1
-            onVisibleChanged: if (visible) positionViewAtIndex(dialog.shownYear - dialog.firstDate.year, GridView.Center)
+            // One stop of Tab, on the year shown; the arrows move through the years.
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            highlightFollowsCurrentItem: false
+            onVisibleChanged: {
+                if (!visible)
+                    return;
+                currentIndex = dialog.shownYear - dialog.firstDate.year;
+                positionViewAtIndex(currentIndex, GridView.Center);
+                forceActiveFocus(Qt.TabFocusReason);
+            }
             // This qmllint cannot see the file's ids from inside a component or a
             // delegate, where they are in scope; it stays on everywhere else.
             // qmllint disable unqualified
-            delegate: Item {
+            delegate: AbstractButton {
+                id: yearCell
                 required property int index
                 readonly property int year: dialog.firstDate.year + index
+                objectName: "year_" + year
                 width: years.cellWidth
                 height: years.cellHeight
-                Rectangle {
+                focus: GridView.isCurrentItem
+                focusPolicy: Qt.NoFocus
+                text: String(year)
+                Accessible.name: text
+                Accessible.onPressAction: dialog.chooseYear(year)
+                onClicked: dialog.chooseYear(year)
+                background: Rectangle {
                     anchors.centerIn: parent
                     width: 72
                     height: 36
                     radius: 18
-                    color: parent.year === dialog.shownYear ? Theme.primary : "transparent"
+                    color: yearCell.year === dialog.shownYear ? Theme.primary : "transparent"
+                    border.width: yearCell.activeFocus ? 2 : 0
+                    border.color: Theme.primaryDeep
                 }
-                Label {
-                    anchors.centerIn: parent
-                    text: String(parent.year)
+                contentItem: Label {
+                    text: yearCell.text
                     font.pixelSize: 15
-                    color: parent.year === dialog.shownYear ? "white" : Theme.textPrimary
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: {
-                        let month = dialog.shownMonth;
-                        if (parent.year === dialog.firstDate.year) month = Math.max(month, dialog.firstDate.month);
-                        if (parent.year === dialog.lastDate.year) month = Math.min(month, dialog.lastDate.month);
-                        dialog.showMonth(parent.year, month);
-                        dialog.choosingYear = false;
-                    }
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    color: yearCell.year === dialog.shownYear ? "white" : Theme.textPrimary
+                    Accessible.ignored: true
                 }
             }
             // qmllint enable unqualified
@@ -197,10 +232,19 @@ Dialog {
             locale: Qt.locale("ar_EG") // qmllint disable type
             year: dialog.shownYear
             month: dialog.shownMonth - 1
+            // The cell of a day of the shown month.
+            function cellOf(d) {
+                for (let i = 0; i < contentItem.children.length; ++i) {
+                    const c = contentItem.children[i];
+                    if (c.objectName === "day_" + d.month + "_" + d.day && c.inMonth)
+                        return c;
+                }
+                return null;
+            }
             // Each day answers its own press: the grid's clicked(date) hands over
             // midnight UTC, which is the day before west of UTC.
             // qmllint disable unqualified
-            delegate: Item {
+            delegate: AbstractButton {
                 id: cell
                 required property int year
                 required property int month
@@ -214,30 +258,40 @@ Dialog {
                 implicitWidth: 40
                 implicitHeight: 40
                 opacity: inMonth ? 1 : 0
-                Accessible.role: Accessible.Button
-                Accessible.name: String(day) + " " + dialog.monthNames[month]
+                enabled: inMonth
+                // One stop of Tab, on the chosen day; the arrows move between days.
+                focusPolicy: isSelected ? Qt.StrongFocus : Qt.NoFocus
+                text: String(day) + " " + dialog.monthNames[month]
+                Accessible.name: text
                 Accessible.ignored: !inMonth
                 Accessible.onPressAction: dialog.choose(value)
-                Rectangle {
+                onClicked: dialog.choose(value)
+                Keys.onPressed: (event) => {
+                    const ahead = grid.mirrored ? Qt.Key_Left : Qt.Key_Right;
+                    const back = grid.mirrored ? Qt.Key_Right : Qt.Key_Left;
+                    const days = event.key === ahead ? 1 : event.key === back ? -1
+                               : event.key === Qt.Key_Down ? 7 : event.key === Qt.Key_Up ? -7 : 0;
+                    if (days !== 0) {
+                        dialog.focusDay(cell.value, days);
+                        event.accepted = true;
+                    }
+                }
+                background: Rectangle {
                     anchors.centerIn: parent
                     width: 36
                     height: 36
                     radius: 18
                     color: cell.isSelected ? Theme.primary : "transparent"
-                    border.width: cell.today && !cell.isSelected ? 1 : 0
-                    border.color: Theme.primary
+                    border.width: cell.activeFocus ? 2 : (cell.today && !cell.isSelected ? 1 : 0)
+                    border.color: cell.activeFocus ? Theme.primaryDeep : Theme.primary
                 }
-                Label {
-                    anchors.centerIn: parent
+                contentItem: Label {
                     text: String(cell.day)
                     font.pixelSize: 14
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                     color: cell.isSelected ? "white" : (cell.choosable ? Theme.textPrimary : Theme.greyLight)
                     Accessible.ignored: true
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: cell.inMonth
-                    onClicked: dialog.choose(cell.value)
                 }
             }
             // qmllint enable unqualified
@@ -253,8 +307,6 @@ Dialog {
             flat: true
             font.weight: Font.DemiBold
             onClicked: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
         }
         Button {
             objectName: "datePickerOk"
@@ -263,8 +315,6 @@ Dialog {
             font.weight: Font.DemiBold
             function accept() { dialog.accepted_ = true; dialog.close(); }
             onClicked: accept()
-            Keys.onReturnPressed: accept()
-            Keys.onEnterPressed: accept()
         }
         Item { implicitWidth: 8 }
     }

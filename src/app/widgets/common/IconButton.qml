@@ -16,9 +16,6 @@ ToolButton {
     implicitWidth: 48
     implicitHeight: 48
     onClicked: activated()
-    // Enter presses a focused button as Space does.
-    Keys.onReturnPressed: if (enabled) activated()
-    Keys.onEnterPressed: if (enabled) activated()
     Accessible.name: accessibleName !== "" ? accessibleName : tooltip
     Accessible.onPressAction: activated()
     ToolTip.visible: tooltip !== "" && hovered

@@ -53,8 +53,6 @@ Dialog {
             font.weight: Font.DemiBold
             onClicked: dialog.close()
             Accessible.onPressAction: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
         }
         Item { implicitWidth: 8 }
     }

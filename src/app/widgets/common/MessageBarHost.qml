@@ -36,8 +36,22 @@ Rectangle {
         text: MessageBar.text
     }
 
+    // Read it and close it: a click on the bar, or Escape while no dialog holds
+    // the keyboard (a modal dialog keeps Escape for itself).
+    MouseArea {
+        anchors.fill: parent
+        enabled: MessageBar.shown
+        onClicked: MessageBar.hide()
+    }
+    Shortcut {
+        sequences: [StandardKey.Cancel] // qmllint disable unqualified
+        enabled: MessageBar.shown
+        onActivated: MessageBar.hide()
+    }
+
     Timer {
         id: timer
+        objectName: "messageBarTimer"
         interval: MessageBar.durationMs
         onTriggered: MessageBar.hide()
     }

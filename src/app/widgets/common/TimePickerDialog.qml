@@ -106,8 +106,6 @@ Dialog {
             text: "إلغاء"
             flat: true
             onClicked: dialog.close()
-            Keys.onReturnPressed: dialog.close()
-            Keys.onEnterPressed: dialog.close()
         }
         Button {
             objectName: "timePickerOk"
@@ -115,8 +113,6 @@ Dialog {
             flat: true
             function accept() { dialog.accepted_ = true; dialog.close(); }
             onClicked: accept()
-            Keys.onReturnPressed: accept()
-            Keys.onEnterPressed: accept()
         }
         Item { implicitWidth: 8 }
     }

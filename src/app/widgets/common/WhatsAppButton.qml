@@ -21,8 +21,6 @@ AbstractButton {
     Accessible.name: accessibleName
     Accessible.onPressAction: activated()
     onClicked: activated()
-    Keys.onReturnPressed: activated()
-    Keys.onEnterPressed: activated()
 
     background: Rectangle {
         radius: width / 2
