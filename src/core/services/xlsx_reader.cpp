@@ -1374,7 +1374,7 @@ public:
     ReadSheet read(const SheetEntry &entry)
     {
         const qint64 declared = m_package.declaredSize(entry.part);
-        if (declared < 0 || declared >= m_package.limits().countRowsFirstBytes) {
+        if (declared < 0 || declared >= m_package.limits().countRowsThreshold()) {
             qint64 untouched = m_cellBudget;
             readPart(m_package, entry.part, untouched, m_scan, [&](auto &part) {
                 countRows(part, entry.name);

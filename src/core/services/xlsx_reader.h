@@ -32,9 +32,16 @@ struct ReadLimits {
     qint64 maxRows = 1'000'000;                 // per sheet
     // A sheet part this large or larger (as its header declares it) has its
     // rows counted before any is kept, so that a sheet past maxRows is refused
-    // for the price of reading it, not of holding it. A smaller part cannot hold
-    // enough rows to weigh much before its refusal.
-    qint64 countRowsFirstBytes = 4LL * 1024 * 1024;
+    // for the price of reading it, not of holding it. -1: the smallest part that
+    // can hold more than maxRows rows ("<row/>" is the shortest row), so that a
+    // sheet that cannot be refused for its rows is read once.
+    qint64 countRowsFirstBytes = -1;
+    static constexpr qint64 kShortestRowBytes = 6;
+    qint64 countRowsThreshold() const
+    {
+        return countRowsFirstBytes >= 0 ? countRowsFirstBytes
+                                        : kShortestRowBytes * (maxRows + 1);
+    }
     // Row and cell positions held (empty ones between values included) and shared texts,
     // over the whole workbook: a few far-apart cells must not claim gigabytes.
     qint64 maxCells = 20'000'000;
