@@ -167,13 +167,36 @@ private slots:
         QCOMPARE(minaOfA->value().value<Confessor>().fullName, QStringLiteral("مينا"));
 
         // Another priest logs in: nothing of A's register stays visible, not even
-        // while B's is being read.
-        AuthService::instance().setCurrentPriest(m_b);
+        // while B's is being read. Every state shown from the switch on is
+        // recorded: B's reading may already be back by the time the switch
+        // returns, so the first state shown (not the one left) must be empty.
+        struct Shown {
+            Provider::Status status;
+            bool hasValue;
+            QStringList names;
+        };
+        QHash<Provider *, QList<Shown>> shown;
         for (Provider *p : {all, search, minaOfA}) {
-            QCOMPARE(p->status(), Provider::Loading);
-            QVERIFY(!p->value().isValid());
+            connect(p, &Provider::changed, this, [&shown, p, minaOfA] {
+                shown[p].append({p->status(), p->value().isValid(),
+                                 p == minaOfA ? QStringList() : namesIn(p)});
+            });
         }
+        AuthService::instance().setCurrentPriest(m_b);
         QVERIFY(settled(all) && settled(search) && settled(minaOfA));
+        for (Provider *p : {all, search, minaOfA}) {
+            disconnect(p, &Provider::changed, this, nullptr);
+            const QList<Shown> &states = shown.value(p);
+            QVERIFY(!states.isEmpty());
+            QCOMPARE(states.first().status, Provider::Loading);
+            QVERIFY(!states.first().hasValue);
+            for (const Shown &state : states) {
+                if (p == minaOfA)
+                    QVERIFY(!state.hasValue); // A's confessor is nobody of B's
+                QVERIFY(!state.names.contains(QStringLiteral("بطرس مينا")));
+                QVERIFY(!state.names.contains(QStringLiteral("مينا")));
+            }
+        }
         QCOMPARE(namesIn(all), QStringList({QStringLiteral("يوسف مينا")}));
         QCOMPARE(namesIn(search), QStringList({QStringLiteral("يوسف مينا")}));
         QVERIFY(minaOfA->value().isNull()); // A's confessor, asked for by id
