@@ -92,20 +92,6 @@ void BM_ReadRegisterThroughStreamReader(benchmark::State &state)
 }
 BENCHMARK(BM_ReadRegisterThroughStreamReader)->Unit(benchmark::kMillisecond);
 
-// The same workbook with the large parts through expat instead of the scanner.
-void BM_ReadRegisterThroughExpat(benchmark::State &state)
-{
-    const QByteArray bytes = registerWorkbook();
-    qsizetype rows = 0;
-    for (auto _ : state) {
-        const QList<Xlsx::ReadSheet> sheets = Xlsx::readBytesThroughExpat(bytes);
-        rows = sheets[1].rows.size();
-        benchmark::DoNotOptimize(rows);
-    }
-    state.counters["rows"] = double(rows);
-}
-BENCHMARK(BM_ReadRegisterThroughExpat)->Unit(benchmark::kMillisecond);
-
 // A sheet of one row more than the reader takes, every row written out (one
 // number each, all different, so that it packs like real data).
 QByteArray tooManyRealRows()

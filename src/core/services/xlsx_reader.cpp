@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
-#include <expat.h>
 #include <zip.h>
 
 #include <array>
@@ -269,8 +268,6 @@ private:
 // part is then read again through QXmlStreamReader, which gives the same cells
 // or the same refusal.
 struct ScanFallback {};
-
-enum class FastReader { Scanner, Expat, None };
 
 // A forward-only reader of the large parts (the worksheets, the shared texts),
 // several times faster than QXmlStreamReader on them. It reads UTF-8 with
@@ -966,258 +963,6 @@ private:
     char32_t m_entity = 0;
 };
 
-// The large parts through expat, for the comparison with the scanner: the
-// same tokens, and the part left to QXmlStreamReader (ScanFallback) on
-// anything expat refuses and on anything it could read differently: a
-// document type (so no entity is ever declared, let alone expanded, and no
-// external one loaded), an encoding other than UTF-8, another XML version, a
-// processing instruction whose target has a colon.
-class ExpatPart {
-public:
-    using Token = QXmlStreamReader::TokenType;
-
-    ExpatPart(Package &package, const QString &name) : m_input(package, name), m_name(name)
-    {
-        m_parser = XML_ParserCreateNS("UTF-8", Separator);
-        if (!m_parser)
-            throw std::bad_alloc();
-        XML_SetUserData(m_parser, this);
-        XML_SetElementHandler(m_parser, onStart, onEnd);
-        XML_SetCharacterDataHandler(m_parser, onText);
-        XML_SetXmlDeclHandler(m_parser, onDeclaration);
-        XML_SetStartDoctypeDeclHandler(m_parser, onDoctype);
-        XML_SetEntityDeclHandler(m_parser, onEntity);
-        XML_SetProcessingInstructionHandler(m_parser, onInstruction);
-        XML_SetExternalEntityRefHandler(m_parser, onExternalEntity);
-        XML_SetParamEntityParsing(m_parser, XML_PARAM_ENTITY_PARSING_NEVER);
-    }
-    ~ExpatPart() { XML_ParserFree(m_parser); }
-    ExpatPart(const ExpatPart &) = delete;
-    ExpatPart &operator=(const ExpatPart &) = delete;
-
-    const QString &name() const { return m_name; }
-
-    Token next()
-    {
-        while (m_next == m_events.size()) {
-            if (m_finished) {
-                if (m_ended)
-                    fallBack();
-                m_ended = true;
-                return QXmlStreamReader::EndDocument;
-            }
-            fill();
-        }
-        m_current = &m_events[m_next++];
-        return m_current->token;
-    }
-
-    bool is(QLatin1StringView localName) const
-    {
-        return m_current->length == localName.size() &&
-               std::memcmp(m_arena.data() + m_current->offset, localName.data(),
-                           size_t(localName.size())) == 0;
-    }
-
-    QStringView attribute(QLatin1StringView localName)
-    {
-        const QLatin1StringView raw = rawAttribute(localName);
-        if (raw.data() == nullptr)
-            return {};
-        QString &out = m_attributeText[m_turn ^= 1];
-        out.truncate(0);
-        bool ascii = true;
-        for (const char c : raw)
-            ascii = ascii && uchar(c) < 0x80;
-        if (ascii)
-            out.append(raw);
-        else
-            out = QString::fromUtf8(raw.data(), raw.size());
-        return out;
-    }
-
-    QLatin1StringView rawAttribute(QLatin1StringView localName) const
-    {
-        for (qsizetype k = 0; k < m_current->attributeCount; ++k) {
-            const Attribute &a = m_attributes[size_t(m_current->firstAttribute + k)];
-            if (a.nameLength == localName.size() &&
-                std::memcmp(m_arena.data() + a.name, localName.data(), size_t(a.nameLength)) == 0)
-                return QLatin1StringView(m_arena.data() + a.value, a.valueLength);
-        }
-        return {};
-    }
-
-    void appendText(QString &out) const
-    {
-        const char *text = m_arena.data() + m_current->offset;
-        if (m_current->ascii)
-            out.append(QLatin1StringView(text, m_current->length));
-        else
-            out.append(QString::fromUtf8(text, m_current->length));
-    }
-
-private:
-    static constexpr XML_Char Separator = '|';
-
-    // One token of the chunk parsed last: a name's local part or a text, in
-    // the arena.
-    struct Event {
-        Token token;
-        qsizetype offset;
-        qsizetype length;
-        qsizetype firstAttribute = 0;
-        qsizetype attributeCount = 0;
-        bool ascii = true;
-    };
-    // An unqualified attribute (qualified ones are never asked for).
-    struct Attribute {
-        qsizetype name;
-        qsizetype nameLength;
-        qsizetype value;
-        qsizetype valueLength;
-    };
-
-    [[noreturn]] static void fallBack() { throw ScanFallback{}; }
-
-    void fill()
-    {
-        m_events.clear();
-        m_attributes.clear();
-        m_arena.clear();
-        m_next = 0;
-        m_current = nullptr;
-        m_chunk.clear();
-        bool more = false;
-        try {
-            more = m_input.readInto(m_chunk);
-        } catch (const ReadError &) {
-            fallBack();
-        }
-        if (XML_Parse(m_parser, m_chunk.constData(), int(m_chunk.size()), more ? XML_FALSE : XML_TRUE) !=
-                XML_STATUS_OK ||
-            m_refused)
-            fallBack();
-        m_finished = !more;
-    }
-
-    void refuse()
-    {
-        m_refused = true;
-        XML_StopParser(m_parser, XML_FALSE);
-    }
-
-    qsizetype store(const char *bytes, size_t length)
-    {
-        const qsizetype at = qsizetype(m_arena.size());
-        m_arena.append(bytes, length);
-        return at;
-    }
-
-    static const char *localPart(const XML_Char *name)
-    {
-        const char *separator = std::strrchr(name, Separator);
-        return separator ? separator + 1 : name;
-    }
-
-    void element(Token token, const XML_Char *name)
-    {
-        const char *local = localPart(name);
-        const size_t length = std::strlen(local);
-        Event e{token, store(local, length), qsizetype(length)};
-        e.firstAttribute = qsizetype(m_attributes.size());
-        m_events.push_back(e);
-    }
-
-    static void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
-    {
-        auto *self = static_cast<ExpatPart *>(data);
-        self->element(QXmlStreamReader::StartElement, name);
-        qsizetype count = 0;
-        for (const XML_Char **a = attributes; *a; a += 2) {
-            if (std::strchr(a[0], Separator))
-                continue; // in a namespace
-            const size_t nameLength = std::strlen(a[0]);
-            const size_t valueLength = std::strlen(a[1]);
-            const qsizetype at = self->store(a[0], nameLength);
-            self->m_attributes.push_back({at, qsizetype(nameLength), self->store(a[1], valueLength),
-                                          qsizetype(valueLength)});
-            ++count;
-        }
-        self->m_events.back().attributeCount = count;
-    }
-
-    static void XMLCALL onEnd(void *data, const XML_Char *name)
-    {
-        static_cast<ExpatPart *>(data)->element(QXmlStreamReader::EndElement, name);
-    }
-
-    static void XMLCALL onText(void *data, const XML_Char *text, int length)
-    {
-        auto *self = static_cast<ExpatPart *>(data);
-        bool ascii = true;
-        for (int k = 0; k < length && ascii; ++k)
-            ascii = uchar(text[k]) < 0x80;
-        if (!self->m_events.empty() && self->m_events.back().token == QXmlStreamReader::Characters) {
-            Event &last = self->m_events.back(); // a text expat hands over in pieces
-            self->store(text, size_t(length));
-            last.length += length;
-            last.ascii = last.ascii && ascii;
-            return;
-        }
-        Event e{QXmlStreamReader::Characters, self->store(text, size_t(length)), length};
-        e.ascii = ascii;
-        self->m_events.push_back(e);
-    }
-
-    static void XMLCALL onDeclaration(void *data, const XML_Char *version, const XML_Char *encoding,
-                                      int)
-    {
-        auto *self = static_cast<ExpatPart *>(data);
-        if (!version || std::strcmp(version, "1.0") != 0 ||
-            (encoding && QByteArrayView(encoding).compare("UTF-8", Qt::CaseInsensitive) != 0))
-            self->refuse();
-    }
-
-    static void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
-    {
-        static_cast<ExpatPart *>(data)->refuse();
-    }
-
-    static void XMLCALL onEntity(void *data, const XML_Char *, int, const XML_Char *, int,
-                                 const XML_Char *, const XML_Char *, const XML_Char *,
-                                 const XML_Char *)
-    {
-        static_cast<ExpatPart *>(data)->refuse();
-    }
-
-    static void XMLCALL onInstruction(void *data, const XML_Char *target, const XML_Char *)
-    {
-        if (std::strchr(target, ':'))
-            static_cast<ExpatPart *>(data)->refuse();
-    }
-
-    static int XMLCALL onExternalEntity(XML_Parser, const XML_Char *, const XML_Char *,
-                                        const XML_Char *, const XML_Char *)
-    {
-        return XML_STATUS_ERROR;
-    }
-
-    PartInput m_input;
-    QString m_name;
-    XML_Parser m_parser = nullptr;
-    QByteArray m_chunk;
-    std::vector<Event> m_events;
-    std::vector<Attribute> m_attributes;
-    std::string m_arena;
-    size_t m_next = 0;
-    const Event *m_current = nullptr;
-    QString m_attributeText[2];
-    int m_turn = 0;
-    bool m_refused = false;
-    bool m_finished = false;
-    bool m_ended = false;
-};
-
 // Passes over the current element and all it holds.
 template <class Part>
 void skipElement(Part &part)
@@ -1237,15 +982,11 @@ void skipElement(Part &part)
 // Reads a large part with the scanner, or through QXmlStreamReader when the
 // scanner leaves it (or when asked to). The cell budget starts again as it was.
 template <class Read>
-auto readPart(Package &package, const QString &name, qint64 &cellBudget, FastReader fast, Read read)
+auto readPart(Package &package, const QString &name, qint64 &cellBudget, bool scan, Read read)
 {
-    if (fast != FastReader::None) {
+    if (scan) {
         const qint64 budget = cellBudget;
         try {
-            if (fast == FastReader::Expat) {
-                ExpatPart part(package, name);
-                return read(part);
-            }
             SheetScanner part(package, name);
             return read(part);
         } catch (const ScanFallback &) {
@@ -1543,7 +1284,7 @@ QString readRichText(Part &part)
 }
 
 QList<QString> readSharedStrings(Package &package, const QString &name, qint64 &cellBudget,
-                                 FastReader scan)
+                                 bool scan)
 {
     if (name.isEmpty() || !package.has(name))
         return {};
@@ -1625,7 +1366,7 @@ CellType cellType(View t)
 
 class SheetReader {
 public:
-    SheetReader(Package &package, const QList<QString> &shared, qint64 &cellBudget, FastReader scan)
+    SheetReader(Package &package, const QList<QString> &shared, qint64 &cellBudget, bool scan)
         : m_package(package), m_shared(shared), m_cellBudget(cellBudget), m_scan(scan)
     {
     }
@@ -1834,7 +1575,7 @@ private:
     Package &m_package;
     const QList<QString> &m_shared;
     qint64 &m_cellBudget;
-    FastReader m_scan;
+    bool m_scan;
     QList<CellText> m_row;
     qsizetype m_width = 0;
     QString m_text;
@@ -1857,7 +1598,7 @@ bool isEncrypted(const QByteArray &bytes)
     return bytes.contains(utf16);
 }
 
-QList<ReadSheet> readWorkbook(const QByteArray &bytes, const ReadLimits &limits, FastReader scan)
+QList<ReadSheet> readWorkbook(const QByteArray &bytes, const ReadLimits &limits, bool scan)
 {
     if (bytes.isEmpty())
         refuse(QStringLiteral("الملف فارغ"));
@@ -1901,17 +1642,12 @@ QList<ReadSheet> readWorkbook(const QByteArray &bytes, const ReadLimits &limits,
 
 QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits)
 {
-    return readWorkbook(bytes, limits, FastReader::Scanner);
+    return readWorkbook(bytes, limits, true);
 }
 
 QList<ReadSheet> readBytesThroughStreamReader(const QByteArray &bytes, const ReadLimits &limits)
 {
-    return readWorkbook(bytes, limits, FastReader::None);
-}
-
-QList<ReadSheet> readBytesThroughExpat(const QByteArray &bytes, const ReadLimits &limits)
-{
-    return readWorkbook(bytes, limits, FastReader::Expat);
+    return readWorkbook(bytes, limits, false);
 }
 
 QList<ReadSheet> readFile(const QString &path, const ReadLimits &limits)

@@ -65,7 +65,4 @@ QList<ReadSheet> readBytes(const QByteArray &bytes, const ReadLimits &limits = {
 // faster scanner of the large parts is checked against.
 QList<ReadSheet> readBytesThroughStreamReader(const QByteArray &bytes, const ReadLimits &limits = {});
 
-// The same read with the large parts through expat instead of the scanner.
-QList<ReadSheet> readBytesThroughExpat(const QByteArray &bytes, const ReadLimits &limits = {});
-
 } // namespace Xlsx
