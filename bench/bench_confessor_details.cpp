@@ -3,7 +3,7 @@
 // from the request to the rows in the model the page shows: the query on the
 // database worker, the records, and the model on the interface thread.
 #include "models/confession.h"
-#include "screens/3_confessors/confession_history_model.h"
+#include "screens/confessors/confession_history_model.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
 #include "utils/date_time.h"

@@ -2,7 +2,7 @@
 // priest's rows): the whole list by name, records built, and name searches.
 // Each call is one round trip to the database worker, as a screen makes it.
 #include "models/confessor.h"
-#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
 #include "utils/date_time.h"

@@ -4,7 +4,7 @@
 // query on the database worker, its answer back on this thread, the cards' model.
 #include "models/confession.h"
 #include "models/priest.h"
-#include "screens/4_confessions/confessions_today_screen_state.h"
+#include "screens/confessions/day_confessions_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
@@ -95,14 +95,14 @@ template <class F> void spinUntil(F done)
 // The priest picks the day: the list forgets the day shown and reads the new one.
 void BM_openDayOfForty(benchmark::State &state)
 {
-    ConfessionsTodayScreenState list;
-    spinUntil([&] { return list.status() != ConfessionsTodayScreenState::Loading; });
+    DayConfessionsScreenState list;
+    spinUntil([&] { return list.status() != DayConfessionsScreenState::Loading; });
     const QDate days[] = {g_register->busyDay, g_register->busyDay.addDays(1)};
     int turn = 0;
     for (auto _ : state) {
         const QDate day = days[turn++ % 2];
         list.setSelectedDate(day.year(), day.month(), day.day());
-        spinUntil([&] { return list.status() != ConfessionsTodayScreenState::Loading; });
+        spinUntil([&] { return list.status() != DayConfessionsScreenState::Loading; });
         if (list.confessions()->count() != kPerDay)
             std::abort();
     }

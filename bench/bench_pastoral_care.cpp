@@ -3,7 +3,7 @@
 // fills, on the interface thread), and today's birthdays among 10,000
 // confessors (beside another priest's rows), one round trip to the worker.
 #include "models/confessor.h"
-#include "screens/5_followup/followup_list_model.h"
+#include "screens/pastoral/followup_list_model.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
 #include "utils/clock.h"

@@ -5,7 +5,7 @@
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "providers/providers.h"
-#include "screens/3_confessors/confessors_list_screen_state.h"
+#include "screens/confessors/confessors_list_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/clock.h"

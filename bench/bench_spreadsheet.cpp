@@ -4,7 +4,7 @@
 // while an import runs, and, with --memory, the import's peak memory above the
 // process's own.
 #include "models/confessor.h"
-#include "screens/3_confessors/upload_progress_dialog_state.h"
+#include "screens/confessors/upload_progress_dialog_state.h"
 #include "services/confessor_spreadsheet.h"
 #include "services/database_service.h"
 #include "utils/date_time.h"

@@ -161,7 +161,7 @@ private slots:
         QTest::newRow("confessors") << "/confessors"
                                     << "ConfessorsListScreen.qml";
         QTest::newRow("confessor form") << "/confessors/form"
-                                        << "AddConfessorScreen.qml";
+                                        << "ConfessorFormScreen.qml";
 
         QTest::newRow("other letter case") << "/Login"
                                            << "";

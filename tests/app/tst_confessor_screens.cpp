@@ -7,9 +7,9 @@
 #include "models/confessor.h"
 #include "providers/providers.h"
 #include "screen_messages.h"
-#include "screens/3_confessors/add_confessor_screen_state.h"
-#include "screens/3_confessors/confessor_list_model.h"
-#include "screens/3_confessors/confessors_list_screen_state.h"
+#include "screens/confessors/confessor_form_screen_state.h"
+#include "screens/confessors/confessor_list_model.h"
+#include "screens/confessors/confessors_list_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
@@ -28,7 +28,7 @@ DateTime at(int y, int mo, int d, int h = 0, int mi = 0)
     return DateTime::fromLocal(QDate(y, mo, d), QTime(h, mi));
 }
 
-void fillValid(AddConfessorScreenState &s)
+void fillValid(ConfessorFormScreenState &s)
 {
     s.setProperty("fullName", QStringLiteral("مينا يوسف"));
     s.setProperty("age", QStringLiteral("30"));
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QString, age);
         QFETCH(QString, phone);
         QFETCH(QString, problem);
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         s.setProperty("fullName", name);
         s.setProperty("age", age);
         s.setProperty("phone1", phone);
@@ -253,7 +253,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, stored);
         QFETCH(QString, problem);
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         QVERIFY(s.setProperty(field.toUtf8(), typed));
         QSignalSpy messages(&s, &ScreenState::message);
@@ -348,7 +348,7 @@ private slots:
         all->watch(&list);
         QTRY_VERIFY(all->status() == Provider::Data && !all->isReading());
 
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         QCOMPARE(s.title(), QStringLiteral("إضافة معترف جديد"));
         QCOMPARE(s.saveText(), QStringLiteral("حفظ"));
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
@@ -402,7 +402,7 @@ private slots:
         };
         const QByteArray before = bytes();
 
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         // Longer than a page: the row needs a page the file cannot have.
         s.setProperty("notes", QString(2000, QChar(u'ن')));
@@ -439,7 +439,7 @@ private slots:
         QFETCH(QDate, birth);
         QFETCH(QString, age);
         Clock::setNow(now);
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         s.setProperty("age", QStringLiteral("70"));
 
         const QVariantMap options = s.birthDatePickerOptions();
@@ -464,7 +464,7 @@ private slots:
     void joinedDateStartsNowAndTakesThePickedDay()
     {
         Clock::setNow(at(2025, 3, 10, 18, 45));
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         QCOMPARE(s.joinedDate(), at(2025, 3, 10, 18, 45));
         QCOMPARE(s.joinedDateText(), QStringLiteral("2025-03-10"));
         const QVariantMap today{{"year", 2025}, {"month", 3}, {"day", 10}};
@@ -500,9 +500,9 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(qint64, number);
         QFETCH(QString, shown);
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         s.setChildrenText(QStringLiteral("5"));
-        QSignalSpy changes(&s, &AddConfessorScreenState::fieldsChanged);
+        QSignalSpy changes(&s, &ConfessorFormScreenState::fieldsChanged);
         s.setChildrenText(typed);
         QCOMPARE(s.numberOfChildren(), number);
         QCOMPARE(s.childrenText(), shown);
@@ -515,7 +515,7 @@ private slots:
 
     void maritalStatusAndTheHiddenWifeName()
     {
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         QCOMPARE(s.maritalStatus(), QStringLiteral("single"));
         QVERIFY(!s.showsWifeName());
         const QVariantList options = s.maritalStatusOptions();
@@ -557,7 +557,7 @@ private slots:
         const Confessor read = *await(db.getConfessorById(id, *m_priest.id));
 
         Clock::setNow(at(2025, 3, 10, 18, 45));
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         s.setConfessor(QVariant::fromValue(read));
         QVERIFY(s.editing());
         QCOMPARE(s.title(), QStringLiteral("تعديل المعترف"));
@@ -601,11 +601,11 @@ private slots:
     void noLoggedInPriestStoresNothing()
     {
         await(AuthService::instance().logout());
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
-        QSignalSpy busy(&s, &AddConfessorScreenState::busyChanged);
+        QSignalSpy busy(&s, &ConfessorFormScreenState::busyChanged);
 
         s.saveConfessor();
 
@@ -621,7 +621,7 @@ private slots:
 
     void aSecondSaveWhileBusyStartsNothing()
     {
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -644,7 +644,7 @@ private slots:
         await(db.database());
         direct()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON confessors BEGIN "
                                          "SELECT RAISE(ABORT, 'refused'); END"));
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -661,7 +661,7 @@ private slots:
 
     void cancelClosesWithoutAResult()
     {
-        AddConfessorScreenState s;
+        ConfessorFormScreenState s;
         fillValid(s);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
         s.cancel();
@@ -891,7 +891,7 @@ private slots:
         ConfessorsListScreenState list;
         QVERIFY(settled(list));
         QSignalSpy readings(list.source(), &Provider::readingStarted);
-        AddConfessorScreenState form;
+        ConfessorFormScreenState form;
         fillValid(form);
         form.saveConfessor();
         QTRY_COMPARE(namesOf(list.confessors()), QStringList{QStringLiteral("مينا يوسف")});
@@ -943,7 +943,7 @@ private slots:
         QCOMPARE(namesOf(s->confessors()), QStringList({"بطرس مينا", "مينا"}));
         QSignalSpy readings(s->source(), &Provider::readingStarted);
 
-        AddConfessorScreenState form;
+        ConfessorFormScreenState form;
         QSignalSpy closes(&form, &ScreenState::closeRequested);
         if (write == "add") {
             fillValid(form);

@@ -7,7 +7,7 @@
 #include "models/statistics_snapshot.h"
 #include "providers/providers.h"
 #include "screen_messages.h"
-#include "screens/4_confessions/daily_confessions_table_screen_state.h"
+#include "screens/confessions/daily_confessions_table_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "test_support.h"

@@ -9,7 +9,7 @@
 #include "models/statistics_snapshot.h"
 #include "providers/provider_watch.h"
 #include "providers/providers.h"
-#include "screens/2_dashboard/dashboard_screen_state.h"
+#include "screens/dashboard/dashboard_screen_state.h"
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
@@ -307,7 +307,7 @@ private slots:
                                     << "ConfessorsListScreen";
         QTest::newRow("confessions") << "confessions"
                                      << "/confessions"
-                                     << "ConfessionsTodayScreen";
+                                     << "DayConfessionsScreen";
         QTest::newRow("follow-up") << "followup"
                                    << "/followup"
                                    << "FollowupScreen";

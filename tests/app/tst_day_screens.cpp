@@ -8,9 +8,9 @@
 #include "models/confession_labels.h"
 #include "providers/providers.h"
 #include "screen_messages.h"
-#include "screens/4_confessions/confessions_today_screen_state.h"
-#include "screens/4_confessions/day_confessions_model.h"
-#include "screens/4_confessions/select_confessor_step_screen_state.h"
+#include "screens/confessions/day_confessions_screen_state.h"
+#include "screens/confessions/day_confessions_model.h"
+#include "screens/confessions/select_confessor_step_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
@@ -38,9 +38,9 @@ QStringList column(const QAbstractItemModel *model, const QByteArray &role)
     return out;
 }
 
-bool settled(const ConfessionsTodayScreenState &s)
+bool settled(const DayConfessionsScreenState &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != ConfessionsTodayScreenState::Loading; },
+    return QTest::qWaitFor([&s] { return s.status() != DayConfessionsScreenState::Loading; },
                            15000);
 }
 
@@ -188,12 +188,12 @@ private slots:
         fixture().addConfession(youssef, m_priestId, "2025-03-11", "10:00", "pending");
         fixture().addConfession(theirs, other, "2025-03-10", "11:00", "pending");
 
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QAbstractItemModelTester tester(s.confessions(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(s.selectedDateText(), QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Ready);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
         const auto *m = s.confessions();
         QCOMPARE(column(m, "timeText"), QStringList({"08:00", "09:30", "16:15"}));
         QCOMPARE(column(m, "confessorName"), QStringList({"يوسف", "مينا", "مينا"}));
@@ -204,7 +204,7 @@ private slots:
         // Another day: its rows only, nothing of the day before meanwhile.
         holdDatabaseWorker(); // the answer cannot arrive inside the call
         s.setSelectedDate(2025, 3, 11);
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Loading);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Loading);
         QCOMPARE(s.confessions()->count(), 0);
         QVERIFY(settled(s));
         QCOMPARE(column(m, "timeText"), QStringList({"10:00"}));
@@ -214,21 +214,21 @@ private slots:
     {
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-09", "09:30", "pending");
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Empty);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Empty);
         QCOMPARE(s.confessions()->count(), 0);
         s.setSelectedDate(2025, 3, 9);
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Ready);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
     }
 
     void aFailingReadingShowsTheError()
     {
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Error);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Error);
         QVERIFY2(s.errorText().startsWith(QStringLiteral("خطأ: ")), qPrintable(s.errorText()));
         QVERIFY2(s.errorText().contains(QStringLiteral("confessions")), qPrintable(s.errorText()));
     }
@@ -236,7 +236,7 @@ private slots:
     void withoutAPriestNothingIsRead()
     {
         await(AuthService::instance().logout());
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(!s.hasPriest());
         QCOMPARE(s.confessions()->count(), 0);
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -251,7 +251,7 @@ private slots:
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         const qint64 first =
             fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
@@ -284,7 +284,7 @@ private slots:
         // Moved to another day elsewhere: gone from this one.
         c.confessionDate = at(2025, 3, 12);
         QCOMPARE(await(db.updateConfession(c, m_priestId)), 1);
-        QTRY_COMPARE(s.status(), ConfessionsTodayScreenState::Empty);
+        QTRY_COMPARE(s.status(), DayConfessionsScreenState::Empty);
     }
 
     // While the session has lapsed the day stays on show, whatever changes; the
@@ -298,7 +298,7 @@ private slots:
         auth.setCurrentPriest(*auth.currentPriest()); // the session starts on the pinned clock
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
 
         Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
@@ -314,7 +314,7 @@ private slots:
         await(db.insertConfession(c)); // announced: the list would read again
         s.reload();
         QTest::qWait(200);
-        QCOMPARE(s.status(), ConfessionsTodayScreenState::Ready);
+        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
         QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
@@ -353,14 +353,14 @@ private slots:
         fixture().db().execute(QStringLiteral("UPDATE confessors SET last_confession_date = "
                                               "'2025-03-10T00:00:00.000' WHERE id = ?"),
                                {mina});
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "10:00"}));
         // Behind the screen's back: it still shows both rows.
         if (!before.isEmpty())
             fixture().db().execute(before);
         QSignalSpy messages(&s, &ScreenState::message);
-        QSignalSpy statuses(&s, &ConfessionsTodayScreenState::statusChanged);
+        QSignalSpy statuses(&s, &DayConfessionsScreenState::statusChanged);
 
         s.deleteConfession(gone);
         QTRY_VERIFY_WITH_TIMEOUT(!messages.isEmpty(), 10000);
@@ -409,7 +409,7 @@ private slots:
         QFETCH(DateTime, now);
         QFETCH(QVariantMap, last);
         Clock::setNow(now);
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         const QVariantMap o = s.datePickerOptions();
         QCOMPARE(o.value("firstDate").toMap(),
                  QVariantMap({{"year", 2020}, {"month", 1}, {"day", 1}}));
@@ -432,7 +432,7 @@ private slots:
                                               "WHERE id = ?"),
                                {id});
         fixture().addConfession(mina, m_priestId, "2025-03-10", "ten", "pending");
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"9:5", "ten"}));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -482,7 +482,7 @@ private slots:
         QFETCH(bool, readsAgain);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        ConfessionsTodayScreenState s;
+        DayConfessionsScreenState s;
         s.setSelectedDate(2025, 3, 10);
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);

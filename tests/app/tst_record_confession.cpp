@@ -8,7 +8,7 @@
 #include "models/confession.h"
 #include "providers/providers.h"
 #include "screen_messages.h"
-#include "screens/4_confessions/record_confession_screen_state.h"
+#include "screens/confessions/record_confession_screen_state.h"
 #include "services/auth_service.h"
 #include "services/booking_rules.h"
 #include "services/database_service.h"

@@ -4,8 +4,8 @@
 // touch the secure store: run inside the private keyring.
 #include "providers/providers.h"
 #include "screen_messages.h"
-#include "screens/1_auth/login_screen_state.h"
-#include "screens/2_dashboard/dashboard_screen_state.h"
+#include "screens/auth/login_screen_state.h"
+#include "screens/dashboard/dashboard_screen_state.h"
 #include "screens/settings/change_password_screen_state.h"
 #include "screens/settings/edit_profile_screen_state.h"
 #include "screens/settings/settings_screen_state.h"

@@ -193,13 +193,13 @@ QtObject {
         { name: "27-confessor-form-married", delay: 900, run: function() {
             field("confessorFullName", "مينا يوسف");
             field("confessorAge", "34");
-            resource("addConfessorState").maritalStatus = "married";
+            resource("confessorFormState").maritalStatus = "married";
             field("confessorWifeName", "مريم");
             field("confessorChildren", "2");
             find(screen(), "confessorFormScroller").contentItem.contentY = 560;
         } },
         { name: "28-confessor-form-bottom", delay: 700, run: function() {
-            resource("addConfessorState").isDeacon = true;
+            resource("confessorFormState").isDeacon = true;
             field("confessorNotes", "يحتاج متابعة أسبوعية\nويرغب في خدمة مدارس الأحد");
             const flick = find(screen(), "confessorFormScroller").contentItem;
             flick.contentY = flick.contentHeight - flick.height;
@@ -252,10 +252,10 @@ QtObject {
         } },
         { name: "45-day-empty", delay: 1000, run: function() {
             Dialogs.current.close();
-            resource("confessionsTodayState").setSelectedDate(2025, 1, 1);
+            resource("dayConfessionsState").setSelectedDate(2025, 1, 1);
         } },
         { name: "46-select-step", delay: 1200, run: function() {
-            resource("confessionsTodayState").addConfession();
+            resource("dayConfessionsState").addConfession();
         } },
         { name: "47-select-step-pending", delay: 1000, run: function() {
             const priest = TestHelper.currentPriestId();

@@ -6,7 +6,7 @@
 #include "opened_links.h"
 #include "models/confessor.h"
 #include "models/priest.h"
-#include "screens/3_confessors/confessors_list_screen_state.h"
+#include "screens/confessors/confessors_list_screen_state.h"
 #include "screens/settings/backup_restore_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"

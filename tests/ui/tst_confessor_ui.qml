@@ -252,7 +252,7 @@ Item {
 
         function openForm(frame) {
             mouseClick(find("confessorsAddButton"));
-            tryVerify(() => Navigator.currentItem.objectName === "addConfessorScreen");
+            tryVerify(() => Navigator.currentItem.objectName === "confessorFormScreen");
             tryVerify(() => !frame.stack.busy);
             return Navigator.currentItem;
         }
@@ -271,7 +271,7 @@ Item {
             const married = combo.popup.contentItem.itemAtIndex(1);
             compare(married.text, "متزوج");
             mouseClick(married);
-            compare(find("addConfessorState", form).maritalStatus, "married");
+            compare(find("confessorFormState", form).maritalStatus, "married");
             tryVerify(() => box.visible);
             tryCompare(box, "opacity", 1);
             find("confessorWifeName", form).text = "سارة";
@@ -282,7 +282,7 @@ Item {
             compare(combo.displayText, "مطلق");
             tryCompare(box, "visible", false);
             compare(find("confessorWifeName", form).text, "سارة");
-            compare(find("addConfessorState", form).wifeName, "سارة");
+            compare(find("confessorFormState", form).wifeName, "سارة");
         }
 
         function test_formFieldsTheStateSetsItself() {
@@ -358,7 +358,7 @@ Item {
             const frame = openList();
             openMenuOf("Mina");
             mouseClick(find("confessorMenuEdit", find("confessorMenu")));
-            tryVerify(() => Navigator.currentItem.objectName === "addConfessorScreen");
+            tryVerify(() => Navigator.currentItem.objectName === "confessorFormScreen");
             tryVerify(() => !frame.stack.busy);
             const form = Navigator.currentItem;
             compare(find("appBarTitle", form).text, "تعديل المعترف");

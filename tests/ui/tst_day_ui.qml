@@ -63,9 +63,9 @@ Item {
             Dialogs.host = frame;
             Navigator.pushNamed("/confessions");
             tryVerify(() => !frame.stack.busy);
-            const screenState = find("confessionsTodayState");
+            const screenState = find("dayConfessionsState");
             if (screenState.hasPriest)
-                tryVerify(() => screenState.status !== ConfessionsTodayScreenState.Loading);
+                tryVerify(() => screenState.status !== DayConfessionsScreenState.Loading);
             return frame;
         }
 
@@ -207,8 +207,8 @@ Item {
             mouseClick(findChild(d.footer, "datePickerOk"));
             tryVerify(() => !Dialogs.current);
             tryCompare(find("confessionsDateText"), "text", "2025-03-07");
-            const screenState = find("confessionsTodayState");
-            tryCompare(screenState, "status", ConfessionsTodayScreenState.Ready);
+            const screenState = find("dayConfessionsState");
+            tryCompare(screenState, "status", DayConfessionsScreenState.Ready);
             compare(names(), ["مينا"]);
 
             // Cancelling changes nothing.

@@ -110,8 +110,8 @@ Item {
             verify(edit.visible);
             compare(TestHelper.accessibleOf(edit).name, "تعديل");
             mouseClick(edit);
-            tryVerify(() => Navigator.currentItem.objectName === "addConfessorScreen" && !frame.stack.busy);
-            compare(find("addConfessorState").confessor.id, id);
+            tryVerify(() => Navigator.currentItem.objectName === "confessorFormScreen" && !frame.stack.busy);
+            compare(find("confessorFormState").confessor.id, id);
         }
 
         function test_aConfessorThatIsGoneHasNoEditIcon() {

@@ -179,13 +179,13 @@ Item {
                 { tag: "form joined date", route: "/confessors/form", control: "confessorJoinedDate",
                   count: "dialog" },
                 { tag: "form deacon box", route: "/confessors/form", control: "confessorIsDeacon",
-                  effect: () => () => tc.state("addConfessorState").isDeacon ? 1 : 0 },
+                  effect: () => () => tc.state("confessorFormState").isDeacon ? 1 : 0 },
                 { tag: "form cancel", route: "/confessors/form", below: "/confessors",
                   control: "confessorCancel", count: "navigation" },
                 { tag: "form save", route: "/confessors/form", below: "/confessors",
                   control: "confessorSave",
                   prepare: () => {
-                      const s = tc.state("addConfessorState");
+                      const s = tc.state("confessorFormState");
                       s.fullName = "بطرس";
                       s.age = "30";
                       s.phone1 = "01099998888";

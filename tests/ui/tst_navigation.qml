@@ -80,7 +80,7 @@ Item {
             probe.screenState.openForAnswer("/confessors/form", {});
             settle();
             const form = Navigator.currentItem;
-            compare(form.objectName, "addConfessorScreen");
+            compare(form.objectName, "confessorFormScreen");
             compare(find("appBarTitle", form).text, "إضافة معترف جديد");
             find("confessorFullName", form).text = "Abanoub";
             find("confessorAge", form).text = "30";
@@ -105,7 +105,7 @@ Item {
             probe.screenState.openForAnswer("/confessors/form", {});
             settle();
             const form = Navigator.currentItem;
-            compare(form.objectName, "addConfessorScreen");
+            compare(form.objectName, "confessorFormScreen");
             if (data.how === "cancel")
                 find("confessorCancel", form).activated();
             else

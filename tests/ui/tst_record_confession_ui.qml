@@ -192,7 +192,7 @@ Item {
             Navigator.stack = frame.stack;
             Dialogs.host = frame;
             Navigator.pushNamed("/confessions");
-            tryVerify(() => currentIs("confessionsTodayScreen"));
+            tryVerify(() => currentIs("dayConfessionsScreen"));
             const day = Navigator.currentItem.screenState;
             mouseClick(find("confessionsAddButton"));
 
@@ -212,7 +212,7 @@ Item {
             tabTo(find("recordSave"));
             keyClick(Qt.Key_Space);
 
-            tryVerify(() => currentIs("confessionsTodayScreen"));
+            tryVerify(() => currentIs("dayConfessionsScreen"));
             compare(Navigator.depth, 1);
             tryCompare(day.confessions, "count", 1);
             const stored = TestHelper.query("SELECT * FROM confessions");
@@ -233,7 +233,7 @@ Item {
             edit.setTime(12, 0);
             tabTo(find("recordSave"));
             keyClick(Qt.Key_Space);
-            tryVerify(() => currentIs("confessionsTodayScreen"));
+            tryVerify(() => currentIs("dayConfessionsScreen"));
             compare(Navigator.depth, 1);
             tryVerify(() => TestHelper.query("SELECT confession_time FROM confessions")[0].confession_time === "12:00");
             compare(TestHelper.query("SELECT COUNT(*) AS n FROM confessions")[0].n, 1);

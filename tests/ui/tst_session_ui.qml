@@ -68,7 +68,7 @@ Item {
             compare(find("confessorsList", listPage).count, 1);
 
             mouseClick(find("confessorsAddButton"));
-            tryVerify(() => Navigator.currentItem.objectName === "addConfessorScreen");
+            tryVerify(() => Navigator.currentItem.objectName === "confessorFormScreen");
             tryVerify(() => !frame.stack.busy);
             const form = Navigator.currentItem;
             mouseClick(find("confessorFullName", form).input);

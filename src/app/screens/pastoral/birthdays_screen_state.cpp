@@ -1,7 +1,7 @@
 #include "birthdays_screen_state.h"
 
 #include "providers/providers.h"
-#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 
 #include <QJSEngine>
 

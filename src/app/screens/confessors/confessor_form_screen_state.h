@@ -10,7 +10,7 @@
 // `confessor` it adds; given one (a Confessor) it edits that record. The texts are
 // kept as typed; they are trimmed (or turned into NULL) only when the record is
 // built at save.
-class AddConfessorScreenState : public ScreenState {
+class ConfessorFormScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
@@ -53,7 +53,7 @@ class AddConfessorScreenState : public ScreenState {
     Q_PROPERTY(QString joinedDateText READ joinedDateText NOTIFY fieldsChanged)
 
 public:
-    explicit AddConfessorScreenState(QObject *parent = nullptr,
+    explicit ConfessorFormScreenState(QObject *parent = nullptr,
                                      const ScreenCollaborators &with = {});
 
     QVariant confessor() const;

@@ -1,4 +1,4 @@
-#include "add_confessor_screen_state.h"
+#include "confessor_form_screen_state.h"
 
 #include "models/marital_status.h"
 #include "services/auth_service.h"
@@ -30,16 +30,16 @@ std::optional<QString> asTypedOrNull(const QString &text)
 }
 } // namespace
 
-AddConfessorScreenState::AddConfessorScreenState(QObject *parent, const ScreenCollaborators &with)
+ConfessorFormScreenState::ConfessorFormScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with), m_maritalStatus(MaritalStatus::kSingle), m_joinedDate(Clock::now())
 {}
 
-QVariant AddConfessorScreenState::confessor() const
+QVariant ConfessorFormScreenState::confessor() const
 {
     return m_edited ? QVariant::fromValue(*m_edited) : QVariant();
 }
 
-void AddConfessorScreenState::setConfessor(const QVariant &value)
+void ConfessorFormScreenState::setConfessor(const QVariant &value)
 {
     if (!value.canConvert<Confessor>()) {
         if (!m_edited)
@@ -73,17 +73,17 @@ void AddConfessorScreenState::setConfessor(const QVariant &value)
     emit fieldsChanged();
 }
 
-QString AddConfessorScreenState::title() const
+QString ConfessorFormScreenState::title() const
 {
     return editing() ? QStringLiteral("تعديل المعترف") : QStringLiteral("إضافة معترف جديد");
 }
 
-QString AddConfessorScreenState::saveText() const
+QString ConfessorFormScreenState::saveText() const
 {
     return editing() ? QStringLiteral("تحديث") : QStringLiteral("حفظ");
 }
 
-void AddConfessorScreenState::setMaritalStatus(const QString &code)
+void ConfessorFormScreenState::setMaritalStatus(const QString &code)
 {
     if (code.isEmpty() || code == m_maritalStatus)
         return;
@@ -91,17 +91,17 @@ void AddConfessorScreenState::setMaritalStatus(const QString &code)
     emit fieldsChanged();
 }
 
-QString AddConfessorScreenState::maritalStatusLabel() const
+QString ConfessorFormScreenState::maritalStatusLabel() const
 {
     return MaritalStatus::label(m_maritalStatus);
 }
 
-bool AddConfessorScreenState::showsWifeName() const
+bool ConfessorFormScreenState::showsWifeName() const
 {
     return m_maritalStatus == MaritalStatus::kMarried;
 }
 
-QVariantList AddConfessorScreenState::maritalStatusOptions() const
+QVariantList ConfessorFormScreenState::maritalStatusOptions() const
 {
     QVariantList options;
     for (const QString &code : MaritalStatus::codes())
@@ -110,7 +110,7 @@ QVariantList AddConfessorScreenState::maritalStatusOptions() const
     return options;
 }
 
-void AddConfessorScreenState::setChildrenText(const QString &text)
+void ConfessorFormScreenState::setChildrenText(const QString &text)
 {
     m_numberOfChildren = parseInteger(text).value_or(0);
     // Always announced: the field must show the number even when it did not change
@@ -118,21 +118,21 @@ void AddConfessorScreenState::setChildrenText(const QString &text)
     emit fieldsChanged();
 }
 
-QVariantMap AddConfessorScreenState::birthDatePickerOptions() const
+QVariantMap ConfessorFormScreenState::birthDatePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
             {QStringLiteral("initialDate"), m_birthDate ? dayOf(*m_birthDate) : dayOf(2000, 1, 1)},
             {QStringLiteral("lastDate"), dayOf(Clock::now())}};
 }
 
-QVariantMap AddConfessorScreenState::joinedDatePickerOptions() const
+QVariantMap ConfessorFormScreenState::joinedDatePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
             {QStringLiteral("initialDate"), dayOf(m_joinedDate)},
             {QStringLiteral("lastDate"), dayOf(Clock::now())}};
 }
 
-void AddConfessorScreenState::setBirthDate(int year, int month, int day)
+void ConfessorFormScreenState::setBirthDate(int year, int month, int day)
 {
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -142,7 +142,7 @@ void AddConfessorScreenState::setBirthDate(int year, int month, int day)
     emit fieldsChanged();
 }
 
-void AddConfessorScreenState::setJoinedDate(int year, int month, int day)
+void ConfessorFormScreenState::setJoinedDate(int year, int month, int day)
 {
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -151,7 +151,7 @@ void AddConfessorScreenState::setJoinedDate(int year, int month, int day)
     emit fieldsChanged();
 }
 
-QString AddConfessorScreenState::firstProblem() const
+QString ConfessorFormScreenState::firstProblem() const
 {
     using namespace TextInput;
     if (isBlank(m_fullName))
@@ -191,7 +191,7 @@ QString AddConfessorScreenState::firstProblem() const
     return {};
 }
 
-Confessor AddConfessorScreenState::buildRecord(qint64 priestId) const
+Confessor ConfessorFormScreenState::buildRecord(qint64 priestId) const
 {
     using TextInput::cleanLine;
     const DateTime now = Clock::now();
@@ -224,7 +224,7 @@ Confessor AddConfessorScreenState::buildRecord(qint64 priestId) const
     return c;
 }
 
-void AddConfessorScreenState::saveConfessor()
+void ConfessorFormScreenState::saveConfessor()
 {
     if (busy())
         return;
@@ -252,7 +252,7 @@ void AddConfessorScreenState::saveConfessor()
         QStringLiteral("خطأ: "));
 }
 
-void AddConfessorScreenState::cancel()
+void ConfessorFormScreenState::cancel()
 {
     close();
 }

@@ -3,7 +3,7 @@
 #include "models/booking_validation_result.h"
 #include "models/confessor.h"
 #include "providers/watched_source.h"
-#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "screens/common/screen_state.h"
 
 #include <QPointer>

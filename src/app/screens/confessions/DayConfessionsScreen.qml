@@ -8,11 +8,11 @@ import Qelvora
 // button that books a new one.
 ScreenPage {
     id: page
-    objectName: "confessionsTodayScreen"
+    objectName: "dayConfessionsScreen"
 
-    screenState: ConfessionsTodayScreenState {
+    screenState: DayConfessionsScreenState {
         id: screenState
-        objectName: "confessionsTodayState"
+        objectName: "dayConfessionsState"
     }
 
     header: AppBar { title: "اعترافات اليوم" }
@@ -97,7 +97,7 @@ ScreenPage {
                 height: 40
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.status === ConfessionsTodayScreenState.Loading
+                visible: screenState.status === DayConfessionsScreenState.Loading
             }
 
             Column {
@@ -105,7 +105,7 @@ ScreenPage {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 720)
                 spacing: 16
-                visible: screenState.status === ConfessionsTodayScreenState.Error
+                visible: screenState.status === DayConfessionsScreenState.Error
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 80; color: Theme.red }
                 Label {
                     objectName: "confessionsErrorText"
@@ -123,7 +123,7 @@ ScreenPage {
                 objectName: "confessionsEmpty"
                 anchors.centerIn: parent
                 spacing: 12
-                visible: screenState.status === ConfessionsTodayScreenState.Empty
+                visible: screenState.status === DayConfessionsScreenState.Empty
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "event_busy"; size: 80; color: Theme.greyMedium }
                 Label {
                     objectName: "confessionsEmptyTitle"
@@ -146,7 +146,7 @@ ScreenPage {
                 id: list
                 objectName: "confessionsList"
                 anchors.fill: parent
-                visible: screenState.status === ConfessionsTodayScreenState.Ready
+                visible: screenState.status === DayConfessionsScreenState.Ready
                 model: screenState.confessions
                 clip: true
                 spacing: 12

@@ -1,4 +1,4 @@
-#include "confessions_today_screen_state.h"
+#include "day_confessions_screen_state.h"
 
 #include "config/app_routes.h"
 #include "models/confession.h"
@@ -12,7 +12,7 @@
 
 #include <utility>
 
-const QDate ConfessionsTodayScreenState::kFirstPickableDay(2020, 1, 1);
+const QDate DayConfessionsScreenState::kFirstPickableDay(2020, 1, 1);
 
 namespace {
 QVariantMap dayOf(QDate date)
@@ -23,7 +23,7 @@ QVariantMap dayOf(QDate date)
 }
 } // namespace
 
-ConfessionsTodayScreenState::ConfessionsTodayScreenState(QObject *parent,
+DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
                                                          const ScreenCollaborators &with)
     : ScreenState(parent, with), m_selectedDate(Clock::now().startOfDay())
 {
@@ -39,23 +39,23 @@ ConfessionsTodayScreenState::ConfessionsTodayScreenState(QObject *parent,
             read(false);
     });
     connect(&DataChanges::instance(), &DataChanges::changed, this,
-            &ConfessionsTodayScreenState::onDataChanged);
+            &DayConfessionsScreenState::onDataChanged);
     read(true);
 }
 
-bool ConfessionsTodayScreenState::hasPriest() const
+bool DayConfessionsScreenState::hasPriest() const
 {
     return auth().currentPriestId().has_value();
 }
 
-QVariantMap ConfessionsTodayScreenState::datePickerOptions() const
+QVariantMap DayConfessionsScreenState::datePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(kFirstPickableDay)},
             {QStringLiteral("initialDate"), dayOf(m_selectedDate.date())},
             {QStringLiteral("lastDate"), dayOf(Clock::now().addDays(365).date())}};
 }
 
-void ConfessionsTodayScreenState::setSelectedDate(int year, int month, int day)
+void DayConfessionsScreenState::setSelectedDate(int year, int month, int day)
 {
     const QDate date(year, month, day);
     if (!date.isValid())
@@ -69,12 +69,12 @@ void ConfessionsTodayScreenState::setSelectedDate(int year, int month, int day)
     read(moved);
 }
 
-void ConfessionsTodayScreenState::reload()
+void DayConfessionsScreenState::reload()
 {
     read(false);
 }
 
-void ConfessionsTodayScreenState::read(bool fresh)
+void DayConfessionsScreenState::read(bool fresh)
 {
     if (auth().isSessionLapsed()) {
         m_readWhenResumed = true;
@@ -104,7 +104,7 @@ void ConfessionsTodayScreenState::read(bool fresh)
         });
 }
 
-void ConfessionsTodayScreenState::setStatus(ListStatus status, const QString &errorText)
+void DayConfessionsScreenState::setStatus(ListStatus status, const QString &errorText)
 {
     if (status == m_status && errorText == m_errorText)
         return;
@@ -113,26 +113,26 @@ void ConfessionsTodayScreenState::setStatus(ListStatus status, const QString &er
     emit statusChanged();
 }
 
-void ConfessionsTodayScreenState::onDataChanged(DataChanges::Areas areas)
+void DayConfessionsScreenState::onDataChanged(DataChanges::Areas areas)
 {
     // A confessor's name is shown, and deleting him takes his confessions along.
     if (areas & (DataChanges::Confessions | DataChanges::Confessors))
         read(false);
 }
 
-void ConfessionsTodayScreenState::reloadOnTrue(const QVariant &result)
+void DayConfessionsScreenState::reloadOnTrue(const QVariant &result)
 {
     if (result.typeId() == QMetaType::Bool && result.toBool())
         read(false);
 }
 
-void ConfessionsTodayScreenState::addConfession()
+void DayConfessionsScreenState::addConfession()
 {
     openForResult(AppRoutes::kSelectConfessor, {{QStringLiteral("date"), selectedDateText()}},
                   [this](const QVariant &result) { reloadOnTrue(result); });
 }
 
-std::optional<QVariant> ConfessionsTodayScreenState::confessionOf(const Row &row)
+std::optional<QVariant> DayConfessionsScreenState::confessionOf(const Row &row)
 {
     try {
         Confession c;
@@ -154,7 +154,7 @@ std::optional<QVariant> ConfessionsTodayScreenState::confessionOf(const Row &row
     }
 }
 
-void ConfessionsTodayScreenState::editConfession(int row)
+void DayConfessionsScreenState::editConfession(int row)
 {
     if (row < 0 || row >= m_model.count())
         return;
@@ -168,7 +168,7 @@ void ConfessionsTodayScreenState::editConfession(int row)
         [this](const QVariant &result) { reloadOnTrue(result); });
 }
 
-QVariantMap ConfessionsTodayScreenState::deleteDialogOptions() const
+QVariantMap DayConfessionsScreenState::deleteDialogOptions() const
 {
     return {{QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
             {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف هذا الاعتراف؟")},
@@ -177,7 +177,7 @@ QVariantMap ConfessionsTodayScreenState::deleteDialogOptions() const
             {QStringLiteral("yesColor"), QColor(kFailure)}};
 }
 
-void ConfessionsTodayScreenState::deleteConfession(qint64 id)
+void DayConfessionsScreenState::deleteConfession(qint64 id)
 {
     guard(database().deleteConfession(id, auth().currentPriestId().value_or(0)))
         .then(this,

@@ -14,7 +14,7 @@
 // or the priest changes, when a confession or a confessor changed anywhere
 // (DataChanges), and when the booking or the edit it opened answers true. While
 // a reading after a change runs, the rows already shown stay.
-class ConfessionsTodayScreenState : public ScreenState {
+class DayConfessionsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
@@ -31,7 +31,7 @@ public:
     // The earliest day the picker offers; the latest is a year after now.
     static const QDate kFirstPickableDay;
 
-    explicit ConfessionsTodayScreenState(QObject *parent = nullptr,
+    explicit DayConfessionsScreenState(QObject *parent = nullptr,
                                          const ScreenCollaborators &with = {});
 
     bool hasPriest() const;

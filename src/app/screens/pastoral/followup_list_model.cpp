@@ -1,6 +1,6 @@
 #include "followup_list_model.h"
 
-#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 
 qint64 FollowupListModel::daysAway(const DateTime &last, const DateTime &now)
 {

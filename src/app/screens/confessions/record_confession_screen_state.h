@@ -4,7 +4,7 @@
 #include "models/confession.h"
 #include "models/confessor.h"
 #include "models/time_conflict.h"
-#include "screens/3_confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "screens/common/screen_state.h"
 #include "utils/date_time.h"
 

@@ -7,14 +7,14 @@ import Qelvora
 // a save; "إلغاء" and the back action close it without a result.
 ScreenPage {
     id: page
-    objectName: "addConfessorScreen"
+    objectName: "confessorFormScreen"
 
     // The Confessor to edit; null to add a new one.
     property var confessor: null
 
-    screenState: AddConfessorScreenState {
+    screenState: ConfessorFormScreenState {
         id: screenState
-        objectName: "addConfessorState"
+        objectName: "confessorFormState"
         confessor: page.confessor
     }
 
