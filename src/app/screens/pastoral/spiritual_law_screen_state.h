@@ -1,6 +1,6 @@
 #pragma once
 
-#include "confessor_list_model.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "models/confessor.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
