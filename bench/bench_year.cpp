@@ -1,7 +1,10 @@
 // The priest's year over a full register (2,000 confessors and 100,000
 // confessions of the priest and as many of another priest in one file): the
 // twelve months' counts, one calendar month, and the drifting list, each one
-// round trip to the database worker as its provider makes it.
+// round trip to the database worker as its provider makes it. In this register
+// each confessor's completed confessions lie 150 days apart and the latest is
+// at most 150 days old, so nobody drifts: the list measures the assessment of
+// all 2,000, which is its whole cost (sorting the few listed is not).
 //   bench_year --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "models/year_statistics.h"
 #include "services/database_service.h"
