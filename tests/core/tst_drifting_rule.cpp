@@ -103,11 +103,18 @@ private slots:
         QTest::newRow("whole days to now")
             << QStringList{"2025-04-12", "2025-04-16", "2025-04-20"}
             << QDateTime(QDate(2025, 4, 30), QTime(0, 30)) << 9 << 4 << true;
-        // Two on one day count as a gap of none.
-        QTest::newRow("twice on one day")
-            << QStringList{"2025-06-01", "2025-06-01", "2025-06-01"} << noon << 29 << 0 << true;
+        // Two on one day are one visit: three on one day are no rhythm at all,
+        // and a day counted twice neither makes a gap of none nor takes a slot.
+        QTest::newRow("three on one day")
+            << QStringList{"2025-06-01", "2025-06-01", "2025-06-01"} << noon << -1 << -1 << false;
+        QTest::newRow("two days only, one of them twice")
+            << QStringList{"2025-06-01", "2025-06-01", "2025-06-30"} << noon << -1 << -1 << false;
+        QTest::newRow("a day twice within the rhythm")
+            << QStringList{"2025-04-21", "2025-04-21", "2025-05-12", "2025-06-02", "2025-06-02"}
+            << noon << 28 << 21 << false;
         QTest::newRow("came today")
-            << QStringList{"2025-06-01", "2025-06-01", "2025-06-30"} << noon << 0 << 14 << false;
+            << QStringList{"2025-05-18", "2025-06-01", "2025-06-01", "2025-06-30"} << noon << 0
+            << 21 << false;
     }
 
     void assessesFromTheLatestCompleted()

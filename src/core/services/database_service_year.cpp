@@ -23,13 +23,13 @@ const QString kDayCounts = QStringLiteral(
     "FROM confessions WHERE priest_id = ?7 AND confession_date >= ?8 AND confession_date < ?9 "
     "GROUP BY confession_date");
 
-// Each of the priest's confessors with the dates of his latest completed
-// confessions held before tomorrow, joined by commas (in no promised order: the
+// Each of the priest's confessors with the days of his latest completed
+// confessions held before tomorrow (two on one day are one visit), joined by commas (in no promised order: the
 // rule sorts them). The subquery seeks each confessor's completed ones from the
 // newest down and stops at the few the rule reads.
 const QString kRecentCompleted = QStringLiteral(
     "SELECT c.id, c.full_name, c.whatsapp, "
-    "(SELECT group_concat(d, ',') FROM (SELECT f.confession_date AS d FROM confessions f "
+    "(SELECT group_concat(d, ',') FROM (SELECT DISTINCT f.confession_date AS d FROM confessions f "
     "WHERE f.confessor_id = c.id AND f.priest_id = c.priest_id AND f.status = ?1 "
     "AND f.confession_date < ?2 ORDER BY f.confession_date DESC LIMIT ?3)) "
     "FROM confessors c WHERE c.priest_id = ?4");

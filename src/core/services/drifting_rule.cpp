@@ -8,9 +8,11 @@ namespace DriftingRule {
 
 std::optional<Assessment> assess(QList<QDate> completed, const DateTime &now)
 {
+    // Two confessions on one day are one visit: a gap of no days is no rhythm.
+    std::sort(completed.begin(), completed.end(), std::greater<>());
+    completed.erase(std::unique(completed.begin(), completed.end()), completed.end());
     if (completed.size() < kMinimumCompleted)
         return std::nullopt;
-    std::sort(completed.begin(), completed.end(), std::greater<>());
     completed.resize(std::min<qsizetype>(completed.size(), kRecentCompleted));
 
     QList<qint64> gaps;

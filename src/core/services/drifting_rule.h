@@ -32,8 +32,8 @@ struct Assessment {
 };
 
 // The confessor's standing from the dates of his completed confessions held up
-// to today, in any order and any number (only the latest six count). Nothing
-// with fewer than three.
+// to today, in any order and any number (only the latest six days count). Nothing
+// with fewer than three days.
 std::optional<Assessment> assess(QList<QDate> completed, const DateTime &now);
 
 // More than 1.5 times the usual interval (exactly 1.5 times is not).
