@@ -154,12 +154,14 @@ private slots:
     // A file of the schema before the index gains it on opening and keeps its rows.
     void olderFileGainsTheIndex()
     {
+        // The schema's version that had every step up to this index but it.
+        constexpr int kBeforeBirthdayIndex = 2;
         await(db.database());
         db.closeForTesting();
         {
             auto direct = openDirect(m_appData->databasePath());
             direct->execute(QStringLiteral("DROP INDEX idx_confessors_priest_birthday"));
-            direct->setUserVersion(DatabaseService::kSchemaVersion - 1);
+            direct->setUserVersion(kBeforeBirthdayIndex);
         }
         Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
         QCOMPARE(namesOf(await(db.getTodayBirthdays(m_priestA))),

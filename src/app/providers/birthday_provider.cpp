@@ -51,4 +51,5 @@ void Providers::checkBirthdaysDay()
 void Providers::setDayCheckIntervalForTesting(int ms)
 {
     m_dayCheck->setInterval(ms);
+    m_yearDayCheck->setInterval(ms);
 }

@@ -65,6 +65,13 @@ public:
             p->setHeld(held);
     }
 
+    // Calls `visit(key, entry)` for every entry held.
+    template <class Visit> void forEach(Visit visit) const
+    {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it)
+            visit(it.key(), it.value());
+    }
+
     qsizetype size() const { return m_items.size(); }
     qsizetype idleKept() const { return m_idleKept; }
 

@@ -46,6 +46,8 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
     setUpStatisticsProviders();
     // -- birthday providers: set-up --
     setUpBirthdayProviders();
+    // -- year providers: set-up --
+    setUpYearProviders();
 }
 
 Providers::~Providers() = default;
@@ -54,9 +56,10 @@ void Providers::setHeld(bool held)
 {
     for (Provider *p :
          {m_authService, m_currentPriest, m_databaseService, m_confessors, m_statistics,
-          m_todayBirthdays})
+          m_todayBirthdays, m_yearStatistics, m_driftingConfessors})
         p->setHeld(held);
     m_confessorFamily.setHeld(held);
     m_searchConfessorsFamily.setHeld(held);
     m_confessorConfessionsFamily.setHeld(held);
+    m_calendarMonthFamily.setHeld(held);
 }

@@ -30,6 +30,9 @@ class Providers : public QObject {
     Q_PROPERTY(Provider *statisticsProvider READ statisticsProvider CONSTANT)
     // -- birthday providers: properties --
     Q_PROPERTY(Provider *todayBirthdaysProvider READ todayBirthdaysProvider CONSTANT)
+    // -- year providers: properties --
+    Q_PROPERTY(Provider *yearStatisticsProvider READ yearStatisticsProvider CONSTANT)
+    Q_PROPERTY(Provider *driftingConfessorsProvider READ driftingConfessorsProvider CONSTANT)
 
 public:
     // The application's container, on the shared services.
@@ -88,6 +91,25 @@ public:
     void checkBirthdaysDay();
     void setDayCheckIntervalForTesting(int ms);
 
+    // -- year providers: methods --
+    // YearStatistics: the logged-in priest's last twelve months up to today's,
+    // by status and spiritual state.
+    Provider *yearStatisticsProvider() { return m_yearStatistics; }
+    // DriftingConfessors: the logged-in priest's confessors past one and a half
+    // times their usual interval, the most overdue first.
+    Provider *driftingConfessorsProvider() { return m_driftingConfessors; }
+    // CalendarMonth: the logged-in priest's bookings on every day of `month` of
+    // `year`; a month past 12 or below 1 counts on into the next or previous
+    // year. These three read again when the register changes and when the local
+    // date has moved on (checked while watched, as for the birthdays).
+    Q_INVOKABLE Provider *calendarMonthProvider(int year, int month);
+    const ProviderFamily<QPair<int, int>> &calendarMonthFamily() const
+    {
+        return m_calendarMonthFamily;
+    }
+    // Reads again what was read for a local date that has passed.
+    void checkYearDay();
+
     // While a session has lapsed every provider keeps its value and reads nothing
     // (the screens below the password question stay as they were); the same
     // priest back, they read what went stale meanwhile.
@@ -122,4 +144,13 @@ private:
     Provider *m_todayBirthdays = nullptr;
     QDate m_birthdaysDay; // the local date of the latest reading
     class QTimer *m_dayCheck = nullptr;
+    // -- year providers: members --
+    void setUpYearProviders();
+    void yearWatchChanged();
+    Provider *makeCalendarMonthProvider(const QPair<int, int> &yearMonth);
+    Provider *m_yearStatistics = nullptr;
+    Provider *m_driftingConfessors = nullptr;
+    ProviderFamily<QPair<int, int>> m_calendarMonthFamily{
+        [this](const QPair<int, int> &key) { return makeCalendarMonthProvider(key); }};
+    class QTimer *m_yearDayCheck = nullptr;
 };

@@ -168,6 +168,17 @@ void createBirthdayIndex(SqliteConnection &db)
                               "substr(birth_date, 9, 2))"));
 }
 
+// The priest's year reads a year of his confessions by date and status, and
+// each confessor's latest completed ones; both indexes cover their queries, so
+// neither visits the table.
+void createYearIndexes(SqliteConnection &db)
+{
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessions_priest_date_status "
+                              "ON confessions (priest_id, confession_date, status, spiritual_state)"));
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessions_confessor_status_date "
+                              "ON confessions (confessor_id, priest_id, status, confession_date)"));
+}
+
 // The schema's history: migration i brings a file from version i to i + 1. A
 // file is taken through every step it lacks, in order, each step in its own
 // transaction. Steps are only ever appended.
@@ -179,6 +190,7 @@ const Migration kMigrations[] = {
     {createTables, "✅ جميع الجداول تم إنشاؤها بنجاح"},
     {createIndexes, nullptr},
     {createBirthdayIndex, nullptr},
+    {createYearIndexes, nullptr},
 };
 static_assert(std::size(kMigrations) == DatabaseService::kSchemaVersion);
 

@@ -23,6 +23,9 @@ class Confessor;
 class Confession;
 class BookingValidationResult;
 class StatisticsSnapshot;
+class YearStatistics;
+class CalendarMonth;
+class DriftingConfessors;
 class StatisticsStream;
 class TimeConflict;
 struct TimeOfDay;
@@ -47,7 +50,7 @@ class DatabaseService {
 public:
     // The schema this build knows: files are brought up to it on open, and a
     // file of a later version is refused.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
 
     static DatabaseService &instance();
     ~DatabaseService();
@@ -135,6 +138,19 @@ public:
     // at `now` (without a priest: nobody's rows, so zeros and an empty list).
     QFuture<StatisticsSnapshot> readDashboardStatistics(std::optional<qint64> priestId,
                                                         const DateTime &now);
+
+    // ---- the priest's year ------------------------------------------------
+    // Months and days are those of the stored confession dates; `now` gives only
+    // today's local date. Without a priest: nobody's rows, so zeros and no one.
+    // The last twelve months up to the month of today, the oldest first.
+    QFuture<YearStatistics> getYearStatistics(std::optional<qint64> priestId, const DateTime &now);
+    // Every day of `month` (1..12) of `year` (1..9999; AppException otherwise).
+    QFuture<CalendarMonth> getCalendarMonth(std::optional<qint64> priestId, int year, int month,
+                                            const DateTime &now);
+    // The confessors past one and a half times their usual interval
+    // (DriftingRule), the most overdue first.
+    QFuture<DriftingConfessors> getDriftingConfessors(std::optional<qint64> priestId,
+                                                      const DateTime &now);
 
     // ---- backup and restore ---------------------------------------------
     // The name offered for a backup taken at `at`:

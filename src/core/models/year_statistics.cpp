@@ -1,0 +1,45 @@
+#include "year_statistics.h"
+
+#include <algorithm>
+
+namespace {
+template <class T> QVariantList variantList(const QList<T> &items)
+{
+    QVariantList out;
+    out.reserve(items.size());
+    for (const T &item : items)
+        out.append(QVariant::fromValue(item));
+    return out;
+}
+} // namespace
+
+QVariantList YearStatistics::monthList() const
+{
+    return variantList(months);
+}
+
+qint64 YearStatistics::largestTotal() const
+{
+    qint64 largest = 0;
+    for (const MonthTally &m : months)
+        largest = std::max(largest, m.total());
+    return largest;
+}
+
+QVariantList CalendarMonth::dayList() const
+{
+    return variantList(days);
+}
+
+qint64 CalendarMonth::total() const
+{
+    qint64 sum = 0;
+    for (const CalendarDay &d : days)
+        sum += d.total();
+    return sum;
+}
+
+QVariantList DriftingConfessors::confessorList() const
+{
+    return variantList(confessors);
+}
