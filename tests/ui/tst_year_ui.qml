@@ -84,6 +84,14 @@ Item {
             return frame;
         }
 
+        // Scrolls the screen's body so that `item` is in the window.
+        function reveal(item, body) {
+            const flick = find(body).contentItem;
+            const inView = item.mapToItem(flick, 0, 0).y;
+            flick.contentY = Math.max(0, Math.min(flick.contentY + inView - 16,
+                                                  flick.contentHeight - flick.height));
+        }
+
         function focused(day) {
             return find("calendarDay" + day).activeFocus;
         }
@@ -211,7 +219,9 @@ Item {
             compare(find("driftingName").text, "يوسف");
             compare(find("driftingLine").text, "آخر اعتراف منذ 49 يوم — عادةً كل 21 يوم");
             verify(find("driftingMeaning").text.length > 0);
-            mouseClick(find("driftingCard"));
+            const card = find("driftingCard");
+            reveal(card, "statisticsBody");
+            mouseClick(card);
             tryVerify(() => Navigator.depth === 2 && !Navigator.stack.busy);
             verify(TestHelper.sourceUrl(Navigator.currentItem).endsWith("ConfessorDetailsScreen.qml"));
             compare(find("confessorDetailsState").confessorId, yousef);

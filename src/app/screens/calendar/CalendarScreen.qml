@@ -50,11 +50,12 @@ ScreenPage {
         return null;
     }
 
+    // The day takes the keyboard, and with it the grid's place in the Tab chain.
     function focusDay(day) {
-        grid.currentDay = day;
         const item = page.dayItem(day);
         if (item)
             item.forceActiveFocus(Qt.TabFocusReason);
+        grid.currentDay = day;
     }
 
     // Moves `delta` days from `cell`, into the next or the previous month when
@@ -221,7 +222,9 @@ ScreenPage {
                         height: 92
                         hoverEnabled: true
                         // One stop for Tab; the arrows move inside the grid.
-                        focusPolicy: isCurrent ? Qt.StrongFocus : Qt.ClickFocus
+                        // (The day holding the keyboard keeps its place in the
+                        // chain until the keyboard leaves it.)
+                        focusPolicy: isCurrent || activeFocus ? Qt.StrongFocus : Qt.ClickFocus
                         text: isDay ? cell.accessibleName : ""
                         Accessible.role: Accessible.Button
                         Accessible.name: text

@@ -8,6 +8,8 @@
 #include "screens/statistics/year_texts.h"
 #include "utils/clock.h"
 
+#include <utility>
+
 CalendarScreenState::CalendarScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
@@ -32,8 +34,8 @@ void CalendarScreenState::setYear(int year)
         return;
     if (m_opened)
         showMonth(year, m_month);
-    else
-        m_year = year;
+    else if (std::exchange(m_year, year) != year)
+        emit monthChanged();
 }
 
 void CalendarScreenState::setMonth(int month)
@@ -42,8 +44,8 @@ void CalendarScreenState::setMonth(int month)
         return;
     if (m_opened)
         showMonth(m_year, month);
-    else
-        m_month = month;
+    else if (std::exchange(m_month, month) != month)
+        emit monthChanged();
 }
 
 QString CalendarScreenState::title() const
