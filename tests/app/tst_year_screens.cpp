@@ -356,7 +356,7 @@ private slots:
         StatisticsScreenState s(nullptr, with());
         QVERIFY(yearSettled(s));
         QSignalSpy messages(&s, &ScreenState::message);
-        s.print();
+        s.printReport();
         QVERIFY(QTest::qWaitFor([&] { return !messages.isEmpty() && !s.busy(); }, 30000));
         QVERIFY2(messages.first().at(0).toString().startsWith(QStringLiteral("✅")),
                  qPrintable(messages.first().at(0).toString()));

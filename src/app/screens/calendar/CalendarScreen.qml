@@ -80,12 +80,12 @@ ScreenPage {
     }
 
     Shortcut {
-        sequences: [StandardKey.MoveToPreviousPage]
+        sequence: "PgUp"
         enabled: page.StackView.status === StackView.Active
         onActivated: page.stepMonth(-1)
     }
     Shortcut {
-        sequences: [StandardKey.MoveToNextPage]
+        sequence: "PgDown"
         enabled: page.StackView.status === StackView.Active
         onActivated: page.stepMonth(1)
     }
@@ -156,6 +156,9 @@ ScreenPage {
                 font.pixelSize: 15
             }
 
+            // This qmllint cannot see the file's ids from inside a component or a
+            // delegate, where they are in scope; it stays on everywhere else.
+            // qmllint disable unqualified
             // The weekdays, Saturday at the right.
             Row {
                 Layout.fillWidth: true
@@ -316,6 +319,8 @@ ScreenPage {
                     }
                 }
             }
+
+            // qmllint enable unqualified
 
             // What the marks' colours mean.
             Flow {

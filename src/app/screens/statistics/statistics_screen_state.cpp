@@ -206,7 +206,7 @@ void StatisticsScreenState::sendReminder(const QString &fullName, const QString 
                  QStringLiteral("لا يوجد رقم واتساب لهذا المعترف"));
 }
 
-void StatisticsScreenState::print()
+void StatisticsScreenState::printReport()
 {
     runWhileBusy(
         [this]() -> QFuture<QString> {

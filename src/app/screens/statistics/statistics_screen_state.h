@@ -96,8 +96,8 @@ class StatisticsScreenState : public ScreenState {
     // MonthBar values, the oldest month first.
     Q_PROPERTY(QVariantList bars READ barList NOTIFY yearChanged)
     // The charts' scales: the busiest month's total, at least 1.
-    Q_PROPERTY(qint64 largestTotal READ largestTotal NOTIFY yearChanged)
-    Q_PROPERTY(qint64 largestStateTotal READ largestStateTotal NOTIFY yearChanged)
+    Q_PROPERTY(double largestTotal READ largestTotal NOTIFY yearChanged)
+    Q_PROPERTY(double largestStateTotal READ largestStateTotal NOTIFY yearChanged)
     Q_PROPERTY(ListStatus driftingStatus READ driftingStatus NOTIFY driftingChanged)
     Q_PROPERTY(QString driftingError READ driftingError NOTIFY driftingChanged)
     // DriftingLine values, the most overdue first.
@@ -151,7 +151,7 @@ public:
     // His WhatsApp button: the follow-up's reminder.
     Q_INVOKABLE void sendReminder(const QString &fullName, const QString &whatsapp);
     // "طباعة": the screen as a PDF, opened once written.
-    Q_INVOKABLE void print();
+    Q_INVOKABLE void printReport();
 
 signals:
     void yearChanged();
