@@ -439,7 +439,9 @@ QtObject {
             driver.find(screen(), "settingsBackupFlow").startBackup();
         } },
         { name: "81-restore-confirm", delay: 900, run: function() {
-            Dialogs.current.close();
+            // The refusal's dialog, when it has come (a slow machine may not be there yet).
+            if (Dialogs.current)
+                Dialogs.current.close();
             TestHelper.answerNextFileDialog(driver.backupPath);
             driver.find(screen(), "settingsBackupFlow").startRestore();
         } },
@@ -493,38 +495,38 @@ QtObject {
             const boutros = TestHelper.query("SELECT id FROM confessors WHERE phone1 = '01233344455'")[0].id;
             resource("spiritualLawState").select(boutros);
         } },
-        { name: "70-statistics", delay: 2500, run: function() {
+        { name: "90-statistics", delay: 2500, run: function() {
             driver.seedYear();
             driver.resize(1280, 900);
             Navigator.pushNamedAndRemoveAll("/dashboard");
             Navigator.pushNamed("/statistics");
         } },
-        { name: "71-statistics-drifting", delay: 900, run: function() {
+        { name: "91-statistics-drifting", delay: 900, run: function() {
             const flick = find(screen(), "statisticsBody").contentItem;
             flick.contentY = flick.contentHeight - flick.height;
         } },
-        { name: "72-statistics-bar-focus", delay: 900, run: function() {
+        { name: "92-statistics-bar-focus", delay: 900, run: function() {
             const flick = find(screen(), "statisticsBody").contentItem;
             flick.contentY = 0;
             find(screen(), "monthBar10").forceActiveFocus(Qt.TabFocusReason);
         } },
-        { name: "73-calendar", delay: 1800, run: function() {
+        { name: "93-calendar", delay: 1800, run: function() {
             Navigator.pushNamed("/calendar");
         } },
-        { name: "74-calendar-day-focus", delay: 900, run: function() {
+        { name: "94-calendar-day-focus", delay: 900, run: function() {
             find(screen(), "calendarDay12").forceActiveFocus(Qt.TabFocusReason);
         } },
-        { name: "75-calendar-next-month", delay: 1200, run: function() {
+        { name: "95-calendar-next-month", delay: 1200, run: function() {
             resource("calendarState").nextMonth();
         } },
-        { name: "76-calendar-1024x700", delay: 1200, run: function() {
+        { name: "96-calendar-1024x700", delay: 1200, run: function() {
             resource("calendarState").previousMonth();
             driver.resize(1024, 700);
         } },
-        { name: "77-day-list-on-a-date", delay: 1500, run: function() {
+        { name: "97-day-list-on-a-date", delay: 1500, run: function() {
             resource("calendarState").openDay("2026-12-12");
         } },
-        { name: "78-dashboard-menu-eight", delay: 2000, run: function() {
+        { name: "98-dashboard-menu-eight", delay: 2000, run: function() {
             driver.resize(1280, 900);
             Navigator.pushNamedAndRemoveAll("/dashboard");
             driver.later(1200, function() {
