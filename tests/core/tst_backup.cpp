@@ -410,6 +410,8 @@ void TestBackup::restoreRefusesAWrongFile()
                               "INSERT INTO notes (body) VALUES ('x')", "PRAGMA user_version = 1"});
     } else if (kind == "missingColumn") {
         makeDatabase(chosen, {"DROP INDEX idx_confessions_priest_status",
+                              "DROP INDEX idx_confessions_priest_date_status",
+                              "DROP INDEX idx_confessions_priest_confessor_status",
                               "ALTER TABLE confessions DROP COLUMN status"});
     } else if (kind == "newer") {
         makeDatabase(chosen, {QString("PRAGMA user_version = %1")

@@ -154,7 +154,7 @@ private slots:
     // A file of the schema before the index gains it on opening and keeps its rows.
     void olderFileGainsTheIndex()
     {
-        // The schema's version that had every step up to this index but it.
+        // A file made just before this index: the version before its step.
         constexpr int kBeforeBirthdayIndex = 2;
         await(db.database());
         db.closeForTesting();

@@ -62,7 +62,7 @@ QStringList indexesOf(SqliteConnection &db)
 }
 
 const QStringList kIndexes{"idx_confessions_confessor_priest_date",
-                           "idx_confessions_confessor_status_date",
+                           "idx_confessions_priest_confessor_status",
                            "idx_confessions_priest_date_status",
                            "idx_confessions_priest_date_time",
                            "idx_confessions_priest_state",

@@ -381,7 +381,7 @@ private slots:
             {statementsOf([&] { await(service.getCalendarMonth(m_a, 2025, 3, now)); }),
              "idx_confessions_priest_date_status"},
             {statementsOf([&] { await(service.getDriftingConfessors(m_a, now)); }),
-             "idx_confessions_confessor_status_date"},
+             "idx_confessions_priest_confessor_status"},
         };
         for (const auto &[statements, index] : readings) {
             QCOMPARE(statements.size(), 1);
@@ -394,8 +394,9 @@ private slots:
             const QString all = details.join(" | ");
             QVERIFY2(all.contains("USING COVERING INDEX " + index), qPrintable(all));
             QVERIFY2(!all.contains("TEMP B-TREE"), qPrintable(all));
+            // Only the rows of a subquery may be stepped through.
             for (const QString &d : details)
-                QVERIFY2(!d.startsWith("SCAN confess"), qPrintable(all));
+                QVERIFY2(!d.startsWith("SCAN ") || d.startsWith("SCAN (subquery"), qPrintable(all));
         }
     }
 
@@ -407,7 +408,7 @@ private slots:
         addMonthEdges();
         service.closeForTesting();
         for (const char *index :
-             {"idx_confessions_priest_date_status", "idx_confessions_confessor_status_date"})
+             {"idx_confessions_priest_date_status", "idx_confessions_priest_confessor_status"})
             db().execute(QStringLiteral("DROP INDEX ") + index);
         db().setUserVersion(kBeforeYearIndexes);
 
@@ -416,7 +417,7 @@ private slots:
         QCOMPARE(db().userVersion(), DatabaseService::kSchemaVersion);
         QCOMPARE(db().scalar("SELECT count(*) FROM sqlite_master WHERE name IN "
                              "('idx_confessions_priest_date_status', "
-                             "'idx_confessions_confessor_status_date')")
+                             "'idx_confessions_priest_confessor_status')")
                      .toLongLong(),
                  2);
     }

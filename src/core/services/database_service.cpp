@@ -175,8 +175,10 @@ void createYearIndexes(SqliteConnection &db)
 {
     db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessions_priest_date_status "
                               "ON confessions (priest_id, confession_date, status, spiritual_state)"));
-    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessions_confessor_status_date "
-                              "ON confessions (confessor_id, priest_id, status, confession_date)"));
+    // The priest first: a confessor's history, read by confessor alone, keeps
+    // to its own index.
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_confessions_priest_confessor_status "
+                              "ON confessions (priest_id, confessor_id, status, confession_date)"));
 }
 
 // The schema's history: migration i brings a file from version i to i + 1. A
