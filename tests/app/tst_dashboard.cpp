@@ -320,6 +320,12 @@ private slots:
         QTest::newRow("spiritual law") << "spiritualLaw"
                                        << "/spiritual-law"
                                        << "SpiritualLawScreen";
+        QTest::newRow("statistics") << "statistics"
+                                    << "/statistics"
+                                    << "StatisticsScreen";
+        QTest::newRow("calendar") << "calendar"
+                                  << "/calendar"
+                                  << "CalendarScreen";
     }
 
     void cardsOpenTheirRoutes()
@@ -344,9 +350,9 @@ private slots:
         QCOMPARE(opened.first().at(2).value<ScreenState::NavigationMode>(), ScreenState::Push);
     }
 
-    void onlyTheSevenCardsOpenRoutes()
+    void onlyTheNineCardsOpenRoutes()
     {
-        QCOMPARE(DashboardScreenState::cards().size(), 7);
+        QCOMPARE(DashboardScreenState::cards().size(), 9);
         QCOMPARE(DashboardScreenState::cardRoute("nowhere"), QString());
         DashboardScreenState s;
         QSignalSpy opened(&s, &ScreenState::navigationRequested);

@@ -439,7 +439,9 @@ QtObject {
             driver.find(screen(), "settingsBackupFlow").startBackup();
         } },
         { name: "81-restore-confirm", delay: 900, run: function() {
-            Dialogs.current.close();
+            // The refusal's dialog, when it has come (a slow machine may not be there yet).
+            if (Dialogs.current)
+                Dialogs.current.close();
             TestHelper.answerNextFileDialog(driver.backupPath);
             driver.find(screen(), "settingsBackupFlow").startRestore();
         } },
@@ -492,8 +494,91 @@ QtObject {
         { name: "68b-spiritual-law-load-failed", delay: 900, run: function() {
             const boutros = TestHelper.query("SELECT id FROM confessors WHERE phone1 = '01233344455'")[0].id;
             resource("spiritualLawState").select(boutros);
+        } },
+        { name: "90-statistics", delay: 2500, run: function() {
+            driver.seedYear();
+            driver.resize(1280, 900);
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+            Navigator.pushNamed("/statistics");
+        } },
+        { name: "91-statistics-drifting", delay: 900, run: function() {
+            const flick = find(screen(), "statisticsBody").contentItem;
+            flick.contentY = flick.contentHeight - flick.height;
+        } },
+        { name: "92-statistics-bar-focus", delay: 900, run: function() {
+            const flick = find(screen(), "statisticsBody").contentItem;
+            flick.contentY = 0;
+            find(screen(), "monthBar10").forceActiveFocus(Qt.TabFocusReason);
+        } },
+        { name: "93-calendar", delay: 1800, run: function() {
+            Navigator.pushNamed("/calendar");
+        } },
+        { name: "94-calendar-day-focus", delay: 900, run: function() {
+            find(screen(), "calendarDay12").forceActiveFocus(Qt.TabFocusReason);
+        } },
+        { name: "95-calendar-next-month", delay: 1200, run: function() {
+            resource("calendarState").nextMonth();
+        } },
+        { name: "96-calendar-1024x700", delay: 1200, run: function() {
+            resource("calendarState").previousMonth();
+            driver.resize(1024, 700);
+        } },
+        { name: "97-day-list-on-a-date", delay: 1500, run: function() {
+            resource("calendarState").openDay("2026-12-12");
+        } },
+        { name: "98-dashboard-menu-eight", delay: 2000, run: function() {
+            driver.resize(1280, 900);
+            Navigator.pushNamedAndRemoveAll("/dashboard");
+            driver.later(1200, function() {
+                const flick = find(screen(), "dashboardBody").contentItem;
+                flick.contentY = flick.contentHeight - flick.height;
+            });
         } }
     ]
+
+    // A year of a priest's confessions up to 14 December 2026, and three
+    // confessors past their usual rhythm.
+    function seedYear() {
+        TestHelper.setNow("2026-12-14T10:00:00");
+        const priest = TestHelper.currentPriestId();
+        const names = ["مينا عادل", "مرقس سمير", "يوسف نبيل", "بطرس فايز", "بولس رأفت",
+                       "أنطونيوس جرجس", "كيرلس مجدي", "مارك سامي", "أبانوب عماد", "جرجس ناجي"];
+        const ids = [];
+        for (const name of names) {
+            TestHelper.execute(
+                "INSERT INTO confessors (priest_id, full_name, age, phone1, whatsapp, address, "
+                + "marital_status, occupation, joined_date) VALUES (?, ?, 30, '01012345678', "
+                + "'01012345678', 'شبرا', 'single', 'مهندس', '2020-01-01T00:00:00.000')",
+                [priest, name]);
+            ids.push(TestHelper.query("SELECT max(id) AS id FROM confessors")[0].id);
+        }
+        const two = (n) => (n < 10 ? "0" : "") + n;
+        const perMonth = [18, 22, 27, 31, 24, 19, 15, 21, 29, 34, 38, 20];
+        const states = ["good", "medium", "difficult", "good", null];
+        for (let m = 0; m < 12; ++m) {
+            for (let k = 0; k < perMonth[m]; ++k) {
+                const day = m === 11 ? 1 + (k * 5) % 27 : 1 + (k * 7) % 28;
+                const future = m === 11 && day > 14;
+                const status = future ? "pending"
+                             : k % 10 === 7 ? "missed" : k % 10 === 8 ? "pending"
+                             : k % 10 === 9 && m % 3 === 0 ? "postponed" : "completed";
+                TestHelper.execute(
+                    "INSERT INTO confessions (confessor_id, priest_id, confession_date, confession_time, "
+                    + "status, spiritual_state) VALUES (?, ?, ?, ?, ?, ?)",
+                    [ids[2 + k % 8], priest, "2026-" + two(m + 1) + "-" + two(day),
+                     two(8 + k % 10) + ":00", status, status === "completed" ? states[k % 5] : null]);
+            }
+        }
+        // Regular once, now late: every 21 days until 49 days ago, every 14
+        // until 60 days ago.
+        const drift = [[0, ["2026-10-26", "2026-10-05", "2026-09-14", "2026-08-24"]],
+                       [1, ["2026-10-15", "2026-10-01", "2026-09-17"]]];
+        for (const [who, dates] of drift)
+            for (const date of dates)
+                TestHelper.execute(
+                    "INSERT INTO confessions (confessor_id, priest_id, confession_date, confession_time, "
+                    + "status) VALUES (?, ?, ?, '10:00', 'completed')", [ids[who], priest, date]);
+    }
     property string backupPath
 
     // Runs `work` once after `ms` milliseconds.

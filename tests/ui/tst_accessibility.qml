@@ -104,6 +104,8 @@ Item {
                 { tag: "follow-up", route: "/followup", title: "متابعة المعترفين", ready: "followupWhatsApp" },
                 { tag: "birthdays", route: "/birthdays", title: "أعياد الميلاد", ready: "birthdayWhatsApp" },
                 { tag: "settings", route: "/settings", title: "الإعدادات", ready: "settingsLogout" },
+                { tag: "statistics", route: "/statistics", title: "إحصائيات الخدمة", ready: "monthBar11" },
+                { tag: "calendar", route: "/calendar", title: "التقويم", ready: "calendarDay10" },
                 { tag: "password", route: "/settings/change-password", title: "تغيير كلمة المرور",
                   ready: "changeSave" },
                 { tag: "profile", route: "/settings/edit-profile", title: "تعديل البيانات",

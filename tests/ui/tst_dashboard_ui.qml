@@ -161,6 +161,24 @@ Item {
             }
         }
 
+        // After the six, the two that show the year: the same style, a subtitle
+        // that says they show.
+        function test_theYearsCardsFollowTheSix() {
+            const page = openDashboard();
+            let previous = find("menuCard_spiritualLaw");
+            for (const entry of [{ card: "statistics", title: "الإحصائيات" },
+                                 { card: "calendar", title: "التقويم" }]) {
+                const card = find("menuCard_" + entry.card);
+                compare(card.text, entry.title);
+                compare(find("menuSubtitle_" + entry.card).text, "عرض " + entry.title);
+                compare(card.width, previous.width);
+                compare(card.height, previous.height);
+                const a = previous.mapToItem(page, 0, 0), b = card.mapToItem(page, 0, 0);
+                verify(b.y > a.y || (b.y === a.y && b.x < a.x), entry.card + " out of order");
+                previous = card;
+            }
+        }
+
         // The view watches the figures: they run while it exists, and stop with it.
         function test_figuresRunWhileTheDashboardExists() {
             const stats = Providers.statisticsProvider;
@@ -181,6 +199,8 @@ Item {
                 { tag: "settings", item: "menuCard_settings", route: "/settings" },
                 { tag: "birthdays", item: "menuCard_birthdays", route: "/birthdays" },
                 { tag: "spiritual law", item: "menuCard_spiritualLaw", route: "/spiritual-law" },
+                { tag: "statistics", item: "menuCard_statistics", route: "/statistics" },
+                { tag: "calendar", item: "menuCard_calendar", route: "/calendar" },
             ];
         }
 

@@ -148,7 +148,7 @@ Item {
         function test_returnActivatesOnce_data() {
             const cases = [];
             for (const card of ["confessors", "confessions", "followup", "settings", "birthdays",
-                                "spiritualLaw"])
+                                "spiritualLaw", "statistics", "calendar"])
                 cases.push({ tag: "dashboard card " + card, route: "/dashboard",
                              control: "menuCard_" + card, count: "navigation" });
             cases.push(
@@ -254,6 +254,21 @@ Item {
                   booked: true, count: "message" },
                 { tag: "table workbook", route: "/confessions/daily-table", control: "dailyTableExcel",
                   booked: true, count: "message" },
+
+                { tag: "statistics bar", route: "/statistics", control: "monthBar11",
+                  count: "navigation" },
+                { tag: "statistics state bar", route: "/statistics", control: "stateBar11",
+                  count: "navigation" },
+                { tag: "statistics print", route: "/statistics", control: "statisticsPrint",
+                  count: "message" },
+                { tag: "calendar day", route: "/calendar", control: "calendarDay10",
+                  count: "navigation" },
+                { tag: "calendar next month", route: "/calendar", control: "calendarNext",
+                  effect: () => { const s = tc.state("calendarState"), m = s.month;
+                                  return () => s.month !== m ? 1 : 0; } },
+                { tag: "calendar previous month", route: "/calendar", control: "calendarPrevious",
+                  effect: () => { const s = tc.state("calendarState"), m = s.month;
+                                  return () => s.month !== m ? 1 : 0; } },
 
                 { tag: "follow-up tab", route: "/followup", control: "followupTab1",
                   effect: () => () => tc.state("followupState").filter === 1 ? 1 : 0 },

@@ -30,6 +30,8 @@ public:
     static inline const QString kConfessorDetails = QStringLiteral("/confessors/details");
     static inline const QString kSpiritualLaw = QStringLiteral("/spiritual-law");
     static inline const QString kConfessionsOfDay = QStringLiteral("/confessions");
+    // The same list opened on another day. Argument: `date` (YYYY-MM-DD).
+    static inline const QString kConfessionsOnDate = QStringLiteral("/confessions/on-date");
     // Argument: `date`, the day being booked ("YYYY-MM-DD").
     static inline const QString kSelectConfessor = QStringLiteral("/confessions/select-confessor");
     // Arguments: `date` (YYYY-MM-DD); `confession` (a Confession) to edit, or
@@ -39,6 +41,10 @@ public:
     static inline const QString kFollowup = QStringLiteral("/followup");
     static inline const QString kBirthdays = QStringLiteral("/birthdays");
     static inline const QString kSettings = QStringLiteral("/settings");
+    static inline const QString kStatistics = QStringLiteral("/statistics");
+    static inline const QString kCalendar = QStringLiteral("/calendar");
+    // The calendar opened on another month. Arguments: `year`, `month` (1..12).
+    static inline const QString kCalendarMonth = QStringLiteral("/calendar/month");
     static inline const QString kChangePassword = QStringLiteral("/settings/change-password");
     static inline const QString kEditProfile = QStringLiteral("/settings/edit-profile");
 
@@ -67,12 +73,16 @@ public:
             {kConfessorDetails, QStringLiteral("ConfessorDetailsScreen"), true},
             {kSpiritualLaw, QStringLiteral("SpiritualLawScreen"), false},
             {kConfessionsOfDay, QStringLiteral("DayConfessionsScreen"), false},
+            {kConfessionsOnDate, QStringLiteral("DayConfessionsScreen"), true},
             {kSelectConfessor, QStringLiteral("SelectConfessorStepScreen"), true},
             {kRecordConfession, QStringLiteral("RecordConfessionScreen"), true},
             {kDailyTable, QStringLiteral("DailyConfessionsTableScreen"), false},
             {kFollowup, QStringLiteral("FollowupScreen"), false},
             {kBirthdays, QStringLiteral("BirthdaysScreen"), false},
             {kSettings, QStringLiteral("SettingsScreen"), false},
+            {kStatistics, QStringLiteral("StatisticsScreen"), false},
+            {kCalendar, QStringLiteral("CalendarScreen"), false},
+            {kCalendarMonth, QStringLiteral("CalendarScreen"), true},
             {kChangePassword, QStringLiteral("ChangePasswordScreen"), false},
             {kEditProfile, QStringLiteral("EditProfileScreen"), false},
         };

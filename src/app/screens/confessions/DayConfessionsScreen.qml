@@ -10,9 +10,13 @@ ScreenPage {
     id: page
     objectName: "dayConfessionsScreen"
 
+    // The day to open on (YYYY-MM-DD); empty for today.
+    property string date
+
     screenState: DayConfessionsScreenState {
         id: screenState
         objectName: "dayConfessionsState"
+        date: page.date
     }
 
     header: AppBar { title: "اعترافات اليوم" }

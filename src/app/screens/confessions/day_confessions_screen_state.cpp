@@ -69,6 +69,13 @@ void DayConfessionsScreenState::setSelectedDate(int year, int month, int day)
     read(moved);
 }
 
+void DayConfessionsScreenState::setDate(const QString &text)
+{
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (date.isValid() && date != m_selectedDate.date())
+        setSelectedDate(date.year(), date.month(), date.day());
+}
+
 void DayConfessionsScreenState::reload()
 {
     read(false);

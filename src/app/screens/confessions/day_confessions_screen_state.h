@@ -8,7 +8,8 @@
 #include <QVariantMap>
 
 // The confessions of one day of the logged-in priest, in order of time: where
-// confessions are booked, edited and deleted. Starts on today.
+// confessions are booked, edited and deleted. Starts on today, or on the `date`
+// it is opened with.
 //
 // The list always shows the day as stored: it reads the day again when the date
 // or the priest changes, when a confession or a confessor changed anywhere
@@ -20,6 +21,9 @@ class DayConfessionsScreenState : public ScreenState {
 
     Q_PROPERTY(bool hasPriest READ hasPriest NOTIFY priestChanged)
     Q_PROPERTY(QString selectedDateText READ selectedDateText NOTIFY selectedDateChanged)
+    // The day to show, as YYYY-MM-DD (the route's argument); a text that is no
+    // date leaves the day as it is.
+    Q_PROPERTY(QString date READ selectedDateText WRITE setDate NOTIFY selectedDateChanged)
     Q_PROPERTY(DayConfessionsModel *confessions READ confessions CONSTANT)
     Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
@@ -46,6 +50,7 @@ public:
     Q_INVOKABLE QVariantMap datePickerOptions() const;
     // A picked day becomes the shown one.
     Q_INVOKABLE void setSelectedDate(int year, int month, int day);
+    void setDate(const QString &text);
 
     // Starts a new reading of the shown day; the rows shown stay meanwhile.
     Q_INVOKABLE void reload();

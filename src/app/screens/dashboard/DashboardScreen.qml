@@ -515,10 +515,11 @@ ScreenPage {
                 id: menu
                 Layout.fillWidth: true
                 spacing: 16
-                // One row of six on a wide window, else two rows of three.
-                readonly property int columns: (width - 5 * spacing) / 6 >= 200 ? 6 : 3
+                // One row of eight on a very wide window, else two rows of four.
+                readonly property int count: 8
+                readonly property int columns: (width - 7 * spacing) / 8 >= 180 ? 8 : 4
                 readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
-                readonly property int rows: Math.ceil(6 / columns)
+                readonly property int rows: Math.ceil(count / columns)
                 readonly property real cardHeight: 156
                 Layout.preferredHeight: rows * cardHeight + (rows - 1) * spacing
 
@@ -529,7 +530,12 @@ ScreenPage {
                         { card: "followup", title: "الافتقاد", icon: "volunteer_activism", color: Theme.orange },
                         { card: "settings", title: "الإعدادات", icon: "settings", color: Theme.purple },
                         { card: "birthdays", title: "أعياد الميلاد", icon: "cake", color: Theme.pink },
-                        { card: "spiritualLaw", title: "القانون الروحي", icon: "auto_stories", color: Theme.teal }
+                        { card: "spiritualLaw", title: "القانون الروحي", icon: "auto_stories", color: Theme.teal },
+                        // The two that show rather than manage say so.
+                        { card: "statistics", title: "الإحصائيات", icon: "insights", color: Theme.indigo,
+                          subtitle: "عرض الإحصائيات" },
+                        { card: "calendar", title: "التقويم", icon: "calendar_month", color: Theme.deepOrange,
+                          subtitle: "عرض التقويم" }
                     ]
                     // qmllint disable unqualified
                     delegate: AbstractButton {
@@ -580,7 +586,7 @@ ScreenPage {
                             Label {
                                 objectName: "menuSubtitle_" + menuCard.modelData.card
                                 Layout.fillWidth: true
-                                text: "إدارة " + menuCard.modelData.title
+                                text: menuCard.modelData.subtitle ?? "إدارة " + menuCard.modelData.title
                                 color: Theme.grey
                                 font.pixelSize: 13
                                 horizontalAlignment: Text.AlignHCenter

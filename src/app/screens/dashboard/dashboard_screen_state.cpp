@@ -18,6 +18,8 @@ const QList<std::pair<QString, QString>> kCardRoutes = {
     {QStringLiteral("settings"), AppRoutes::kSettings},
     {QStringLiteral("birthdays"), AppRoutes::kBirthdays},
     {QStringLiteral("spiritualLaw"), AppRoutes::kSpiritualLaw},
+    {QStringLiteral("statistics"), AppRoutes::kStatistics},
+    {QStringLiteral("calendar"), AppRoutes::kCalendar},
 };
 } // namespace
 

@@ -31,7 +31,7 @@ public:
 
     // The cards that lead to other screens, by name: "dailyTable" (today's
     // schedule), "confessors", "confessions", "followup", "settings",
-    // "birthdays", "spiritualLaw".
+    // "birthdays", "spiritualLaw", "statistics", "calendar".
     static QStringList cards();
     // The route a card opens; empty for a name that is no card.
     Q_INVOKABLE static QString cardRoute(const QString &card);
