@@ -200,7 +200,10 @@ private slots:
         QVERIFY(p->isWatched());
         QTRY_COMPARE(p->status(), Provider::Data);
         QCOMPARE(todayBookings(p), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(changes.count() >= 3, 3000); // a second snapshot came
+        // While watched, a write reaches the figures: a second snapshot came.
+        addBookingToday("يوسف", "09:30");
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
+        QVERIFY(changes.count() >= 3);
 
         // The view goes: no pass follows, the figures stay.
         watch.reset();
@@ -210,7 +213,7 @@ private slots:
         QTest::qWait(StatisticsStream::kPauseMs * 2);
         QCOMPARE(changes.count(), 0);
         QCOMPARE(p->status(), Provider::Data);
-        QCOMPARE(todayBookings(p), 1);
+        QCOMPARE(todayBookings(p), 2);
 
         // Watched again: a new stream, the former figures shown until it delivers.
         readings.clear();
@@ -218,7 +221,7 @@ private slots:
         again.setProvider(p);
         QCOMPARE(readings.count(), 1);
         QCOMPARE(p->status(), Provider::Data);
-        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 3, 3000);
 
         // An inactive watch, or one moved to another provider, watches nothing.
         again.setActive(false);

@@ -315,6 +315,48 @@ private slots:
                  QStringList({QStringLiteral("📁 Database Path => ") + appData.databasePath()}));
     }
 
+    // A file at the current version that lost an index (dropped by another
+    // program) or was made without the late columns gets them back at the next
+    // open; a whole file is not written at all.
+    void currentFileMissingAPieceIsCompletedAtOpen_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("nothing missing") << "" << false;
+        QTest::newRow("an index dropped") << "DROP INDEX idx_confessors_priest_last" << true;
+        QTest::newRow("the year's index dropped")
+            << "DROP INDEX idx_confessions_priest_confessor_status" << true;
+        QTest::newRow("birthday index and column dropped")
+            << "DROP INDEX idx_confessors_priest_birthday;"
+               "ALTER TABLE confessors DROP COLUMN birth_date" << true;
+    }
+
+    void currentFileMissingAPieceIsCompletedAtOpen()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, written);
+        TempAppData appData;
+        await(DatabaseService::instance().insertPriest(samplePriest("a@b.co")));
+        DatabaseService::instance().closeForTesting();
+        if (!damage.isEmpty()) {
+            auto db = openDirect(appData.databasePath());
+            for (const QString &sql : damage.split(';'))
+                db->execute(sql);
+        }
+        const QByteArray before = bytesOf(appData.databasePath());
+
+        QCOMPARE(await(DatabaseService::instance().countPriests()), 1);
+        DatabaseService::instance().closeForTesting();
+
+        QCOMPARE(bytesOf(appData.databasePath()) != before, written);
+        auto db = openDirect(appData.databasePath());
+        QCOMPARE(db->userVersion(), DatabaseService::kSchemaVersion);
+        QCOMPARE(indexesOf(*db), kIndexes);
+        const QList<Column> columns = columnsOf(*db, "confessors");
+        QVERIFY(std::any_of(columns.begin(), columns.end(),
+                            [](const Column &c) { return std::get<0>(c) == "birth_date"; }));
+    }
+
     // Every file made before the schema had steps is at version 1: it gains the
     // indexes in their own step and the two late columns, and keeps its rows.
     void versionOneFileIsMigratedAndKeepsItsRows()

@@ -45,6 +45,9 @@ struct StatementLog {
 void traceService(StatementLog *log)
 {
     await(DatabaseService::instance().traceStatementsForTesting([log](const QString &sql) {
+        // The statement SQLite runs inside a table-valued pragma, not one of ours.
+        if (sql == QLatin1String("PRAGMA data_version"))
+            return;
         QMutexLocker lock(&log->mutex);
         log->sql.append(sql);
         log->threads.append(QThread::currentThread());
@@ -393,6 +396,76 @@ private slots:
         QVERIFY(stream.isActive());
     }
 
+    // Between changes a check reads only the connection's watermark, and no
+    // snapshot comes; each kind of change brings a pass at the next check.
+    void aPassRunsOnlyWhenTheFiguresCanHaveChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("before"); // the clock while nothing may change
+        QTest::addColumn<QString>("after");  // the clock with the change
+        QTest::addColumn<Counts>("first");
+        QTest::addColumn<Counts>("expected");
+        // Counts: confessors, confessions, pending, missed, today, difficult,
+        // never, follow-up. The register: مينا (last seen 6 January, 08:30 as
+        // stored, so past the limit after 7 March 08:30 UTC, 10:30 in Cairo),
+        // يوسف (never), a pending booking for 8 March.
+        const QString start = "2025-03-07T10:00:00";
+        const Counts unchanged = counts({2, 1, 1, 0, 0, 0, 1, 0});
+        QTest::newRow("another program writes")
+            << "other connection" << start << start << unchanged
+            << counts({2, 2, 2, 0, 1, 0, 1, 0});
+        QTest::newRow("the application writes")
+            << "service" << start << start << unchanged << counts({1, 1, 1, 0, 0, 0, 0, 0});
+        QTest::newRow("a confessor passes the follow-up limit")
+            << "" << "2025-03-07T10:29:59.900" << "2025-03-07T10:30:00.100" << unchanged
+            << counts({2, 1, 1, 0, 0, 0, 1, 1});
+        QTest::newRow("midnight")
+            << "" << "2025-03-07T23:59:59.500" << "2025-03-08T00:00:00.200"
+            << counts({2, 1, 1, 0, 0, 0, 1, 1}) << counts({2, 1, 1, 0, 1, 0, 1, 1});
+        QTest::newRow("the clock goes back")
+            << "" << "2025-03-07T10:30:00.100" << "2025-03-07T10:29:00"
+            << counts({2, 1, 1, 0, 0, 0, 1, 1}) << unchanged;
+    }
+
+    void aPassRunsOnlyWhenTheFiguresCanHaveChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(Counts, first);
+        QFETCH(Counts, expected);
+        const qint64 mina = addConfessor(m_a, "مينا", "2025-01-06T08:30:00");
+        const qint64 youssef = addConfessor(m_a, "يوسف", QVariant());
+        addConfession(mina, m_a, "2025-03-08", "09:00", "pending");
+        logInAs(m_a);
+
+        Clock::setNow(DateTime::parse(before));
+        StatisticsStream stream;
+        QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
+        QSignalSpy failures(&stream, &StatisticsStream::failed);
+        QVERIFY(snapshots.wait(2000));
+        QCOMPARE(countsOf(snapshotOf(snapshots, 0)), first);
+
+        m_log.clear();
+        QVERIFY(!snapshots.wait(StatisticsStream::kPauseMs * 5 / 2));
+        {
+            QMutexLocker lock(&m_log.mutex);
+            QVERIFY2(m_log.sql.size() >= 1 && m_log.sql.size() <= 3,
+                     qPrintable(m_log.sql.join('\n')));
+            for (const QString &sql : std::as_const(m_log.sql))
+                QVERIFY2(sql.contains("pragma_data_version"), qPrintable(sql));
+        }
+
+        Clock::setNow(DateTime::parse(after));
+        if (change == "other connection")
+            addConfession(youssef, m_a, "2025-03-07", "12:00", "pending");
+        else if (change == "service")
+            QCOMPARE(await(service.deleteConfessor(youssef, m_a)), 1);
+        QVERIFY(snapshots.wait(1500));
+        QCOMPARE(countsOf(snapshotOf(snapshots, 1)), expected);
+        QCOMPARE(failures.count(), 0);
+    }
+
     void afterCancellingNothingArrives_data()
     {
         QTest::addColumn<QString>("when");
@@ -429,7 +502,8 @@ private slots:
         // A pass under way may finish on the worker; none follows it.
         QTest::qWait(300);
         const qsizetype statements = m_log.size();
-        QVERIFY(statements <= 9 * (expectedSnapshots + 1));
+        // A pass: the watermark, the next follow-up moment and the nine counts.
+        QVERIFY(statements <= 11 * (expectedSnapshots + 1));
         QTest::qWait(StatisticsStream::kPauseMs * 2);
         QCOMPARE(m_log.size(), statements);
         QCOMPARE(snapshots.count(), expectedSnapshots);

@@ -26,7 +26,6 @@ class StatisticsSnapshot;
 class YearStatistics;
 class CalendarMonth;
 class DriftingConfessors;
-class StatisticsStream;
 class TimeConflict;
 struct TimeOfDay;
 namespace ConfessorSheet {
@@ -132,12 +131,25 @@ public:
                                                         std::optional<qint64> currentPriestId);
 
     // ---- statistics -----------------------------------------------------
-    // A new stream of dashboard snapshots; the caller owns it.
-    StatisticsStream *watchDashboardStatistics();
     // One pass of the stream: the priest's counts and today's first four bookings
     // at `now` (without a priest: nobody's rows, so zeros and an empty list).
     QFuture<StatisticsSnapshot> readDashboardStatistics(std::optional<qint64> priestId,
                                                         const DateTime &now);
+    // What can tell that the file changed since an earlier reading: which opening
+    // of it, the commits of other connections, the rows this one changed. Equal
+    // readings mean equal data.
+    struct Watermark {
+        qint64 opening = 0;
+        qint64 dataVersion = 0;
+        qint64 ownChanges = 0;
+        friend bool operator==(const Watermark &, const Watermark &) = default;
+    };
+    QFuture<Watermark> readWatermark();
+    // The moment (ms since the epoch) after which the next of the priest's
+    // confessors passes the dashboard's follow-up limit, if any will without a
+    // write.
+    QFuture<std::optional<qint64>> readNextFollowupMoment(std::optional<qint64> priestId,
+                                                          const DateTime &now);
 
     // ---- the priest's year ------------------------------------------------
     // Months and days are those of the stored confession dates; `now` gives only
@@ -275,6 +287,7 @@ private:
 
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
+    qint64 m_openings = 0;                        // worker thread only
     std::function<void(const QString &)> m_trace; // worker thread only
     std::function<void(int, int)> m_restoreStepHook; // guarded by m_stateMutex
     QMutex m_stateMutex; // guards m_shutDown, the start of work and the restore hook

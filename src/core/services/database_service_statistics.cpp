@@ -12,7 +12,8 @@
 #include "database_service.h"
 
 #include "models/statistics_snapshot.h"
-#include "services/statistics_stream.h"
+
+#include <cmath>
 
 namespace {
 const QString kConfessors = QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ?");
@@ -48,6 +49,18 @@ const QString kUpcoming = QStringLiteral(
     "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
     "ORDER BY confessions.confession_time ASC, confessions.id ASC LIMIT ?");
 
+// The first date still inside the limit at the given moment, as a Julian day:
+// the count above grows when that date leaves it.
+const QString kNextFollowup =
+    QStringLiteral("SELECT julianday(last_confession_date) FROM confessors "
+                   "WHERE priest_id = ? AND last_confession_date >= ? "
+                   "AND julianday(?) - julianday(last_confession_date) <= ? "
+                   "ORDER BY last_confession_date ASC LIMIT 1");
+// One statement, so an idle check costs one step on the worker.
+const QString kWatermark = QStringLiteral(
+    "SELECT (SELECT data_version FROM pragma_data_version) AS data_version, "
+    "total_changes() AS own_changes");
+
 constexpr int kFollowupDays = 60;
 constexpr int kUpcomingRows = 4;
 
@@ -58,9 +71,34 @@ qint64 count(SqliteConnection &db, const QString &sql, const QVariantList &args)
 }
 } // namespace
 
-StatisticsStream *DatabaseService::watchDashboardStatistics()
+QFuture<DatabaseService::Watermark> DatabaseService::readWatermark()
 {
-    return new StatisticsStream(*this);
+    return run([this](SqliteConnection &db) {
+        Watermark w;
+        w.opening = m_openings;
+        db.forEachRow(kWatermark, {}, [&w](const Row &row) {
+            w.dataVersion = row.value(QStringLiteral("data_version")).toLongLong();
+            w.ownChanges = row.value(QStringLiteral("own_changes")).toLongLong();
+        });
+        return w;
+    });
+}
+
+QFuture<std::optional<qint64>> DatabaseService::readNextFollowupMoment(
+    std::optional<qint64> priestId, const DateTime &now)
+{
+    const QVariant priest = priestId ? QVariant(*priestId) : QVariant();
+    const QString moment = now.toUtc().toIso8601();
+    // Every date still inside the limit sorts at or after this day's text.
+    const QString from = now.toUtc().addDays(-(kFollowupDays + 1)).dateText();
+    return run([priest, moment, from](SqliteConnection &db) -> std::optional<qint64> {
+        const QVariant day = db.scalar(kNextFollowup, {priest, from, moment, kFollowupDays});
+        if (Row::isNullValue(day))
+            return std::nullopt;
+        // Julian day of the Unix epoch; the count's comparison is strict, so the
+        // figure changes just after this moment.
+        return qint64(std::floor((day.toDouble() + kFollowupDays - 2440587.5) * 86400000.0));
+    });
 }
 
 QFuture<StatisticsSnapshot> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,

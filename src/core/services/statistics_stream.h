@@ -12,8 +12,12 @@
 #include <functional>
 
 // The dashboard's live figures: one pass of the statistics queries on the
-// database worker, its snapshot delivered here on the main thread, then a pause
-// of one second counted from that delivery, and the next pass.
+// database worker, its snapshot delivered here on the main thread. Every second
+// after that the stream checks whether the figures can have changed, and runs the
+// next pass only if so: the application wrote (its announcement), another program
+// wrote the file (the connection's watermark), another priest logged in, the local
+// date moved, the clock went back, or a confessor passed the follow-up limit. An
+// idle check costs one statement on the worker.
 //
 // The first pass starts when the stream is made; its snapshot arrives through the
 // event loop, so connecting right after creation misses nothing. A pass that
@@ -29,7 +33,7 @@ public:
     using ClockFn = std::function<DateTime()>;
 
     // Who is logged in (`auth`) and the time (`clock`) are read at the start of
-    // each pass.
+    // each pass and each check.
     explicit StatisticsStream(DatabaseService &database = DatabaseService::instance(),
                               AuthService &auth = AuthService::instance(),
                               ClockFn clock = &Clock::now, QObject *parent = nullptr);
@@ -43,11 +47,21 @@ signals:
     void failed(const QString &error);
 
 private:
+    void check();
     void runPass();
+    bool passIsDue(const DateTime &now) const;
 
     DatabaseService &m_db;
     AuthService &m_auth;
     ClockFn m_clock;
     QTimer m_pause;
     bool m_active = true;
+
+    // What the last pass read, to tell whether the next can differ.
+    bool m_stale = true;
+    std::optional<qint64> m_priest;
+    QDate m_day;
+    qint64 m_atMs = 0;
+    std::optional<qint64> m_followupMoment;
+    DatabaseService::Watermark m_watermark;
 };

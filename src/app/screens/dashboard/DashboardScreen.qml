@@ -468,7 +468,9 @@ ScreenPage {
                             objectName: "dashboardPicture"
                             anchors.fill: parent
                             source: "qrc:/assets/images/dashboard_screen_Icon.png"
-                            sourceSize.width: 1400
+                            // Decoded at the widest it is ever shown (700 points) for
+                            // this screen's pixels, not at the file's 2100.
+                            sourceSize.width: Math.ceil(700 * Screen.devicePixelRatio)
                             fillMode: Image.PreserveAspectCrop
                             mipmap: true
                         }
