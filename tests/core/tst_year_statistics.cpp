@@ -383,6 +383,7 @@ private slots:
             {statementsOf([&] { await(service.getDriftingConfessors(m_a, now)); }),
              "idx_confessions_priest_confessor_status"},
         };
+        DatabaseService::addSqlFunctions(db());
         for (const auto &[statements, index] : readings) {
             QCOMPARE(statements.size(), 1);
             const QString sql = statements.first();

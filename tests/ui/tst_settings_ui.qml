@@ -205,6 +205,8 @@ Item {
             // The new name already shows: the dialog says it is done, and asks
             // for no logging out and in.
             compare(find("successDialogTitle", done.contentItem).text, "تم التحديث بنجاح");
+            // Said once: the style's own title row above it stays out.
+            verify(!done.header || !done.header.visible);
             const text = find("successDialogText", done.contentItem);
             compare(text.text, "");
             verify(!text.visible);

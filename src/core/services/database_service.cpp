@@ -107,6 +107,7 @@ void DatabaseService::openProcedure()
         db.execute(QStringLiteral("PRAGMA cache_size = -32768"));
         DatabaseSchema::migrate(db, path);
         DatabaseSchema::complete(db);
+        addSqlFunctions(db);
         if (!created)
             tightenFile(path);
     } catch (const DatabaseFileException &e) {

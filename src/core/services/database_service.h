@@ -135,6 +135,25 @@ public:
     // at `now` (without a priest: nobody's rows, so zeros and an empty list).
     QFuture<StatisticsSnapshot> readDashboardStatistics(std::optional<qint64> priestId,
                                                         const DateTime &now);
+    // The statements of that pass with their values, in this order (the total of
+    // confessions is the pending, the missed and the other statuses).
+    struct Statement {
+        QString sql;
+        QVariantList args;
+    };
+    enum DashboardStatement {
+        Confessors,
+        PendingConfessions,
+        MissedConfessions,
+        ConfessionsOfOtherStatus,
+        DifficultState,
+        NeverConfessed,
+        FollowupNeeded,
+        TodayBookings,
+        UpcomingBookings,
+    };
+    static QList<Statement> dashboardStatements(std::optional<qint64> priestId,
+                                                const DateTime &now);
     // What can tell that the file changed since an earlier reading: which opening
     // of it, the commits of other connections, the rows this one changed. Equal
     // readings mean equal data.
@@ -236,6 +255,10 @@ public:
     // Hands the text of every statement the open connection runs from now on to
     // `observe`, on the worker, until the connection closes. For tests.
     QFuture<void> traceStatementsForTesting(std::function<void(const QString &)> observe);
+
+    // Adds the SQL functions the queries call to a connection (the service's own
+    // at its opening; any other that runs or explains them).
+    static void addSqlFunctions(SqliteConnection &db);
 
 private:
     DatabaseService();

@@ -101,32 +101,51 @@ QFuture<std::optional<qint64>> DatabaseService::readNextFollowupMoment(
     });
 }
 
-QFuture<StatisticsSnapshot> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,
-                                                                     const DateTime &now)
+QList<DatabaseService::Statement>
+DatabaseService::dashboardStatements(std::optional<qint64> priestId, const DateTime &now)
 {
     // Without a priest the queries still run (a broken file still fails), with a
     // NULL id that no row's NOT NULL priest_id can equal.
     const QVariant priest = priestId ? QVariant(*priestId) : QVariant();
     const QString today = now.toLocal().dateText();
     const QString moment = now.toUtc().toIso8601();
-    return run([priest, today, moment](SqliteConnection &db) {
-        const QString pendingCode = QStringLiteral("pending");
-        const QString missedCode = QStringLiteral("missed");
-        StatisticsSnapshot s;
-        s.totalConfessors = count(db, kConfessors, {priest});
-        s.pendingConfessions = count(db, kConfessionsWithStatus, {priest, pendingCode});
-        s.missedConfessions = count(db, kConfessionsWithStatus, {priest, missedCode});
-        s.totalConfessions =
-            s.pendingConfessions + s.missedConfessions +
-            count(db, kConfessionsOfOtherStatus,
-                  {priest, missedCode, priest, missedCode, pendingCode, priest, pendingCode});
-        s.difficultSpiritualState =
-            count(db, kConfessionsWithState, {priest, QStringLiteral("difficult")});
-        s.noConfessionYet = count(db, kNeverConfessed, {priest});
-        s.followupNeeded = count(db, kFollowupNeeded, {priest, moment, kFollowupDays});
-        s.todayBookings = count(db, kTodayBookings, {priest, today});
+    const QString pending = QStringLiteral("pending");
+    const QString missed = QStringLiteral("missed");
+    // In the order of DashboardStatement.
+    return {
+        {kConfessors, {priest}},
+        {kConfessionsWithStatus, {priest, pending}},
+        {kConfessionsWithStatus, {priest, missed}},
+        {kConfessionsOfOtherStatus, {priest, missed, priest, missed, pending, priest, pending}},
+        {kConfessionsWithState, {priest, QStringLiteral("difficult")}},
+        {kNeverConfessed, {priest}},
+        {kFollowupNeeded, {priest, moment, kFollowupDays}},
+        {kTodayBookings, {priest, today}},
+        {kUpcoming, {priest, today, kUpcomingRows}},
+    };
+}
 
-        db.forEachRow(kUpcoming, {priest, today, kUpcomingRows}, [&s](const Row &row) {
+QFuture<StatisticsSnapshot> DatabaseService::readDashboardStatistics(std::optional<qint64> priestId,
+                                                                     const DateTime &now)
+{
+    return run([statements = dashboardStatements(priestId, now)](SqliteConnection &db) {
+        const auto figure = [&](DashboardStatement which) {
+            const Statement &st = statements.at(which);
+            return count(db, st.sql, st.args);
+        };
+        StatisticsSnapshot s;
+        s.totalConfessors = figure(Confessors);
+        s.pendingConfessions = figure(PendingConfessions);
+        s.missedConfessions = figure(MissedConfessions);
+        s.totalConfessions =
+            s.pendingConfessions + s.missedConfessions + figure(ConfessionsOfOtherStatus);
+        s.difficultSpiritualState = figure(DifficultState);
+        s.noConfessionYet = figure(NeverConfessed);
+        s.followupNeeded = figure(FollowupNeeded);
+        s.todayBookings = figure(TodayBookings);
+
+        const Statement &upcoming = statements.at(UpcomingBookings);
+        db.forEachRow(upcoming.sql, upcoming.args, [&s](const Row &row) {
             UpcomingConfession c;
             c.id = RowRead::requiredInt(row, QStringLiteral("id"));
             c.status = row.value(QStringLiteral("status")).toString();

@@ -10,17 +10,21 @@
 #include "models/year_statistics.h"
 #include "services/drifting_rule.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 // Counts by stored date over a range of dates: the month totals and the calendar
 // read the same figures. Grouping by the date itself follows the index's order,
 // so SQLite needs no sort; the days are folded into months here.
+// One aggregate call per row (year_tally, below) instead of seven SUMs: on a year
+// of a busy register the per-row calls were most of the query's time.
 const QString kDayCounts = QStringLiteral(
-    "SELECT confession_date, "
-    "SUM(status = ?1), SUM(status = ?2), SUM(status = ?3), COUNT(*), "
-    "SUM(spiritual_state = ?4), SUM(spiritual_state = ?5), SUM(spiritual_state = ?6) "
-    "FROM confessions WHERE priest_id = ?7 AND confession_date >= ?8 AND confession_date < ?9 "
+    "SELECT confession_date, year_tally(status, spiritual_state) "
+    "FROM confessions WHERE priest_id = ?1 AND confession_date >= ?2 AND confession_date < ?3 "
     "GROUP BY confession_date");
 
 // Each of the priest's confessors with the days of his latest completed
@@ -38,9 +42,43 @@ struct Counts {
     qint64 completed = 0, missed = 0, pending = 0, total = 0, good = 0, medium = 0, difficult = 0;
 };
 
-qint64 intAt(const QList<QVariant> &values, int i)
+bool textIs(sqlite3_value *value, std::string_view text)
 {
-    return values.at(i).toLongLong(); // NULL (a sum over no row) is 0
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        return false;
+    const auto *bytes = sqlite3_value_text(value);
+    const auto size = std::size_t(sqlite3_value_bytes(value));
+    return size == text.size() && std::memcmp(bytes, text.data(), size) == 0;
+}
+
+// year_tally(status, spiritual_state): a group's Counts as a blob.
+void tallyStep(sqlite3_context *context, int, sqlite3_value **values)
+{
+    auto *c = static_cast<Counts *>(sqlite3_aggregate_context(context, sizeof(Counts)));
+    if (!c) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    ++c->total;
+    if (textIs(values[0], "completed"))
+        ++c->completed;
+    else if (textIs(values[0], "missed"))
+        ++c->missed;
+    else if (textIs(values[0], "pending"))
+        ++c->pending;
+    if (textIs(values[1], "good"))
+        ++c->good;
+    else if (textIs(values[1], "medium"))
+        ++c->medium;
+    else if (textIs(values[1], "difficult"))
+        ++c->difficult;
+}
+
+void tallyFinal(sqlite3_context *context)
+{
+    const Counts none;
+    const auto *c = static_cast<const Counts *>(sqlite3_aggregate_context(context, 0));
+    sqlite3_result_blob(context, c ? c : &none, sizeof(Counts), SQLITE_TRANSIENT);
 }
 
 // Calls `visit(date text, counts)` for every stored date of the priest in
@@ -48,22 +86,13 @@ qint64 intAt(const QList<QVariant> &values, int i)
 template <class Visit>
 void forEachDay(SqliteConnection &db, const QVariant &priest, QDate from, QDate until, Visit visit)
 {
-    const QVariantList args{QStringLiteral("completed"), QStringLiteral("missed"),
-                            QStringLiteral("pending"),   QStringLiteral("good"),
-                            QStringLiteral("medium"),    QStringLiteral("difficult"),
-                            priest,
-                            from.toString(Qt::ISODate),
-                            until.toString(Qt::ISODate)};
+    const QVariantList args{priest, from.toString(Qt::ISODate), until.toString(Qt::ISODate)};
     db.forEachRow(kDayCounts, args, [&visit](const Row &row) {
         const QList<QVariant> &v = row.values();
+        const QByteArray tally = v.at(1).toByteArray();
         Counts c;
-        c.completed = intAt(v, 1);
-        c.missed = intAt(v, 2);
-        c.pending = intAt(v, 3);
-        c.total = intAt(v, 4);
-        c.good = intAt(v, 5);
-        c.medium = intAt(v, 6);
-        c.difficult = intAt(v, 7);
+        if (tally.size() == sizeof(Counts))
+            std::memcpy(&c, tally.constData(), sizeof(Counts));
         visit(v.at(0).toString(), c);
     });
 }
@@ -81,6 +110,15 @@ QDate dateOfText(QStringView text)
     return QDate::fromString(text.left(10), Qt::ISODate);
 }
 } // namespace
+
+void DatabaseService::addSqlFunctions(SqliteConnection &db)
+{
+    const int rc = sqlite3_create_function_v2(db.handle(), "year_tally", 2,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                              nullptr, tallyStep, tallyFinal, nullptr);
+    if (rc != SQLITE_OK)
+        throw DatabaseException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
+}
 
 QFuture<YearStatistics> DatabaseService::getYearStatistics(std::optional<qint64> priestId,
                                                            const DateTime &now)

@@ -20,6 +20,9 @@ Dialog {
     padding: 24
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { radius: 20; color: "white" }
+    // The title shows in the content, beside its tick; it still names the dialog
+    // for screen readers.
+    header: null
     onOpened: okButton.forceActiveFocus()
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
