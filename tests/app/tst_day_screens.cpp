@@ -40,13 +40,13 @@ QStringList column(const QAbstractItemModel *model, const QByteArray &role)
 
 bool settled(const DayConfessionsScreenState &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != DayConfessionsScreenState::Loading; },
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; },
                            15000);
 }
 
 bool settled(const SelectConfessorStepScreenState &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != SelectConfessorStepScreenState::Loading; },
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; },
                            15000);
 }
 
@@ -193,7 +193,7 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(s.selectedDateText(), QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         const auto *m = s.confessions();
         QCOMPARE(column(m, "timeText"), QStringList({"08:00", "09:30", "16:15"}));
         QCOMPARE(column(m, "confessorName"), QStringList({"يوسف", "مينا", "مينا"}));
@@ -204,7 +204,7 @@ private slots:
         // Another day: its rows only, nothing of the day before meanwhile.
         holdDatabaseWorker(); // the answer cannot arrive inside the call
         s.setSelectedDate(2025, 3, 11);
-        QCOMPARE(s.status(), DayConfessionsScreenState::Loading);
+        QCOMPARE(s.status(), ListStatus::Loading);
         QCOMPARE(s.confessions()->count(), 0);
         QVERIFY(settled(s));
         QCOMPARE(column(m, "timeText"), QStringList({"10:00"}));
@@ -216,11 +216,11 @@ private slots:
         fixture().addConfession(mina, m_priestId, "2025-03-09", "09:30", "pending");
         DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Empty);
+        QCOMPARE(s.status(), ListStatus::Empty);
         QCOMPARE(s.confessions()->count(), 0);
         s.setSelectedDate(2025, 3, 9);
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
     }
 
     void aFailingReadingShowsTheError()
@@ -228,7 +228,7 @@ private slots:
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
         DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Error);
+        QCOMPARE(s.status(), ListStatus::Error);
         QVERIFY2(s.errorText().startsWith(QStringLiteral("خطأ: ")), qPrintable(s.errorText()));
         QVERIFY2(s.errorText().contains(QStringLiteral("confessions")), qPrintable(s.errorText()));
     }
@@ -284,7 +284,7 @@ private slots:
         // Moved to another day elsewhere: gone from this one.
         c.confessionDate = at(2025, 3, 12);
         QCOMPARE(await(db.updateConfession(c, m_priestId)), 1);
-        QTRY_COMPARE(s.status(), DayConfessionsScreenState::Empty);
+        QTRY_COMPARE(s.status(), ListStatus::Empty);
     }
 
     // While the session has lapsed the day stays on show, whatever changes; the
@@ -314,7 +314,7 @@ private slots:
         await(db.insertConfession(c)); // announced: the list would read again
         s.reload();
         QTest::qWait(200);
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
         QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
@@ -576,7 +576,7 @@ private slots:
         SelectConfessorStepScreenState s;
         s.setDate(QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), SelectConfessorStepScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         QCOMPARE(s.confessors()->count(), 0);
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
         s.continueToForm();

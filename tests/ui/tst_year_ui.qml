@@ -80,7 +80,7 @@ Item {
         function openCalendar(args) {
             const frame = open(args ? "/calendar/month" : "/calendar", args);
             const s = find("calendarState");
-            tryVerify(() => s.status !== CalendarScreenState.Loading);
+            tryVerify(() => s.status !== ListStatus.Loading);
             return frame;
         }
 
@@ -146,7 +146,7 @@ Item {
             const day = find("dayConfessionsState");
             compare(day.selectedDateText, "2026-12-12");
             compare(find("confessionsDateText").text, "2026-12-12");
-            tryCompare(day, "status", DayConfessionsScreenState.Ready);
+            tryCompare(day, "status", ListStatus.Ready);
             compare(day.confessions.count, 4);
         }
 
@@ -188,7 +188,7 @@ Item {
             book(mina, "2026-11-15", "pending");
             open("/statistics");
             const s = find("statisticsState");
-            tryVerify(() => s.yearStatus === StatisticsScreenState.Ready);
+            tryVerify(() => s.yearStatus === ListStatus.Ready);
             TestHelper.setAccessibilityActive(true);
             const november = find("monthBar10");
             compare(TestHelper.accessibleOf(november).name,
@@ -215,7 +215,7 @@ Item {
                 book(yousef, date, "completed");
             open("/statistics");
             const s = find("statisticsState");
-            tryVerify(() => s.driftingStatus === StatisticsScreenState.Ready);
+            tryVerify(() => s.driftingStatus === ListStatus.Ready);
             compare(find("driftingName").text, "يوسف");
             compare(find("driftingLine").text, "آخر اعتراف منذ 49 يوم — عادةً كل 21 يوم");
             verify(find("driftingMeaning").text.length > 0);

@@ -132,7 +132,7 @@ ScreenPage {
                     height: 24
                     strokeWidth: 3
                     color: Theme.primary
-                    visible: screenState.status === CalendarScreenState.Loading
+                    visible: screenState.status === ListStatus.Loading
                 }
                 IconButton {
                     objectName: "calendarNext"
@@ -147,7 +147,7 @@ ScreenPage {
             Label {
                 objectName: "calendarError"
                 Layout.fillWidth: true
-                visible: screenState.status === CalendarScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 text: "خطأ: " + screenState.error
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

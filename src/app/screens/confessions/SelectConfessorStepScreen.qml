@@ -105,14 +105,14 @@ ScreenPage {
                 height: 40
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.status === SelectConfessorStepScreenState.Loading
+                visible: screenState.status === ListStatus.Loading
             }
 
             Label {
                 objectName: "selectConfessorError"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 720)
-                visible: screenState.status === SelectConfessorStepScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 text: screenState.errorText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -125,7 +125,7 @@ ScreenPage {
                 id: list
                 objectName: "selectConfessorList"
                 anchors.fill: parent
-                visible: screenState.status === SelectConfessorStepScreenState.Ready
+                visible: screenState.status === ListStatus.Ready
                 model: screenState.confessors
                 clip: true
                 spacing: 8

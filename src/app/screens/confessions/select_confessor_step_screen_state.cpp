@@ -30,22 +30,22 @@ void SelectConfessorStepScreenState::follow()
 {
     switch (m_source->status()) {
     case Provider::Loading:
-        setStatus(Loading);
+        setStatus(ListStatus::Loading);
         break;
     case Provider::Error:
-        setStatus(Error, QStringLiteral("خطأ: ") + m_source->error());
+        setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + m_source->error());
         break;
     case Provider::Data:
         if (m_full.isEmpty()) {
             m_full = m_source->valueAs<QList<Confessor>>();
             m_shown.setItems(filter(m_full, m_searchText));
         }
-        setStatus(Ready);
+        setStatus(ListStatus::Ready);
         break;
     }
 }
 
-void SelectConfessorStepScreenState::setStatus(ListStatus status, const QString &errorText)
+void SelectConfessorStepScreenState::setStatus(ListStatus::Value status, const QString &errorText)
 {
     if (status == m_status && errorText == m_errorText)
         return;

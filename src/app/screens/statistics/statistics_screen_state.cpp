@@ -145,7 +145,7 @@ void StatisticsScreenState::followYear()
         return int(std::count_if(m_bars.cbegin(), m_bars.cend(),
                                  [](const MonthBar &b) { return b.total > 0; }));
     });
-    if (m_yearStatus == Loading || m_yearStatus == Error)
+    if (m_yearStatus == ListStatus::Loading || m_yearStatus == ListStatus::Error)
         m_bars.clear();
     emit yearChanged();
 }
@@ -156,7 +156,7 @@ void StatisticsScreenState::followDrifting()
         m_drifting = linesOf(m_driftingSource->valueAs<DriftingConfessors>());
         return int(m_drifting.size());
     });
-    if (m_driftingStatus == Loading || m_driftingStatus == Error)
+    if (m_driftingStatus == ListStatus::Loading || m_driftingStatus == ListStatus::Error)
         m_drifting.clear();
     emit driftingChanged();
 }
@@ -213,7 +213,7 @@ void StatisticsScreenState::printReport()
             const auto &priest = auth().currentPriest();
             if (!priest || !priest->id)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") + BookingRules::kNoPriest);
-            if (m_yearStatus != Ready && m_yearStatus != Empty)
+            if (m_yearStatus != ListStatus::Ready && m_yearStatus != ListStatus::Empty)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") +
                                     QStringLiteral("لم تكتمل قراءة الإحصائيات بعد"));
             YearReport report{priest->fullName,
