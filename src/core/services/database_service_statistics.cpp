@@ -11,6 +11,7 @@
 // through the pending and missed entries a second time.
 #include "database_service.h"
 
+#include "models/pastoral_limits.h"
 #include "models/statistics_snapshot.h"
 #include "services/statistics_stream.h"
 
@@ -30,7 +31,8 @@ const QString kConfessionsWithState =
 const QString kNeverConfessed = QStringLiteral(
     "SELECT COUNT(*) FROM confessors WHERE priest_id = ? AND last_confession_date IS NULL");
 // SQLite's own day arithmetic: fractional days between the current moment (UTC)
-// and the stored local text read without a zone shift.
+// and the stored local text read without a zone shift. More than the second
+// span, as PastoralLimits::isBeyond counts for the follow-up list.
 const QString kFollowupNeeded =
     QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ? "
                    "AND last_confession_date IS NOT NULL "
@@ -48,7 +50,6 @@ const QString kUpcoming = QStringLiteral(
     "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
     "ORDER BY confessions.confession_time ASC, confessions.id ASC LIMIT ?");
 
-constexpr int kFollowupDays = 60;
 constexpr int kUpcomingRows = 4;
 
 qint64 count(SqliteConnection &db, const QString &sql, const QVariantList &args)
@@ -85,7 +86,7 @@ QFuture<StatisticsSnapshot> DatabaseService::readDashboardStatistics(std::option
         s.difficultSpiritualState =
             count(db, kConfessionsWithState, {priest, QStringLiteral("difficult")});
         s.noConfessionYet = count(db, kNeverConfessed, {priest});
-        s.followupNeeded = count(db, kFollowupNeeded, {priest, moment, kFollowupDays});
+        s.followupNeeded = count(db, kFollowupNeeded, {priest, moment, PastoralLimits::kSecondDays});
         s.todayBookings = count(db, kTodayBookings, {priest, today});
 
         db.forEachRow(kUpcoming, {priest, today, kUpcomingRows}, [&s](const Row &row) {
