@@ -32,7 +32,7 @@ template <class Model> QStringList namesOf(const Model *model)
 
 template <class State> bool settled(const State &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != State::Loading; }, 15000);
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; }, 15000);
 }
 
 // The message a link carries, decoded.

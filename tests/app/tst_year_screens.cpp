@@ -73,7 +73,7 @@ QString flat(const QString &text)
 
 template <class State> bool settled(const State &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != State::Loading; }, 15000);
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; }, 15000);
 }
 
 bool yearSettled(const StatisticsScreenState &s)

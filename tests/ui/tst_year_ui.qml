@@ -96,6 +96,26 @@ Item {
             return find("calendarDay" + day).activeFocus;
         }
 
+        // A tone has one colour, on the screens (Theme) and in the printouts, and
+        // each tone its own: the calendar's marks, the bars and the printed bars
+        // must agree.
+        function test_toneColours_data() {
+            return [
+                { tag: "success", tone: Tone.Success, colour: Theme.green },
+                { tag: "warning", tone: Tone.Warning, colour: Theme.orange },
+                { tag: "danger", tone: Tone.Danger, colour: Theme.red },
+                { tag: "neutral", tone: Tone.Neutral, colour: Theme.blue },
+                { tag: "muted", tone: Tone.Muted, colour: Theme.greyMedium }
+            ];
+        }
+        function test_toneColours(data) {
+            verify(Qt.colorEqual(Theme.tone(data.tone), data.colour), "screen " + data.tag);
+            verify(Qt.colorEqual(TestHelper.printColour(data.tone), data.colour),
+                   "print " + data.tag + ": " + TestHelper.printColour(data.tone));
+            const faint = Theme.faint(data.tone);
+            verify(Qt.colorEqual(faint, Qt.rgba(data.colour.r, data.colour.g, data.colour.b, 0.12)));
+        }
+
         function test_calendarFromTheKeyboard() {
             for (const status of ["completed", "completed", "completed", "pending"])
                 book(mina, "2026-12-12", status);

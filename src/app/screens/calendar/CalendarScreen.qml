@@ -307,11 +307,11 @@ ScreenPage {
                                 Repeater {
                                     model: dayCell.isDay ? page.marksOf(dayCell.cell) : []
                                     delegate: Rectangle {
-                                        required property string modelData
+                                        required property int modelData
                                         width: 9
                                         height: 9
                                         radius: 4.5
-                                        color: Theme.named(modelData)
+                                        color: Theme.tone(modelData)
                                     }
                                 }
                             }
@@ -336,7 +336,7 @@ ScreenPage {
                             width: 10
                             height: 10
                             radius: 5
-                            color: Theme.named(parent.modelData.tone)
+                            color: Theme.tone(parent.modelData.tone)
                         }
                         Label {
                             text: parent.modelData.label

@@ -248,9 +248,9 @@ ScreenPage {
         required property var confessionId
         required property string confessorName
         required property string statusLabel
-        required property string statusColor
+        required property int statusTone
         required property string stateLabel
-        required property string stateColor
+        required property int stateTone
         required property string dateText
         required property string timeText
         required property string durationText
@@ -289,8 +289,8 @@ ScreenPage {
                 Chip {
                     objectName: "stateChip"
                     text: cardRoot.stateLabel
-                    color: Theme.faint(cardRoot.stateColor)
-                    foreground: Theme.named(cardRoot.stateColor)
+                    color: Theme.faint(cardRoot.stateTone)
+                    foreground: Theme.tone(cardRoot.stateTone)
                 }
                 Item { Layout.fillWidth: true }
                 IconButton {
@@ -345,8 +345,8 @@ ScreenPage {
                         Chip {
                             objectName: "statusChip"
                             text: cardRoot.statusLabel
-                            color: Theme.faint(cardRoot.statusColor)
-                            foreground: Theme.named(cardRoot.statusColor)
+                            color: Theme.faint(cardRoot.statusTone)
+                            foreground: Theme.tone(cardRoot.statusTone)
                         }
                         Item { width: 8; height: 28 }
                         Label {

@@ -66,8 +66,8 @@ ScreenPage {
             visible: screenState.hasResult
             implicitHeight: resultRow.implicitHeight + 24
             radius: 12
-            color: Theme.faint(screenState.resultColor)
-            border.color: Theme.named(screenState.resultColor)
+            color: Theme.faint(screenState.resultTone)
+            border.color: Theme.tone(screenState.resultTone)
 
             RowLayout {
                 id: resultRow
@@ -78,7 +78,7 @@ ScreenPage {
                     objectName: "selectConfessorResultIcon"
                     name: screenState.resultIcon
                     size: 26
-                    color: Theme.named(screenState.resultColor)
+                    color: Theme.tone(screenState.resultTone)
                 }
                 Label {
                     objectName: "selectConfessorResultText"
@@ -88,7 +88,7 @@ ScreenPage {
                     wrapMode: Text.Wrap
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: Theme.named(screenState.resultColor)
+                    color: Theme.tone(screenState.resultTone)
                     horizontalAlignment: Text.AlignLeft
                 }
             }

@@ -77,15 +77,15 @@ QList<Confessor> SelectConfessorStepScreenState::filter(const QList<Confessor> &
     return kept;
 }
 
-QString SelectConfessorStepScreenState::colorOf(const QString &type)
+Tone::Value SelectConfessorStepScreenState::toneOf(const QString &type)
 {
     if (type == BookingValidationResult::kTypeAllowed)
-        return QStringLiteral("green");
+        return Tone::Success;
     if (type == BookingValidationResult::kTypePending)
-        return QStringLiteral("orange");
+        return Tone::Warning;
     if (type == BookingValidationResult::kTypeCooldown)
-        return QStringLiteral("red");
-    return QStringLiteral("blue");
+        return Tone::Danger;
+    return Tone::Neutral;
 }
 
 QString SelectConfessorStepScreenState::iconOf(const QString &type)

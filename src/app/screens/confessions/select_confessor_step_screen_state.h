@@ -2,6 +2,7 @@
 
 #include "models/booking_validation_result.h"
 #include "models/confessor.h"
+#include "models/tone.h"
 #include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
@@ -35,7 +36,7 @@ class SelectConfessorStepScreenState : public ScreenState {
     Q_PROPERTY(bool checking READ checking NOTIFY choiceChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY resultChanged)
-    Q_PROPERTY(QString resultColor READ resultColor NOTIFY resultChanged)
+    Q_PROPERTY(int resultTone READ resultTone NOTIFY resultChanged) // a Tone::Value
     Q_PROPERTY(QString resultIcon READ resultIcon NOTIFY resultChanged)
 
 public:
@@ -56,11 +57,12 @@ public:
     bool hasResult() const { return m_result.has_value(); }
     const std::optional<BookingValidationResult> &result() const { return m_result; }
     QString resultMessage() const { return m_result ? m_result->message : QString(); }
-    QString resultColor() const { return m_result ? colorOf(m_result->type) : QString(); }
+    Tone::Value resultTone() const { return m_result ? toneOf(m_result->type) : Tone::Neutral; }
     QString resultIcon() const { return m_result ? iconOf(m_result->type) : QString(); }
 
-    // How the result card marks a result type: green, orange, red, else blue.
-    static QString colorOf(const QString &type);
+    // How the result card marks a result type: allowed, pending, cooldown, else
+    // the neutral tone.
+    static Tone::Value toneOf(const QString &type);
     static QString iconOf(const QString &type);
 
     // The confessors of `all` the search text keeps, in their order.

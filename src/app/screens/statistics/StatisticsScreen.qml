@@ -96,7 +96,7 @@ ScreenPage {
                     width: 14
                     height: 14
                     radius: 4
-                    color: Theme.named(parent.modelData.tone)
+                    color: Theme.tone(parent.modelData.tone)
                 }
                 Label {
                     text: parent.modelData.label
@@ -168,7 +168,7 @@ ScreenPage {
                                     required property var modelData
                                     width: stack.width
                                     height: chart.plotHeight * bar.modelData[modelData.field] / chart.scale
-                                    color: Theme.named(modelData.tone)
+                                    color: Theme.tone(modelData.tone)
                                 }
                             }
                         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/tone.h"
 #include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
@@ -49,18 +50,20 @@ public:
 };
 
 // One part of a stacked bar: the bar's field it draws, its legend and its tone
-// (a colour name of the code tables, which Theme turns into a colour).
+// (from the code tables, which Theme turns into a colour).
 class ChartPart {
     Q_GADGET
     QML_VALUE_TYPE(chartPart)
     Q_PROPERTY(QString field MEMBER field)
     Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString tone MEMBER tone)
+    Q_PROPERTY(int tone READ toneNumber) // a Tone::Value
 
 public:
     QString field;
     QString label;
-    QString tone;
+    Tone::Value tone = Tone::Neutral;
+
+    int toneNumber() const { return tone; }
 
     friend bool operator==(const ChartPart &, const ChartPart &) = default;
 };
