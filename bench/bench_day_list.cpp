@@ -96,13 +96,13 @@ template <class F> void spinUntil(F done)
 void BM_openDayOfForty(benchmark::State &state)
 {
     DayConfessionsScreenState list;
-    spinUntil([&] { return list.status() != DayConfessionsScreenState::Loading; });
+    spinUntil([&] { return list.status() != ListStatus::Loading; });
     const QDate days[] = {g_register->busyDay, g_register->busyDay.addDays(1)};
     int turn = 0;
     for (auto _ : state) {
         const QDate day = days[turn++ % 2];
         list.setSelectedDate(day.year(), day.month(), day.day());
-        spinUntil([&] { return list.status() != DayConfessionsScreenState::Loading; });
+        spinUntil([&] { return list.status() != ListStatus::Loading; });
         if (list.confessions()->count() != kPerDay)
             std::abort();
     }

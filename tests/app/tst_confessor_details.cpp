@@ -58,7 +58,8 @@ QStringList historyOf(const ConfessorDetailsScreenState &s)
         out.append(QStringList{m->data(i, ConfessionHistoryModel::DateTextRole).toString(),
                                m->data(i, ConfessionHistoryModel::TimeTextRole).toString(),
                                m->data(i, ConfessionHistoryModel::StatusLabelRole).toString(),
-                               m->data(i, ConfessionHistoryModel::StatusColorRole).toString()}
+                               QString::fromLatin1(QMetaEnum::fromType<Tone::Value>().valueToKey(
+                                   m->data(i, ConfessionHistoryModel::StatusToneRole).toInt()))}
                        .join('|'));
     }
     return out;
@@ -282,8 +283,8 @@ private slots:
         QVERIFY(settled(*s));
         QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryReady);
         QCOMPARE(historyOf(*s),
-                 QStringList({"2025-02-10|18:30|لم يحضر|red", "2025-02-10|7:00|قيد الانتظار|orange",
-                              "2025-01-15|10:00|postponed|grey", "2024-12-01|9:05|مكتمل|green"}));
+                 QStringList({"2025-02-10|18:30|لم يحضر|Danger", "2025-02-10|7:00|قيد الانتظار|Warning",
+                              "2025-01-15|10:00|postponed|Muted", "2024-12-01|9:05|مكتمل|Success"}));
     }
 
     void neverConfessed()
@@ -322,12 +323,12 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy resets(s->history(), &QAbstractItemModel::modelReset);
         QSignalSpy inserted(s->history(), &QAbstractItemModel::rowsInserted);
-        QCOMPARE(historyOf(*s), QStringList{"2025-01-05|9:00|قيد الانتظار|orange"});
+        QCOMPARE(historyOf(*s), QStringList{"2025-01-05|9:00|قيد الانتظار|Warning"});
 
         // A booking from the day list: the history gains it on top, in place.
         await(db.insertConfession(confessionOf(id, m_priest, QDate(2025, 3, 7), 11, 30)));
         QTRY_COMPARE_WITH_TIMEOUT(s->history()->count(), 2, 5000);
-        QCOMPARE(historyOf(*s).first(), QStringLiteral("2025-03-07|11:30|قيد الانتظار|orange"));
+        QCOMPARE(historyOf(*s).first(), QStringLiteral("2025-03-07|11:30|قيد الانتظار|Warning"));
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(resets.count(), 0);
 

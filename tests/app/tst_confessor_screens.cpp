@@ -48,7 +48,7 @@ bool settled(const ConfessorsListScreenState &s)
 {
     return QTest::qWaitFor(
         [&s] {
-            return s.status() != ConfessorsListScreenState::Loading && s.source() &&
+            return s.status() != ListStatus::Loading && s.source() &&
                    !s.source()->isReading();
         },
         15000);
@@ -697,13 +697,13 @@ private slots:
 
         ConfessorsListScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), ConfessorsListScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
 
         s.setSearchQuery(search);
         QVERIFY(settled(s));
         QCOMPARE(namesOf(s.confessors()), names);
-        QCOMPARE(s.status(), names.isEmpty() ? ConfessorsListScreenState::Empty
-                                             : ConfessorsListScreenState::Ready);
+        QCOMPARE(s.status(), names.isEmpty() ? ListStatus::Empty
+                                             : ListStatus::Ready);
         QCOMPARE(s.source(), search.isEmpty()
                                  ? Providers::instance().confessorsProvider()
                                  : Providers::instance().searchConfessorsProvider(search));
@@ -719,7 +719,7 @@ private slots:
         {
             ConfessorsListScreenState s;
             QVERIFY(settled(s));
-            QCOMPARE(s.status(), ConfessorsListScreenState::Empty);
+            QCOMPARE(s.status(), ListStatus::Empty);
             QCOMPARE(s.confessors()->count(), 0);
         }
         Confessor deacon = sampleConfessor(*m_priest.id, QStringLiteral("أنطونيوس"));

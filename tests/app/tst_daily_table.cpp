@@ -216,8 +216,8 @@ private slots:
         book("another day", "2025-03-08", "07:00");
 
         const auto s = open();
-        QCOMPARE(s->status(), DailyConfessionsTableScreenState::Loading);
-        QTRY_COMPARE(s->status(), DailyConfessionsTableScreenState::Ready);
+        QCOMPARE(s->status(), ListStatus::Loading);
+        QTRY_COMPARE(s->status(), ListStatus::Ready);
         QCOMPARE(namesOf(s->lines()), expected);
         QCOMPARE(s->countText(),
                  QString::number(expected.size()) + QStringLiteral(" اعتراف اليوم"));
@@ -240,9 +240,9 @@ private slots:
     void errorShowsTheTextAlone()
     {
         const auto s = open();
-        QTRY_COMPARE(s->status(), DailyConfessionsTableScreenState::Ready);
+        QTRY_COMPARE(s->status(), ListStatus::Ready);
         m_fx->db().execute("ALTER TABLE confessors RENAME TO confessors_elsewhere");
-        QTRY_COMPARE_WITH_TIMEOUT(s->status(), DailyConfessionsTableScreenState::Error, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->status(), ListStatus::Error, 3000);
         QCOMPARE(s->error(), QStringLiteral("no such table: confessors"));
         QVERIFY(s->lines().isEmpty());
     }

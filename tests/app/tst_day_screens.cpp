@@ -40,13 +40,13 @@ QStringList column(const QAbstractItemModel *model, const QByteArray &role)
 
 bool settled(const DayConfessionsScreenState &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != DayConfessionsScreenState::Loading; },
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; },
                            15000);
 }
 
 bool settled(const SelectConfessorStepScreenState &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != SelectConfessorStepScreenState::Loading; },
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; },
                            15000);
 }
 
@@ -106,55 +106,55 @@ private slots:
         m_appData.reset();
     }
 
-    // ---- labels and colours ------------------------------------------------
+    // ---- labels and tones --------------------------------------------------
 
-    void labelAndColourTables_data()
+    void labelAndToneTables_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QVariant>("code"); // invalid = NULL
         QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("colour");
+        QTest::addColumn<Tone::Value>("tone");
         const QVariant null;
         QTest::newRow("status completed") << "status" << QVariant("completed") << "مكتمل"
-                                          << "green";
+                                          << Tone::Success;
         QTest::newRow("status missed") << "status" << QVariant("missed") << "لم يحضر"
-                                       << "red";
+                                       << Tone::Danger;
         QTest::newRow("status pending") << "status" << QVariant("pending") << "قيد الانتظار"
-                                        << "orange";
+                                        << Tone::Warning;
         QTest::newRow("status holding a state code") << "status" << QVariant("difficult") << "صعب"
-                                                     << "blue";
+                                                     << Tone::Neutral;
         QTest::newRow("status good") << "status" << QVariant("good") << "جيد"
-                                     << "blue";
+                                     << Tone::Neutral;
         QTest::newRow("status medium") << "status" << QVariant("medium") << "متوسط"
-                                       << "blue";
+                                       << Tone::Neutral;
         QTest::newRow("status none") << "status" << null << "عادي"
-                                     << "blue";
+                                     << Tone::Neutral;
         QTest::newRow("status outside the table shows itself")
             << "status" << QVariant("cancelled") << "cancelled"
-            << "blue";
+            << Tone::Neutral;
         QTest::newRow("status codes are exact") << "status" << QVariant("Pending") << "Pending"
-                                                << "blue";
+                                                << Tone::Neutral;
         QTest::newRow("state good") << "state" << QVariant("good") << "جيدة"
-                                    << "green";
+                                    << Tone::Success;
         QTest::newRow("state medium") << "state" << QVariant("medium") << "متوسطة"
-                                      << "orange";
+                                      << Tone::Warning;
         QTest::newRow("state difficult") << "state" << QVariant("difficult") << "صعبة"
-                                         << "red";
+                                         << Tone::Danger;
         QTest::newRow("state none") << "state" << null << "عادية"
-                                    << "blue";
+                                    << Tone::Neutral;
         QTest::newRow("state unknown") << "state" << QVariant("pending") << "عادية"
-                                       << "blue";
+                                       << Tone::Neutral;
         QTest::newRow("state empty text") << "state" << QVariant("") << "عادية"
-                                          << "blue";
+                                          << Tone::Neutral;
     }
 
     // Through the card's model, as the list shows them.
-    void labelAndColourTables()
+    void labelAndToneTables()
     {
         QFETCH(QString, table);
         QFETCH(QVariant, code);
         QFETCH(QString, label);
-        QFETCH(QString, colour);
+        QFETCH(Tone::Value, tone);
         const bool status = table == "status";
         Row row{{"id", 1},
                 {"status", status ? code : QVariant("pending")},
@@ -167,11 +167,11 @@ private slots:
                                      : DayConfessionsModel::StateLabelRole)
                      .toString(),
                  label);
-        QCOMPARE(model
-                     .data(i, status ? DayConfessionsModel::StatusColorRole
-                                     : DayConfessionsModel::StateColorRole)
-                     .toString(),
-                 colour);
+        QCOMPARE(Tone::Value(model
+                                 .data(i, status ? DayConfessionsModel::StatusToneRole
+                                                 : DayConfessionsModel::StateToneRole)
+                                 .toInt()),
+                 tone);
     }
 
     // ---- the day list --------------------------------------------------------
@@ -193,7 +193,7 @@ private slots:
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(s.selectedDateText(), QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         const auto *m = s.confessions();
         QCOMPARE(column(m, "timeText"), QStringList({"08:00", "09:30", "16:15"}));
         QCOMPARE(column(m, "confessorName"), QStringList({"يوسف", "مينا", "مينا"}));
@@ -204,7 +204,7 @@ private slots:
         // Another day: its rows only, nothing of the day before meanwhile.
         holdDatabaseWorker(); // the answer cannot arrive inside the call
         s.setSelectedDate(2025, 3, 11);
-        QCOMPARE(s.status(), DayConfessionsScreenState::Loading);
+        QCOMPARE(s.status(), ListStatus::Loading);
         QCOMPARE(s.confessions()->count(), 0);
         QVERIFY(settled(s));
         QCOMPARE(column(m, "timeText"), QStringList({"10:00"}));
@@ -216,11 +216,11 @@ private slots:
         fixture().addConfession(mina, m_priestId, "2025-03-09", "09:30", "pending");
         DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Empty);
+        QCOMPARE(s.status(), ListStatus::Empty);
         QCOMPARE(s.confessions()->count(), 0);
         s.setSelectedDate(2025, 3, 9);
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
     }
 
     void aFailingReadingShowsTheError()
@@ -228,7 +228,7 @@ private slots:
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
         DayConfessionsScreenState s;
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), DayConfessionsScreenState::Error);
+        QCOMPARE(s.status(), ListStatus::Error);
         QVERIFY2(s.errorText().startsWith(QStringLiteral("خطأ: ")), qPrintable(s.errorText()));
         QVERIFY2(s.errorText().contains(QStringLiteral("confessions")), qPrintable(s.errorText()));
     }
@@ -284,7 +284,7 @@ private slots:
         // Moved to another day elsewhere: gone from this one.
         c.confessionDate = at(2025, 3, 12);
         QCOMPARE(await(db.updateConfession(c, m_priestId)), 1);
-        QTRY_COMPARE(s.status(), DayConfessionsScreenState::Empty);
+        QTRY_COMPARE(s.status(), ListStatus::Empty);
     }
 
     // While the session has lapsed the day stays on show, whatever changes; the
@@ -314,7 +314,7 @@ private slots:
         await(db.insertConfession(c)); // announced: the list would read again
         s.reload();
         QTest::qWait(200);
-        QCOMPARE(s.status(), DayConfessionsScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
         QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
@@ -576,7 +576,7 @@ private slots:
         SelectConfessorStepScreenState s;
         s.setDate(QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), SelectConfessorStepScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         QCOMPARE(s.confessors()->count(), 0);
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
         s.continueToForm();
@@ -590,34 +590,34 @@ private slots:
     {
         QTest::addColumn<QString>("latest"); // the latest confession's status; "" none
         QTest::addColumn<QString>("date");
-        QTest::addColumn<QString>("colour");
+        QTest::addColumn<Tone::Value>("tone");
         QTest::addColumn<QString>("icon");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("opens");
         QTest::newRow("pending") << "pending"
                                  << "2025-01-01"
-                                 << "orange"
+                                 << Tone::Warning
                                  << "schedule"
                                  << "لديك حجز اعتراف بالفعل" << false;
         QTest::newRow("missed") << "missed"
                                 << "2025-03-09"
-                                << "blue"
+                                << Tone::Neutral
                                 << "info"
                                 << "آخر اعتراف لم يتم حضوره — يمكن الحجز الآن" << true;
         QTest::newRow("completed 5 days ago")
             << "completed"
             << "2025-03-05"
-            << "red"
+            << Tone::Danger
             << "do_not_disturb_on"
             << "لا يمكن الحجز الآن — متبقي 15 يوم على الموعد القادم" << false;
         QTest::newRow("completed 20 days ago") << "completed"
                                                << "2025-02-18"
-                                               << "green"
+                                               << Tone::Success
                                                << "check_circle"
                                                << "متاح للحجز" << true;
         QTest::newRow("never confessed") << ""
                                          << ""
-                                         << "green"
+                                         << Tone::Success
                                          << "check_circle"
                                          << "متاح للحجز" << true;
     }
@@ -626,7 +626,7 @@ private slots:
     {
         QFETCH(QString, latest);
         QFETCH(QString, date);
-        QFETCH(QString, colour);
+        QFETCH(Tone::Value, tone);
         QFETCH(QString, icon);
         QFETCH(QString, message);
         QFETCH(bool, opens);
@@ -645,7 +645,7 @@ private slots:
         QVERIFY(s.checking());
         QTRY_VERIFY(!s.checking());
         QVERIFY(s.hasResult());
-        QCOMPARE(s.resultColor(), colour);
+        QCOMPARE(s.resultTone(), tone);
         QCOMPARE(s.resultIcon(), icon);
         QCOMPARE(s.resultMessage(), message);
 
@@ -682,18 +682,18 @@ private slots:
 
         s.pick(refused);
         QTRY_VERIFY(!s.checking());
-        QCOMPARE(s.resultColor(), QStringLiteral("orange"));
+        QCOMPARE(s.resultTone(), Tone::Warning);
 
         holdDatabaseWorker(300);
         s.pick(allowed);
         QCOMPARE(s.chosenId(), allowed);
         QVERIFY(s.checking());
-        QCOMPARE(s.resultColor(), QStringLiteral("orange")); // still the refusal
+        QCOMPARE(s.resultTone(), Tone::Warning); // still the refusal
         s.continueToForm();
         QCOMPARE(requests.count(), 1);
 
         QTRY_VERIFY(!s.checking());
-        QCOMPARE(s.resultColor(), QStringLiteral("green"));
+        QCOMPARE(s.resultTone(), Tone::Success);
         s.continueToForm();
         QCOMPARE(requests.count(), 2);
         QCOMPARE(requestAt(requests, 1).arguments.value("confessorId").toLongLong(), allowed);
@@ -706,14 +706,14 @@ private slots:
         QVERIFY(settled(s));
         s.pick(mina);
         QTRY_VERIFY(!s.checking());
-        QCOMPARE(s.resultColor(), QStringLiteral("green"));
+        QCOMPARE(s.resultTone(), Tone::Success);
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
         QSignalSpy messages(&s, &ScreenState::message);
         s.pick(mina);
         QTest::qWait(300);
         QCOMPARE(messages.count(), 0);
         QVERIFY(s.checking());                              // the progress stays
-        QCOMPARE(s.resultColor(), QStringLiteral("green")); // and so does the last answer
+        QCOMPARE(s.resultTone(), Tone::Success); // and so does the last answer
     }
 
     void theFormsAnswerClosesTheStep_data()

@@ -32,7 +32,7 @@ template <class Model> QStringList namesOf(const Model *model)
 
 template <class State> bool settled(const State &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != State::Loading; }, 15000);
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; }, 15000);
 }
 
 // The message a link carries, decoded.
@@ -137,7 +137,7 @@ private slots:
         s.setFilter(filter);
         QCOMPARE(s.filter(), filter);
         QCOMPARE(namesOf(s.confessors()), names);
-        QCOMPARE(s.status(), FollowupScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
 
         // Days and colour of every card shown.
         const QHash<QString, QVariant> days{{"أ-40", 40}, {"ب-41", 41},     {"ت-60", 60},
@@ -172,14 +172,14 @@ private slots:
 
         for (int filter : {1, 2, 3, 0, 3}) {
             s.setFilter(filter);
-            QCOMPARE(s.status(), filter == 0 ? FollowupScreenState::Ready
-                                             : FollowupScreenState::Empty);
+            QCOMPARE(s.status(), filter == 0 ? ListStatus::Ready
+                                             : ListStatus::Empty);
         }
         QCOMPARE(readings.count(), 0);
 
         add("بطرس", DateTime::fromLocal(QDate(2025, 3, 1), QTime(9, 0)));
         QTRY_COMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("بطرس")});
-        QCOMPARE(s.status(), FollowupScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         QCOMPARE(readings.count(), 1);
     }
 
@@ -212,7 +212,7 @@ private slots:
 
         // Nobody the day after: the empty view.
         Clock::advanceSeconds(86400);
-        QTRY_COMPARE(s.status(), BirthdaysScreenState::Empty);
+        QTRY_COMPARE(s.status(), ListStatus::Empty);
     }
 
     // ---- the WhatsApp buttons --------------------------------------------------

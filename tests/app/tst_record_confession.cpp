@@ -90,7 +90,7 @@ class TestRecordConfession : public QObject {
     static void settle(RecordConfessionScreenState &s)
     {
         QVERIFY(QTest::qWaitFor(
-            [&s] { return s.pickerStatus() != RecordConfessionScreenState::Loading; }, 15000));
+            [&s] { return s.pickerStatus() != ListStatus::Loading; }, 15000));
         await(DatabaseService::instance().occupyWorkerForTesting([] {}));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();

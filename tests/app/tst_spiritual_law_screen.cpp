@@ -91,7 +91,7 @@ class TestSpiritualLawScreen : public QObject {
         auto s = std::make_unique<SpiritualLawScreenState>();
         const bool shown = QTest::qWaitFor(
             [&] {
-                return s->status() == SpiritualLawScreenState::Ready &&
+                return s->status() == ListStatus::Ready &&
                        s->confessors()->count() == expectedCount;
             },
             15000);

@@ -28,7 +28,7 @@ bool settled(const ConfessorsListScreenState &s)
 {
     return QTest::qWaitFor(
         [&s] {
-            return s.status() != ConfessorsListScreenState::Loading && s.source() &&
+            return s.status() != ListStatus::Loading && s.source() &&
                    !s.source()->isReading();
         },
         15000);
@@ -162,7 +162,7 @@ private slots:
         await(db.insertConfessor(sampleConfessor(m_priestId, QStringLiteral("مينا"))));
         holdDatabaseWorker(500);
         auto s = openList();
-        QCOMPARE(s->status(), ConfessorsListScreenState::Loading);
+        QCOMPARE(s->status(), ListStatus::Loading);
         QSignalSpy messages(s.get(), &ScreenState::message);
         s->downloadExcel();
         QVERIFY(settled(*s));

@@ -73,15 +73,15 @@ QString flat(const QString &text)
 
 template <class State> bool settled(const State &s)
 {
-    return QTest::qWaitFor([&s] { return s.status() != State::Loading; }, 15000);
+    return QTest::qWaitFor([&s] { return s.status() != ListStatus::Loading; }, 15000);
 }
 
 bool yearSettled(const StatisticsScreenState &s)
 {
     return QTest::qWaitFor(
         [&s] {
-            return s.yearStatus() != StatisticsScreenState::Loading &&
-                   s.driftingStatus() != StatisticsScreenState::Loading;
+            return s.yearStatus() != ListStatus::Loading &&
+                   s.driftingStatus() != ListStatus::Loading;
         },
         15000);
 }
@@ -248,7 +248,7 @@ private slots:
         bookTheYear();
         StatisticsScreenState s(nullptr, with());
         QVERIFY(yearSettled(s));
-        QCOMPARE(s.yearStatus(), StatisticsScreenState::Ready);
+        QCOMPARE(s.yearStatus(), ListStatus::Ready);
 
         const QList<MonthBar> bars = s.bars();
         QCOMPARE(bars.size(), 12);
@@ -304,7 +304,7 @@ private slots:
         withCompleted(QStringLiteral("مرقس"), {5, 26, 47});
         StatisticsScreenState s(nullptr, with());
         QVERIFY(yearSettled(s));
-        QCOMPARE(s.driftingStatus(), StatisticsScreenState::Ready);
+        QCOMPARE(s.driftingStatus(), ListStatus::Ready);
         QCOMPARE(s.drifting().size(), 2);
         QCOMPARE(s.drifting().at(0).confessorId, later);
         QCOMPARE(s.drifting().at(1).confessorId, late);
@@ -323,8 +323,8 @@ private slots:
         withCompleted(QStringLiteral("مرقس"), {5, 26, 47});
         StatisticsScreenState s(nullptr, with());
         QVERIFY(yearSettled(s));
-        QCOMPARE(s.driftingStatus(), StatisticsScreenState::Empty);
-        QCOMPARE(s.yearStatus(), StatisticsScreenState::Ready);
+        QCOMPARE(s.driftingStatus(), ListStatus::Empty);
+        QCOMPARE(s.yearStatus(), ListStatus::Ready);
     }
 
     void reminderIsTheFollowupsMessage()
@@ -443,7 +443,7 @@ private slots:
         s.open();
         QCOMPARE(s.title(), QStringLiteral("ديسمبر 2026"));
         QVERIFY(settled(s));
-        QCOMPARE(s.status(), CalendarScreenState::Ready);
+        QCOMPARE(s.status(), ListStatus::Ready);
         const QList<CalendarCell> cells = s.cells();
         // December 2026 begins on a Tuesday: three blanks.
         QCOMPARE(cells.size(), 3 + 31);
@@ -509,14 +509,14 @@ private slots:
         DayConfessionsScreenState day(nullptr, with());
         day.setDate(route.properties.value("date").toString());
         QCOMPARE(day.selectedDateText(), QStringLiteral("2026-12-12"));
-        QTRY_COMPARE(day.status(), DayConfessionsScreenState::Ready);
+        QTRY_COMPARE(day.status(), ListStatus::Ready);
         QCOMPARE(day.confessions()->count(), 2);
 
         // A text that is no date leaves today.
         DayConfessionsScreenState today(nullptr, with());
         today.setDate(QStringLiteral("2026-02-30"));
         QCOMPARE(today.selectedDateText(), QStringLiteral("2026-12-14"));
-        QTRY_COMPARE(today.status(), DayConfessionsScreenState::Ready);
+        QTRY_COMPARE(today.status(), ListStatus::Ready);
         QCOMPARE(today.confessions()->count(), 1);
     }
 };

@@ -3,18 +3,26 @@
 #include "confession_fixture.h"
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
+#include "models/confession_labels.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
+#include <QMetaEnum>
 #include <QMutex>
+#include <QSet>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace TestSupport;
 
 namespace {
+QString toneName(Tone::Value tone)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Tone::Value>().valueToKey(tone));
+}
+
 Confession sample()
 {
     Confession c;
@@ -236,13 +244,14 @@ private slots:
         using namespace ConfessionCodes;
         QTest::newRow("status form") << statusFormLabel("pending") << "قيد الانتظار ⏳";
         QTest::newRow("status list") << statusListLabel("missed") << "لم يحضر";
-        QTest::newRow("status colour") << statusColor("completed") << "green";
+        QTest::newRow("status tone") << toneName(statusTone("completed")) << "Success";
         QTest::newRow("status is case-sensitive") << statusListLabel("Completed") << "";
         QTest::newRow("state form") << spiritualStateFormLabel(QString("medium")) << "متوسط 😐";
         QTest::newRow("state list") << spiritualStateListLabel(QString("difficult")) << "صعبة";
         QTest::newRow("state none") << spiritualStateListLabel(std::nullopt) << "عادية";
         QTest::newRow("state unknown") << spiritualStateListLabel(QString("great")) << "عادية";
-        QTest::newRow("state unknown colour") << spiritualStateColor(QString("great")) << "blue";
+        QTest::newRow("state unknown tone") << toneName(spiritualStateTone(QString("great")))
+                                            << "Neutral";
         QTest::newRow("state unknown form") << spiritualStateFormLabel(QString("great")) << "";
     }
 
@@ -250,6 +259,68 @@ private slots:
     {
         QFETCH(QString, label);
         QTEST(label, "expected");
+    }
+
+    // The one status table, read the way each screen reads it: the form, the
+    // lists and announcements (list label), the day list's and the history's
+    // fallbacks, and the tone every one of them colours a status by.
+    void statusTable_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("formLabel");
+        QTest::addColumn<QString>("listLabel");
+        QTest::addColumn<Tone::Value>("tone");
+        QTest::addColumn<QString>("dayListLabel");
+        QTest::addColumn<Tone::Value>("dayListTone");
+        QTest::addColumn<QString>("historyLabel");
+        QTest::addColumn<Tone::Value>("historyTone");
+        QTest::newRow("completed") << "completed" << "مكتمل حضر فعلأ ✅" << "مكتمل" << Tone::Success
+                                   << "مكتمل" << Tone::Success << "مكتمل" << Tone::Success;
+        QTest::newRow("missed") << "missed" << "لم يحضر ❌" << "لم يحضر" << Tone::Danger
+                                << "لم يحضر" << Tone::Danger << "لم يحضر" << Tone::Danger;
+        QTest::newRow("pending") << "pending" << "قيد الانتظار ⏳" << "قيد الانتظار"
+                                 << Tone::Warning << "قيد الانتظار" << Tone::Warning
+                                 << "قيد الانتظار" << Tone::Warning;
+        // Outside the table: no label of its own; the day list shows the code in
+        // the neutral tone, the history the code muted.
+        QTest::newRow("unknown") << "postponed" << "" << "" << Tone::Neutral << "postponed"
+                                 << Tone::Neutral << "postponed" << Tone::Muted;
+        QTest::newRow("codes are exact") << "Missed" << "" << "" << Tone::Neutral << "Missed"
+                                         << Tone::Neutral << "Missed" << Tone::Muted;
+        // A spiritual-state code held as a status: the day list names it, the
+        // history does not.
+        QTest::newRow("state code as status") << "good" << "" << "" << Tone::Neutral << "جيد"
+                                              << Tone::Neutral << "good" << Tone::Muted;
+    }
+
+    void statusTable()
+    {
+        QFETCH(QString, code);
+        QTEST(ConfessionCodes::statusFormLabel(code), "formLabel");
+        QTEST(ConfessionCodes::statusListLabel(code), "listLabel");
+        QTEST(ConfessionCodes::statusTone(code), "tone");
+        QTEST(ConfessionLabels::statusLabel(code), "dayListLabel");
+        QTEST(ConfessionLabels::statusTone(code), "dayListTone");
+        QTEST(ConfessionLabels::historyStatusLabel(code), "historyLabel");
+        QTEST(ConfessionLabels::historyStatusTone(code), "historyTone");
+    }
+
+    // Every status the form offers is one the table names and marks: a code
+    // added without its label or tone would show as its raw text.
+    void everyStatusOfTheFormIsNamedAndToned()
+    {
+        QSet<QString> codes;
+        QSet<Tone::Value> tones;
+        for (const ConfessionCodes::Entry &e : ConfessionCodes::statuses()) {
+            QVERIFY2(!e.formLabel.isEmpty() && !e.listLabel.isEmpty(), qPrintable(e.code));
+            QVERIFY2(!codes.contains(e.code), qPrintable(e.code));
+            codes.insert(e.code);
+            tones.insert(e.tone);
+            QCOMPARE(ConfessionLabels::statusLabel(e.code), e.listLabel);
+        }
+        QCOMPARE(codes, (QSet<QString>{ConfessionCodes::kCompleted, ConfessionCodes::kMissed,
+                                       ConfessionCodes::kPending}));
+        QCOMPARE(tones.size(), 3); // three statuses, three tones apart
     }
 
     // ---- the queries -----------------------------------------------------

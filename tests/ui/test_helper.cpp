@@ -6,6 +6,7 @@
 #include "opened_links.h"
 #include "models/confessor.h"
 #include "models/priest.h"
+#include "screens/common/html_pdf.h"
 #include "screens/confessors/confessors_list_screen_state.h"
 #include "screens/settings/backup_restore_state.h"
 #include "services/auth_service.h"
@@ -385,6 +386,11 @@ void TestHelper::execute(const QString &sql, const QVariantList &args)
 void TestHelper::holdDatabaseWorker(int ms)
 {
     TestSupport::holdDatabaseWorker(ms);
+}
+
+QString TestHelper::printColour(int tone) const
+{
+    return HtmlPdf::toneColour(Tone::Value(tone));
 }
 
 void TestHelper::setNow(const QString &isoText)

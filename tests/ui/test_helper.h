@@ -67,6 +67,9 @@ public:
     // Pins the clock to an ISO date-time text; an empty text releases it.
     Q_INVOKABLE void setNow(const QString &isoText);
 
+    // The colour the printouts give a tone (an int of Tone::Value).
+    Q_INVOKABLE QString printColour(int tone) const;
+
     // Whether the 15-minute session of the current priest is running.
     Q_INVOKABLE bool isSessionRunning();
     // The QML file an item (a page on the stack) was made from, as text.

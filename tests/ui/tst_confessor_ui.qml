@@ -55,7 +55,7 @@ Item {
             Navigator.pushNamed("/confessors");
             tryVerify(() => !frame.stack.busy);
             const screenState = find("confessorsListState");
-            tryVerify(() => screenState.status !== ConfessorsListScreenState.Loading
+            tryVerify(() => screenState.status !== ListStatus.Loading
                       && !screenState.source.isReading);
             return frame;
         }
@@ -96,7 +96,7 @@ Item {
 
         function settle() {
             const screenState = find("confessorsListState");
-            tryVerify(() => screenState.status !== ConfessorsListScreenState.Loading
+            tryVerify(() => screenState.status !== ListStatus.Loading
                       && !screenState.source.isReading);
             wait(20);
         }

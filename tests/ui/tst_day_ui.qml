@@ -65,7 +65,7 @@ Item {
             tryVerify(() => !frame.stack.busy);
             const screenState = find("dayConfessionsState");
             if (screenState.hasPriest)
-                tryVerify(() => screenState.status !== DayConfessionsScreenState.Loading);
+                tryVerify(() => screenState.status !== ListStatus.Loading);
             return frame;
         }
 
@@ -208,7 +208,7 @@ Item {
             tryVerify(() => !Dialogs.current);
             tryCompare(find("confessionsDateText"), "text", "2025-03-07");
             const screenState = find("dayConfessionsState");
-            tryCompare(screenState, "status", DayConfessionsScreenState.Ready);
+            tryCompare(screenState, "status", ListStatus.Ready);
             compare(names(), ["مينا"]);
 
             // Cancelling changes nothing.
@@ -225,7 +225,7 @@ Item {
             tryVerify(() => Navigator.currentItem && Navigator.currentItem.objectName === "selectConfessorScreen");
             tryVerify(() => !Navigator.stack.busy);
             const screenState = find("selectConfessorState");
-            tryVerify(() => screenState.status !== SelectConfessorStepScreenState.Loading);
+            tryVerify(() => screenState.status !== ListStatus.Loading);
             return screenState;
         }
 
@@ -292,7 +292,7 @@ Item {
             tryVerify(() => Navigator.currentItem && Navigator.currentItem.objectName === "selectConfessorScreen");
             tryVerify(() => !Navigator.stack.busy);
             const screenState = find("selectConfessorState");
-            tryVerify(() => screenState.status !== SelectConfessorStepScreenState.Loading);
+            tryVerify(() => screenState.status !== ListStatus.Loading);
 
             const tile = find("confessorTile", tiles()[0]);
             tile.forceActiveFocus();

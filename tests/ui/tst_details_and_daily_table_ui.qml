@@ -86,7 +86,7 @@ Item {
             book(id, "09:05", "missed");
             const frame = open("/confessors");
             const state = find("confessorsListState");
-            tryVerify(() => state.status === ConfessorsListScreenState.Ready);
+            tryVerify(() => state.status === ListStatus.Ready);
             const card = find("confessorCard");
             mouseClick(card);
             tryVerify(() => Navigator.currentItem.objectName === "confessorDetailsScreen" && !frame.stack.busy);
@@ -130,7 +130,7 @@ Item {
             book(b, "08:15", "pending");
             open("/confessions/daily-table");
             const state = find("dailyTableState");
-            tryVerify(() => state.status === DailyConfessionsTableScreenState.Ready);
+            tryVerify(() => state.status === ListStatus.Ready);
             compare(find("dailyTableCount").text, "2 اعتراف اليوم");
             const names = findAll("dailyTableName", Navigator.currentItem).map(l => l.text);
             compare(names, ["مينا", "مرقس"]);
@@ -145,7 +145,7 @@ Item {
         function test_dailyTableButtonsByNameAndKeyboard() {
             open("/confessions/daily-table");
             const state = find("dailyTableState");
-            tryVerify(() => state.status === DailyConfessionsTableScreenState.Ready);
+            tryVerify(() => state.status === ListStatus.Ready);
             const print = find("dailyTablePrint");
             const excel = find("dailyTableExcel");
             compare(TestHelper.accessibleOf(print).name, "طباعة");

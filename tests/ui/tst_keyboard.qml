@@ -229,7 +229,7 @@ Item {
                   control: "selectConfessorContinue",
                   prepare: () => {
                       const s = tc.state("selectConfessorState");
-                      tryCompare(s, "status", SelectConfessorStepScreenState.Ready);
+                      tryCompare(s, "status", ListStatus.Ready);
                       s.pick(tc.mina);
                       tryVerify(() => s.hasResult && !s.checking);
                   },
@@ -325,7 +325,7 @@ Item {
 
         function pickLawConfessor() {
             const s = state("spiritualLawState");
-            tryCompare(s, "status", SpiritualLawScreenState.Ready);
+            tryCompare(s, "status", ListStatus.Ready);
             s.select(mina);
             tryVerify(() => s.hasSelection && !s.lawLoading);
         }

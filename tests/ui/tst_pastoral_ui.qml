@@ -98,7 +98,7 @@ Item {
                                       last_confession_date: null });
             TestHelper.addConfessor({ full_name: "دانيال", whatsapp: "01000000000",
                                       last_confession_date: "2025-03-09T20:00:00.000" }); // 0 days
-            const screenState = open("/followup", "followupState", FollowupScreenState.Loading);
+            const screenState = open("/followup", "followupState", ListStatus.Loading);
             compare(names("followupList"), ["أنطون", "بطرس", "جرجس", "دانيال"]);
 
             const labels = ["الكل", "لم يعترف بعد", "أكثر من 60 يوم", "أكثر من 40 يوم"];
@@ -136,7 +136,7 @@ Item {
         function test_followupWithoutANumberAndWhenOpeningFails() {
             TestHelper.addConfessor({ full_name: "جرجس", whatsapp: "  " });
             TestHelper.addConfessor({ full_name: "مينا", whatsapp: "01012345678" });
-            open("/followup", "followupState", FollowupScreenState.Loading);
+            open("/followup", "followupState", ListStatus.Loading);
             const buttons = cards("followupList").map(c => find("followupWhatsApp", c));
             buttons[0].forceActiveFocus();
             keyClick(Qt.Key_Return);
@@ -155,7 +155,7 @@ Item {
 
         function test_followupTabThatKeepsNobody() {
             TestHelper.addConfessor({ full_name: "مينا", last_confession_date: "2025-03-01T10:00:00.000" });
-            const screenState = open("/followup", "followupState", FollowupScreenState.Loading);
+            const screenState = open("/followup", "followupState", ListStatus.Loading);
             screenState.filter = 2;
             verify(find("followupEmpty").visible);
             verify(find("followupTabs").visible);
@@ -168,7 +168,7 @@ Item {
             TestHelper.addConfessor({ full_name: "بطرس", whatsapp: "+20 10 5555 6666",
                                       birth_date: "2001-03-10T00:00:00.000" });
             TestHelper.addConfessor({ full_name: "مرقس", birth_date: "1990-04-10T00:00:00.000" });
-            open("/birthdays", "birthdaysState", BirthdaysScreenState.Loading);
+            open("/birthdays", "birthdaysState", ListStatus.Loading);
             compare(names("birthdaysList"), ["بطرس", "يوسف"]);
             const second = cards("birthdaysList")[1];
             compare(find("birthdayDate", second).text, "10/3");
@@ -188,7 +188,7 @@ Item {
 
         function test_birthdaysEmptyView() {
             TestHelper.addConfessor({ full_name: "مرقس", birth_date: "1990-04-10T00:00:00.000" });
-            open("/birthdays", "birthdaysState", BirthdaysScreenState.Loading);
+            open("/birthdays", "birthdaysState", ListStatus.Loading);
             verify(find("birthdaysEmpty").visible);
             verify(!find("birthdaysList").visible);
         }

@@ -64,7 +64,7 @@ Item {
             Navigator.pushNamed("/confessions/record", { date: "2025-03-10", confessorId: confessorId });
             tryVerify(() => !frame.stack.busy);
             const s = Navigator.currentItem.screenState;
-            tryVerify(() => s.pickerStatus !== RecordConfessionScreenState.Loading);
+            tryVerify(() => s.pickerStatus !== ListStatus.Loading);
             return s;
         }
 

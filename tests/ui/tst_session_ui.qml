@@ -62,7 +62,7 @@ Item {
             Navigator.pushNamed("/confessors");
             tryVerify(() => !frame.stack.busy);
             const listState = find("confessorsListState");
-            tryVerify(() => listState.status !== ConfessorsListScreenState.Loading
+            tryVerify(() => listState.status !== ListStatus.Loading
                       && !listState.source.isReading);
             const listPage = Navigator.currentItem;
             compare(find("confessorsList", listPage).count, 1);

@@ -65,7 +65,7 @@ Item {
             Navigator.pushNamed("/spiritual-law");
             tryVerify(() => !frame.stack.busy);
             const screenState = find("spiritualLawState");
-            tryVerify(() => screenState.status === SpiritualLawScreenState.Ready);
+            tryVerify(() => screenState.status === ListStatus.Ready);
             return screenState;
         }
 

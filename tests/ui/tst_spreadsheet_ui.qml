@@ -52,7 +52,7 @@ Item {
             Navigator.pushNamed("/confessors");
             tryVerify(() => !frame.stack.busy);
             const screenState = find("confessorsListState");
-            tryVerify(() => screenState.status !== ConfessorsListScreenState.Loading
+            tryVerify(() => screenState.status !== ListStatus.Loading
                       && !screenState.source.isReading);
             return frame;
         }

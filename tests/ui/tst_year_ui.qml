@@ -80,7 +80,7 @@ Item {
         function openCalendar(args) {
             const frame = open(args ? "/calendar/month" : "/calendar", args);
             const s = find("calendarState");
-            tryVerify(() => s.status !== CalendarScreenState.Loading);
+            tryVerify(() => s.status !== ListStatus.Loading);
             return frame;
         }
 
@@ -94,6 +94,26 @@ Item {
 
         function focused(day) {
             return find("calendarDay" + day).activeFocus;
+        }
+
+        // A tone has one colour, on the screens (Theme) and in the printouts, and
+        // each tone its own: the calendar's marks, the bars and the printed bars
+        // must agree.
+        function test_toneColours_data() {
+            return [
+                { tag: "success", tone: Tone.Success, colour: Theme.green },
+                { tag: "warning", tone: Tone.Warning, colour: Theme.orange },
+                { tag: "danger", tone: Tone.Danger, colour: Theme.red },
+                { tag: "neutral", tone: Tone.Neutral, colour: Theme.blue },
+                { tag: "muted", tone: Tone.Muted, colour: Theme.greyMedium }
+            ];
+        }
+        function test_toneColours(data) {
+            verify(Qt.colorEqual(Theme.tone(data.tone), data.colour), "screen " + data.tag);
+            verify(Qt.colorEqual(TestHelper.printColour(data.tone), data.colour),
+                   "print " + data.tag + ": " + TestHelper.printColour(data.tone));
+            const faint = Theme.faint(data.tone);
+            verify(Qt.colorEqual(faint, Qt.rgba(data.colour.r, data.colour.g, data.colour.b, 0.12)));
         }
 
         function test_calendarFromTheKeyboard() {
@@ -146,7 +166,7 @@ Item {
             const day = find("dayConfessionsState");
             compare(day.selectedDateText, "2026-12-12");
             compare(find("confessionsDateText").text, "2026-12-12");
-            tryCompare(day, "status", DayConfessionsScreenState.Ready);
+            tryCompare(day, "status", ListStatus.Ready);
             compare(day.confessions.count, 4);
         }
 
@@ -188,7 +208,7 @@ Item {
             book(mina, "2026-11-15", "pending");
             open("/statistics");
             const s = find("statisticsState");
-            tryVerify(() => s.yearStatus === StatisticsScreenState.Ready);
+            tryVerify(() => s.yearStatus === ListStatus.Ready);
             TestHelper.setAccessibilityActive(true);
             const november = find("monthBar10");
             compare(TestHelper.accessibleOf(november).name,
@@ -215,7 +235,7 @@ Item {
                 book(yousef, date, "completed");
             open("/statistics");
             const s = find("statisticsState");
-            tryVerify(() => s.driftingStatus === StatisticsScreenState.Ready);
+            tryVerify(() => s.driftingStatus === ListStatus.Ready);
             compare(find("driftingName").text, "يوسف");
             compare(find("driftingLine").text, "آخر اعتراف منذ 49 يوم — عادةً كل 21 يوم");
             verify(find("driftingMeaning").text.length > 0);

@@ -4,9 +4,26 @@
 // their named fields.
 #include "models/statistics_snapshot.h"
 #include "models/time_conflict.h"
+#include "models/tone.h"
 #include "models/year_statistics.h"
 
 #include <QtQml/qqmlregistration.h>
+
+// The tones of the code tables as QML names them (Tone.Success …), each the
+// core's value. Named here rather than taken over from the core: the QML tools
+// read only this module's own types.
+namespace ToneForQml {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(Tone)
+enum Value {
+    Success = Tone::Success,
+    Warning = Tone::Warning,
+    Danger = Tone::Danger,
+    Neutral = Tone::Neutral,
+    Muted = Tone::Muted,
+};
+Q_ENUM_NS(Value)
+} // namespace ToneForQml
 
 struct StatisticsSnapshotForeign {
     Q_GADGET

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "list_status.h"
 #include "provider.h"
 
 #include <QMetaObject>
@@ -54,22 +55,21 @@ private:
 // What a list screen shows of its source: Loading until a first reading ends,
 // the error's text after a failed one, otherwise Empty or Ready once `show` has
 // put the value in the screen's model and answered how many rows it holds.
-// `Status` is the screen's own enum of those four names. True when the status
-// or the error changed.
-template <class Status>
-bool followList(Provider *source, Status &status, QString &error, const std::function<int()> &show)
+// True when the status or the error changed.
+inline bool followList(Provider *source, ListStatus::Value &status, QString &error,
+                       const std::function<int()> &show)
 {
-    Status next = Status::Loading;
+    ListStatus::Value next = ListStatus::Loading;
     QString nextError;
     switch (source->status()) {
     case Provider::Loading:
         break;
     case Provider::Error:
-        next = Status::Error;
+        next = ListStatus::Error;
         nextError = source->error();
         break;
     case Provider::Data:
-        next = show() == 0 ? Status::Empty : Status::Ready;
+        next = show() == 0 ? ListStatus::Empty : ListStatus::Ready;
         break;
     }
     if (next == status && nextError == error)

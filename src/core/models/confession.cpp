@@ -16,11 +16,10 @@ namespace ConfessionCodes {
 const QList<Entry> &statuses()
 {
     static const QList<Entry> table{
-        {kCompleted, QStringLiteral("مكتمل حضر فعلأ ✅"), QStringLiteral("مكتمل"),
-         QStringLiteral("green")},
-        {kMissed, QStringLiteral("لم يحضر ❌"), QStringLiteral("لم يحضر"), QStringLiteral("red")},
+        {kCompleted, QStringLiteral("مكتمل حضر فعلأ ✅"), QStringLiteral("مكتمل"), Tone::Success},
+        {kMissed, QStringLiteral("لم يحضر ❌"), QStringLiteral("لم يحضر"), Tone::Danger},
         {kPending, QStringLiteral("قيد الانتظار ⏳"), QStringLiteral("قيد الانتظار"),
-         QStringLiteral("orange")},
+         Tone::Warning},
     };
     return table;
 }
@@ -28,9 +27,9 @@ const QList<Entry> &statuses()
 const QList<Entry> &spiritualStates()
 {
     static const QList<Entry> table{
-        {kGood, QStringLiteral("جيد 😊"), QStringLiteral("جيدة"), QStringLiteral("green")},
-        {kMedium, QStringLiteral("متوسط 😐"), QStringLiteral("متوسطة"), QStringLiteral("orange")},
-        {kDifficult, QStringLiteral("صعب 😔"), QStringLiteral("صعبة"), QStringLiteral("red")},
+        {kGood, QStringLiteral("جيد 😊"), QStringLiteral("جيدة"), Tone::Success},
+        {kMedium, QStringLiteral("متوسط 😐"), QStringLiteral("متوسطة"), Tone::Warning},
+        {kDifficult, QStringLiteral("صعب 😔"), QStringLiteral("صعبة"), Tone::Danger},
     };
     return table;
 }
@@ -47,7 +46,7 @@ const Entry *find(const QList<Entry> &table, const std::optional<QString> &code)
     return nullptr;
 }
 
-const Entry kOtherState{QString(), QString(), QStringLiteral("عادية"), QStringLiteral("blue")};
+const Entry kOtherState{QString(), QString(), QStringLiteral("عادية"), Tone::Neutral};
 
 const Entry &stateOrOther(const std::optional<QString> &code)
 {
@@ -55,6 +54,11 @@ const Entry &stateOrOther(const std::optional<QString> &code)
     return e ? *e : kOtherState;
 }
 } // namespace
+
+const Entry *findStatus(const QString &code)
+{
+    return find(statuses(), code);
+}
 
 QString statusFormLabel(const QString &code)
 {
@@ -68,10 +72,10 @@ QString statusListLabel(const QString &code)
     return e ? e->listLabel : QString();
 }
 
-QString statusColor(const QString &code)
+Tone::Value statusTone(const QString &code)
 {
     const Entry *e = find(statuses(), code);
-    return e ? e->color : QString();
+    return e ? e->tone : Tone::Neutral;
 }
 
 QString spiritualStateFormLabel(const std::optional<QString> &code)
@@ -84,9 +88,9 @@ QString spiritualStateListLabel(const std::optional<QString> &code)
     return stateOrOther(code).listLabel;
 }
 
-QString spiritualStateColor(const std::optional<QString> &code)
+Tone::Value spiritualStateTone(const std::optional<QString> &code)
 {
-    return stateOrOther(code).color;
+    return stateOrOther(code).tone;
 }
 } // namespace ConfessionCodes
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tone.h"
 #include "utils/date_time.h"
 #include "utils/row.h"
 
@@ -26,8 +27,9 @@ struct TimeOfDay {
 Q_DECLARE_METATYPE(TimeOfDay)
 
 // The two code vocabularies of a confession, each with its labels in the form,
-// its labels in the day list and the colour that marks it there. Codes are the
-// stored lower-case words and are compared exactly.
+// its labels in the lists and the tone that marks it there: the one table every
+// screen, printout and announcement names a code by. Codes are the stored
+// lower-case words and are compared exactly.
 namespace ConfessionCodes {
 inline const QString kCompleted = QStringLiteral("completed");
 inline const QString kMissed = QStringLiteral("missed");
@@ -41,24 +43,28 @@ struct Entry {
     QString code;
     QString formLabel;
     QString listLabel;
-    QString color; // a colour name: green, orange, red, blue
+    Tone::Value tone = Tone::Neutral;
 };
 
 // In the order the form offers them.
 const QList<Entry> &statuses();
 const QList<Entry> &spiritualStates();
 
-// Labels and colour of a status; empty texts for a code outside the table, for
-// which each screen has its own fallback.
+// The table's entry of a status; null for a code outside it, for which each
+// screen has its own fallback.
+const Entry *findStatus(const QString &code);
+
+// Labels and tone of a status; empty texts and Neutral for a code outside the
+// table.
 QString statusFormLabel(const QString &code);
 QString statusListLabel(const QString &code);
-QString statusColor(const QString &code);
+Tone::Value statusTone(const QString &code);
 
-// Labels and colour of a spiritual state. In the day list none or an unknown
-// value reads "عادية" in blue; the form has no label for it (empty text).
+// Labels and tone of a spiritual state. In the lists none or an unknown value
+// reads "عادية" in the neutral tone; the form has no label for it (empty text).
 QString spiritualStateFormLabel(const std::optional<QString> &code);
 QString spiritualStateListLabel(const std::optional<QString> &code);
-QString spiritualStateColor(const std::optional<QString> &code);
+Tone::Value spiritualStateTone(const std::optional<QString> &code);
 } // namespace ConfessionCodes
 
 // One row of `confessions`: one confession of one confessor with one priest.

@@ -5,8 +5,6 @@
 
 namespace ConfessionLabels {
 namespace {
-const QString kOtherColor = QStringLiteral("blue");
-
 std::optional<QString> codeOf(const QVariant &value)
 {
     if (Row::isNullValue(value))
@@ -28,11 +26,11 @@ const QList<Entry> &statusTable()
     static const QList<Entry> table = [] {
         QList<Entry> t;
         for (const ConfessionCodes::Entry &s : ConfessionCodes::statuses())
-            t.append({s.code, s.listLabel, s.color});
-        // Not statuses, yet named when found there; their colour is the default.
-        t.append({ConfessionCodes::kGood, QStringLiteral("جيد"), kOtherColor});
-        t.append({ConfessionCodes::kMedium, QStringLiteral("متوسط"), kOtherColor});
-        t.append({ConfessionCodes::kDifficult, QStringLiteral("صعب"), kOtherColor});
+            t.append({s.code, s.listLabel, s.tone});
+        // Not statuses, yet named when found there; their tone is the default.
+        t.append({ConfessionCodes::kGood, QStringLiteral("جيد"), Tone::Neutral});
+        t.append({ConfessionCodes::kMedium, QStringLiteral("متوسط"), Tone::Neutral});
+        t.append({ConfessionCodes::kDifficult, QStringLiteral("صعب"), Tone::Neutral});
         return t;
     }();
     return table;
@@ -47,11 +45,11 @@ QString statusLabel(const QVariant &status)
     return e ? e->label : *code;
 }
 
-QString statusColor(const QVariant &status)
+Tone::Value statusTone(const QVariant &status)
 {
     const auto code = codeOf(status);
     const Entry *e = code ? find(*code) : nullptr;
-    return e ? e->color : kOtherColor;
+    return e ? e->tone : Tone::Neutral;
 }
 
 QString spiritualStateLabel(const QVariant &state)
@@ -59,9 +57,21 @@ QString spiritualStateLabel(const QVariant &state)
     return ConfessionCodes::spiritualStateListLabel(codeOf(state));
 }
 
-QString spiritualStateColor(const QVariant &state)
+Tone::Value spiritualStateTone(const QVariant &state)
 {
-    return ConfessionCodes::spiritualStateColor(codeOf(state));
+    return ConfessionCodes::spiritualStateTone(codeOf(state));
+}
+
+QString historyStatusLabel(const QString &status)
+{
+    const ConfessionCodes::Entry *e = ConfessionCodes::findStatus(status);
+    return e ? e->listLabel : status;
+}
+
+Tone::Value historyStatusTone(const QString &status)
+{
+    const ConfessionCodes::Entry *e = ConfessionCodes::findStatus(status);
+    return e ? e->tone : Tone::Muted;
 }
 
 } // namespace ConfessionLabels

@@ -1,32 +1,39 @@
 #pragma once
 
+#include "tone.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-// How the day list names and colours the two codes of a confession row. Codes
-// arrive as the row holds them: a text, or null. Colours are names (green,
-// orange, red, blue) that the views turn into the theme's colours.
+// How the lists name and mark the two codes of a confession where a code falls
+// outside the code table (ConfessionCodes). Codes arrive as the row holds them:
+// a text, or null.
 namespace ConfessionLabels {
 
 struct Entry {
     QString code;
     QString label;
-    QString color;
+    Tone::Value tone = Tone::Neutral;
 };
 
-// The attendance status table. Beside the three statuses it names the three
+// The day list's status table. Beside the three statuses it names the three
 // spiritual-state codes too, which old rows may hold in `status`.
 const QList<Entry> &statusTable();
 
 // Null: "عادي"; a code of the table: its label; any other text: itself.
 QString statusLabel(const QVariant &status);
-// The table's colour; blue for anything else.
-QString statusColor(const QVariant &status);
+// The table's tone; Neutral for anything else.
+Tone::Value statusTone(const QVariant &status);
 
 // good, medium, difficult by their labels; null or anything else "عادية".
 QString spiritualStateLabel(const QVariant &state);
-// green, orange, red; blue for anything else.
-QString spiritualStateColor(const QVariant &state);
+// Success, Warning, Danger; Neutral for anything else.
+Tone::Value spiritualStateTone(const QVariant &state);
+
+// The confessor's history knows the three statuses only: any other code shows
+// itself, in the muted tone.
+QString historyStatusLabel(const QString &status);
+Tone::Value historyStatusTone(const QString &status);
 
 } // namespace ConfessionLabels

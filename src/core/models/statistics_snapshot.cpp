@@ -1,10 +1,8 @@
 #include "statistics_snapshot.h"
 
+#include "utils/variants.h"
+
 QVariantList StatisticsSnapshot::upcomingList() const
 {
-    QVariantList out;
-    out.reserve(upcomingConfessions.size());
-    for (const UpcomingConfession &c : upcomingConfessions)
-        out.append(QVariant::fromValue(c));
-    return out;
+    return variantList(upcomingConfessions);
 }

@@ -1,17 +1,8 @@
 #include "year_statistics.h"
 
-#include <algorithm>
+#include "utils/variants.h"
 
-namespace {
-template <class T> QVariantList variantList(const QList<T> &items)
-{
-    QVariantList out;
-    out.reserve(items.size());
-    for (const T &item : items)
-        out.append(QVariant::fromValue(item));
-    return out;
-}
-} // namespace
+#include <algorithm>
 
 QVariantList YearStatistics::monthList() const
 {

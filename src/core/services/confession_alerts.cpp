@@ -1,6 +1,7 @@
 #include "confession_alerts.h"
 
 #include "models/confession.h"
+#include "models/pastoral_limits.h"
 
 namespace ConfessionAlerts {
 
@@ -34,9 +35,9 @@ LateBadge lateBadge(qint64 days)
 {
     if (days >= 90)
         return {LateBadge::VeryLate, QStringLiteral("🔥 متأخر جدًا عن الاعتراف")};
-    if (days >= 60)
+    if (PastoralLimits::hasReached(days, PastoralLimits::kSecondDays))
         return {LateBadge::Late, QStringLiteral("⚠ متأخر عن الاعتراف")};
-    if (days >= 40)
+    if (PastoralLimits::hasReached(days, PastoralLimits::kFirstDays))
         return {LateBadge::Soon, QStringLiteral("📅 يحتاج اعتراف قريب")};
     return {};
 }

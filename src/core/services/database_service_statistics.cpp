@@ -11,6 +11,7 @@
 // through the pending and missed entries a second time.
 #include "database_service.h"
 
+#include "models/pastoral_limits.h"
 #include "models/statistics_snapshot.h"
 
 #include <cmath>
@@ -31,7 +32,8 @@ const QString kConfessionsWithState =
 const QString kNeverConfessed = QStringLiteral(
     "SELECT COUNT(*) FROM confessors WHERE priest_id = ? AND last_confession_date IS NULL");
 // SQLite's own day arithmetic: fractional days between the current moment (UTC)
-// and the stored local text read without a zone shift.
+// and the stored local text read without a zone shift. More than the second
+// span, as PastoralLimits::isBeyond counts for the follow-up list.
 const QString kFollowupNeeded =
     QStringLiteral("SELECT COUNT(*) FROM confessors WHERE priest_id = ? "
                    "AND last_confession_date IS NOT NULL "
@@ -61,7 +63,6 @@ const QString kWatermark = QStringLiteral(
     "SELECT (SELECT data_version FROM pragma_data_version) AS data_version, "
     "total_changes() AS own_changes");
 
-constexpr int kFollowupDays = 60;
 constexpr int kUpcomingRows = 4;
 
 qint64 count(SqliteConnection &db, const QString &sql, const QVariantList &args)
@@ -90,14 +91,16 @@ QFuture<std::optional<qint64>> DatabaseService::readNextFollowupMoment(
     const QVariant priest = priestId ? QVariant(*priestId) : QVariant();
     const QString moment = now.toUtc().toIso8601();
     // Every date still inside the limit sorts at or after this day's text.
-    const QString from = now.toUtc().addDays(-(kFollowupDays + 1)).dateText();
+    const QString from = now.toUtc().addDays(-(PastoralLimits::kSecondDays + 1)).dateText();
     return run([priest, moment, from](SqliteConnection &db) -> std::optional<qint64> {
-        const QVariant day = db.scalar(kNextFollowup, {priest, from, moment, kFollowupDays});
+        const QVariant day =
+            db.scalar(kNextFollowup, {priest, from, moment, PastoralLimits::kSecondDays});
         if (Row::isNullValue(day))
             return std::nullopt;
         // Julian day of the Unix epoch; the count's comparison is strict, so the
         // figure changes just after this moment.
-        return qint64(std::floor((day.toDouble() + kFollowupDays - 2440587.5) * 86400000.0));
+        const double crossing = day.toDouble() + PastoralLimits::kSecondDays;
+        return qint64(std::floor((crossing - 2440587.5) * 86400000.0));
     });
 }
 
@@ -119,7 +122,7 @@ DatabaseService::dashboardStatements(std::optional<qint64> priestId, const DateT
         {kConfessionsOfOtherStatus, {priest, missed, priest, missed, pending, priest, pending}},
         {kConfessionsWithState, {priest, QStringLiteral("difficult")}},
         {kNeverConfessed, {priest}},
-        {kFollowupNeeded, {priest, moment, kFollowupDays}},
+        {kFollowupNeeded, {priest, moment, PastoralLimits::kSecondDays}},
         {kTodayBookings, {priest, today}},
         {kUpcoming, {priest, today, kUpcomingRows}},
     };

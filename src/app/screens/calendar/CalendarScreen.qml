@@ -132,7 +132,7 @@ ScreenPage {
                     height: 24
                     strokeWidth: 3
                     color: Theme.primary
-                    visible: screenState.status === CalendarScreenState.Loading
+                    visible: screenState.status === ListStatus.Loading
                 }
                 IconButton {
                     objectName: "calendarNext"
@@ -147,7 +147,7 @@ ScreenPage {
             Label {
                 objectName: "calendarError"
                 Layout.fillWidth: true
-                visible: screenState.status === CalendarScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 text: "خطأ: " + screenState.error
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -307,11 +307,11 @@ ScreenPage {
                                 Repeater {
                                     model: dayCell.isDay ? page.marksOf(dayCell.cell) : []
                                     delegate: Rectangle {
-                                        required property string modelData
+                                        required property int modelData
                                         width: 9
                                         height: 9
                                         radius: 4.5
-                                        color: Theme.named(modelData)
+                                        color: Theme.tone(modelData)
                                     }
                                 }
                             }
@@ -336,7 +336,7 @@ ScreenPage {
                             width: 10
                             height: 10
                             radius: 5
-                            color: Theme.named(parent.modelData.tone)
+                            color: Theme.tone(parent.modelData.tone)
                         }
                         Label {
                             text: parent.modelData.label

@@ -7,6 +7,7 @@
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/statistics/year_texts.h"
 #include "utils/clock.h"
+#include "utils/variants.h"
 
 #include <utility>
 
@@ -68,11 +69,7 @@ QVariantList CalendarScreenState::statusPartList()
 
 QVariantList CalendarScreenState::cellList() const
 {
-    QVariantList out;
-    out.reserve(m_cells.size());
-    for (const CalendarCell &c : m_cells)
-        out.append(QVariant::fromValue(c));
-    return out;
+    return variantList(m_cells);
 }
 
 QList<CalendarCell> CalendarScreenState::cellsOf(int year, int month, const CalendarMonth *counts,

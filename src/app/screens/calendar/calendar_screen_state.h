@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
@@ -60,15 +61,12 @@ class CalendarScreenState : public ScreenState, public QQmlParserStatus {
     Q_PROPERTY(QStringList weekdayNames READ weekdayNames CONSTANT)
     // CalendarCell values: the empty cells before the first day, then every day.
     Q_PROPERTY(QVariantList cells READ cellList NOTIFY cellsChanged)
-    Q_PROPERTY(ListStatus status READ status NOTIFY cellsChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY cellsChanged)
     // The marks' colours and names (the statistics' status parts).
     Q_PROPERTY(QVariantList statusParts READ statusPartList CONSTANT)
     Q_PROPERTY(QString error READ error NOTIFY cellsChanged)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     explicit CalendarScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Starts showing the month chosen so far (today's by default). Once only.
@@ -85,7 +83,7 @@ public:
     const QList<CalendarCell> &cells() const { return m_cells; }
     QVariantList cellList() const;
     static QVariantList statusPartList();
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
 
     // The grid of `year`/`month` with the counts of `counts` (when it is that
@@ -113,7 +111,7 @@ private:
     int m_month = 0;
     bool m_opened = false;
     QList<CalendarCell> m_cells;
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
     WatchedSource m_source{this, [this] { follow(); }};
 };

@@ -47,7 +47,7 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.primary
-        visible: screenState.status === DailyConfessionsTableScreenState.Loading
+        visible: screenState.status === ListStatus.Loading
     }
 
     Label {
@@ -57,7 +57,7 @@ ScreenPage {
         width: Math.min(implicitWidth, parent.width - 48)
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        visible: screenState.status === DailyConfessionsTableScreenState.Error
+        visible: screenState.status === ListStatus.Error
         text: screenState.error
         color: Theme.red
         font.pixelSize: 16
@@ -67,7 +67,7 @@ ScreenPage {
         id: scroller
         objectName: "dailyTableScroller"
         anchors.fill: parent
-        visible: screenState.status === DailyConfessionsTableScreenState.Ready
+        visible: screenState.status === ListStatus.Ready
         contentWidth: width
         contentHeight: column.implicitHeight + 32
         clip: true

@@ -101,7 +101,7 @@ ScreenPage {
                 height: 40
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.status === DayConfessionsScreenState.Loading
+                visible: screenState.status === ListStatus.Loading
             }
 
             Column {
@@ -109,7 +109,7 @@ ScreenPage {
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 720)
                 spacing: 16
-                visible: screenState.status === DayConfessionsScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 80; color: Theme.red }
                 Label {
                     objectName: "confessionsErrorText"
@@ -127,7 +127,7 @@ ScreenPage {
                 objectName: "confessionsEmpty"
                 anchors.centerIn: parent
                 spacing: 12
-                visible: screenState.status === DayConfessionsScreenState.Empty
+                visible: screenState.status === ListStatus.Empty
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "event_busy"; size: 80; color: Theme.greyMedium }
                 Label {
                     objectName: "confessionsEmptyTitle"
@@ -150,7 +150,7 @@ ScreenPage {
                 id: list
                 objectName: "confessionsList"
                 anchors.fill: parent
-                visible: screenState.status === DayConfessionsScreenState.Ready
+                visible: screenState.status === ListStatus.Ready
                 model: screenState.confessions
                 clip: true
                 spacing: 12
@@ -248,9 +248,9 @@ ScreenPage {
         required property var confessionId
         required property string confessorName
         required property string statusLabel
-        required property string statusColor
+        required property int statusTone
         required property string stateLabel
-        required property string stateColor
+        required property int stateTone
         required property string dateText
         required property string timeText
         required property string durationText
@@ -289,8 +289,8 @@ ScreenPage {
                 Chip {
                     objectName: "stateChip"
                     text: cardRoot.stateLabel
-                    color: Theme.faint(cardRoot.stateColor)
-                    foreground: Theme.named(cardRoot.stateColor)
+                    color: Theme.faint(cardRoot.stateTone)
+                    foreground: Theme.tone(cardRoot.stateTone)
                 }
                 Item { Layout.fillWidth: true }
                 IconButton {
@@ -345,8 +345,8 @@ ScreenPage {
                         Chip {
                             objectName: "statusChip"
                             text: cardRoot.statusLabel
-                            color: Theme.faint(cardRoot.statusColor)
-                            foreground: Theme.named(cardRoot.statusColor)
+                            color: Theme.faint(cardRoot.statusTone)
+                            foreground: Theme.tone(cardRoot.statusTone)
                         }
                         Item { width: 8; height: 28 }
                         Label {

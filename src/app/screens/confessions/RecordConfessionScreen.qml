@@ -210,12 +210,12 @@ ScreenPage {
                 implicitHeight: 36
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.pickerStatus === RecordConfessionScreenState.Loading
+                visible: screenState.pickerStatus === ListStatus.Loading
             }
             Label {
                 objectName: "pickerError"
                 Layout.fillWidth: true
-                visible: screenState.pickerStatus === RecordConfessionScreenState.Error
+                visible: screenState.pickerStatus === ListStatus.Error
                 text: "خطأ: " + screenState.pickerError
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -224,14 +224,14 @@ ScreenPage {
             }
             AlertBox {
                 objectName: "pickerEmpty"
-                visible: screenState.pickerStatus === RecordConfessionScreenState.Empty
+                visible: screenState.pickerStatus === ListStatus.Empty
                 tint: Theme.orange
                 iconName: "warning"
                 text: "لا يوجد معترفين حالياً"
             }
             FormCard {
                 objectName: "pickerCard"
-                visible: screenState.pickerStatus === RecordConfessionScreenState.Ready
+                visible: screenState.pickerStatus === ListStatus.Ready
                 CustomTextField {
                     objectName: "pickerSearch"
                     label: "بحث"

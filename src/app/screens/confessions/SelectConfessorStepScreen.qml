@@ -66,8 +66,8 @@ ScreenPage {
             visible: screenState.hasResult
             implicitHeight: resultRow.implicitHeight + 24
             radius: 12
-            color: Theme.faint(screenState.resultColor)
-            border.color: Theme.named(screenState.resultColor)
+            color: Theme.faint(screenState.resultTone)
+            border.color: Theme.tone(screenState.resultTone)
 
             RowLayout {
                 id: resultRow
@@ -78,7 +78,7 @@ ScreenPage {
                     objectName: "selectConfessorResultIcon"
                     name: screenState.resultIcon
                     size: 26
-                    color: Theme.named(screenState.resultColor)
+                    color: Theme.tone(screenState.resultTone)
                 }
                 Label {
                     objectName: "selectConfessorResultText"
@@ -88,7 +88,7 @@ ScreenPage {
                     wrapMode: Text.Wrap
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: Theme.named(screenState.resultColor)
+                    color: Theme.tone(screenState.resultTone)
                     horizontalAlignment: Text.AlignLeft
                 }
             }
@@ -105,14 +105,14 @@ ScreenPage {
                 height: 40
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.status === SelectConfessorStepScreenState.Loading
+                visible: screenState.status === ListStatus.Loading
             }
 
             Label {
                 objectName: "selectConfessorError"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 720)
-                visible: screenState.status === SelectConfessorStepScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 text: screenState.errorText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
@@ -125,7 +125,7 @@ ScreenPage {
                 id: list
                 objectName: "selectConfessorList"
                 anchors.fill: parent
-                visible: screenState.status === SelectConfessorStepScreenState.Ready
+                visible: screenState.status === ListStatus.Ready
                 model: screenState.confessors
                 clip: true
                 spacing: 8

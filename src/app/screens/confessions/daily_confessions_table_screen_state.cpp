@@ -37,17 +37,17 @@ void DailyConfessionsTableScreenState::follow()
 {
     switch (m_statistics->status()) {
     case Provider::Loading:
-        m_status = Loading;
+        m_status = ListStatus::Loading;
         m_error.clear();
         m_lines.clear();
         break;
     case Provider::Error:
-        m_status = Error;
+        m_status = ListStatus::Error;
         m_error = m_statistics->error();
         m_lines.clear();
         break;
     case Provider::Data:
-        m_status = Ready;
+        m_status = ListStatus::Ready;
         m_error.clear();
         m_lines = m_statistics->valueAs<StatisticsSnapshot>().upcomingList();
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/list_status.h"
 #include "screens/common/screen_state.h"
 
 #include <QPointer>
@@ -17,21 +18,18 @@ class DailyConfessionsTableScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(TableStatus status READ status NOTIFY changed)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
     // UpcomingConfession values, in time order.
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
 
 public:
-    enum TableStatus { Loading, Error, Ready };
-    Q_ENUM(TableStatus)
-
     explicit DailyConfessionsTableScreenState(QObject *parent = nullptr,
                                               const ScreenCollaborators &with = {});
     ~DailyConfessionsTableScreenState() override;
 
-    TableStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
     QVariantList lines() const { return m_lines; }
     // The number of lines shown, then " اعتراف اليوم".
@@ -53,7 +51,7 @@ private:
                   std::function<void(const QString &)> written);
 
     QPointer<Provider> m_statistics;
-    TableStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
     QVariantList m_lines;
 };

@@ -2,17 +2,9 @@
 
 #include "models/confession.h"
 #include "models/confession_labels.h"
+#include "screens/common/html_pdf.h"
 #include "utils/app_exception.h"
 
-#include <QBuffer>
-#include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
-#include <QTextOption>
-
-#include <algorithm>
 
 DailySchedule DailySchedule::fromRows(const Rows &rows, const QString &priestName,
                                       const QString &churchName, const QString &dateText)
@@ -81,60 +73,20 @@ QByteArray DailySchedule::toPdf() const
     QString html;
     html += QStringLiteral("<html><body dir=\"rtl\">");
     html += QStringLiteral("<h2 align=\"center\">جدول الاعترافات اليومية</h2>");
-    html += QStringLiteral("<p align=\"right\">") + priestName.toHtmlEscaped() +
-            QStringLiteral("<br/>") + churchName.toHtmlEscaped() + QStringLiteral("<br/>") +
-            // Embedded left to right: a bare date in right-to-left text shows
-            // its parts in reverse order.
-            QStringLiteral("التاريخ: \u202A") + dateText + QStringLiteral("\u202C<br/>") +
+    html += HtmlPdf::heading(priestName, churchName, dateText) + QStringLiteral("<br/>") +
             QStringLiteral("عدد الاعترافات: ") + QString::number(lines.size()) +
             QStringLiteral("</p>");
     html += QStringLiteral("<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" "
-                           "cellpadding=\"6\" style=\"border-collapse: collapse;\"><thead><tr>");
-    // The rich-text tables of Qt run left to right whatever the direction of
-    // their text: the columns are laid in reverse so that the name comes first
-    // from the right.
-    QStringList heads = headings();
-    std::reverse(heads.begin(), heads.end());
-    for (const QString &h : std::as_const(heads))
-        html += QStringLiteral("<th bgcolor=\"#E3F2FD\" align=\"right\">") + h +
-                QStringLiteral("</th>");
-    html += QStringLiteral("</tr></thead><tbody>");
+                           "cellpadding=\"6\" style=\"border-collapse: collapse;\"><thead>");
+    html += HtmlPdf::headRow(headings());
+    html += QStringLiteral("</thead><tbody>");
     for (const Line &line : lines) {
-        html += QStringLiteral("<tr>");
         QStringList cells = cellsOf(line);
-        std::reverse(cells.begin(), cells.end());
-        for (const QString &cell : std::as_const(cells))
-            html += QStringLiteral("<td align=\"right\">") + cell.toHtmlEscaped() +
-                    QStringLiteral("</td>");
-        html += QStringLiteral("</tr>");
+        for (QString &cell : cells)
+            cell = cell.toHtmlEscaped();
+        html += HtmlPdf::row(cells);
     }
     html += QStringLiteral("</tbody></table></body></html>");
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setResolution(300);
-        writer.setTitle(QStringLiteral("جدول الاعترافات اليومية ") + dateText);
-        writer.setCreator(QStringLiteral("Qelvora"));
-
-        QTextDocument doc;
-        QFont font;
-        if (!fontFamily.isEmpty())
-            font.setFamily(fontFamily);
-        font.setPointSize(12);
-        doc.setDefaultFont(font);
-        QTextOption option = doc.defaultTextOption();
-        option.setTextDirection(Qt::RightToLeft);
-        option.setAlignment(Qt::AlignRight);
-        doc.setDefaultTextOption(option);
-        doc.setHtml(html);
-        // Laid out on the writer's pages (a long day runs on), numbered.
-        doc.print(&writer);
-    }
-    if (buffer.data().isEmpty())
-        throw AppException(QStringLiteral("تعذر إنشاء ملف PDF"));
-    return buffer.data();
+    return HtmlPdf::render(html, QStringLiteral("جدول الاعترافات اليومية ") + dateText, fontFamily,
+                           12);
 }

@@ -32,12 +32,12 @@ QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
         return row.value(QStringLiteral("confessor_name")).toString();
     case StatusLabelRole:
         return ConfessionLabels::statusLabel(row.value(QStringLiteral("status")));
-    case StatusColorRole:
-        return ConfessionLabels::statusColor(row.value(QStringLiteral("status")));
+    case StatusToneRole:
+        return int(ConfessionLabels::statusTone(row.value(QStringLiteral("status"))));
     case StateLabelRole:
         return ConfessionLabels::spiritualStateLabel(row.value(QStringLiteral("spiritual_state")));
-    case StateColorRole:
-        return ConfessionLabels::spiritualStateColor(row.value(QStringLiteral("spiritual_state")));
+    case StateToneRole:
+        return int(ConfessionLabels::spiritualStateTone(row.value(QStringLiteral("spiritual_state"))));
     case DateTextRole:
         return dateText(row);
     case TimeTextRole:
@@ -52,8 +52,8 @@ QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> DayConfessionsModel::roleNames() const
 {
     return {{IdRole, "confessionId"},          {ConfessorNameRole, "confessorName"},
-            {StatusLabelRole, "statusLabel"},  {StatusColorRole, "statusColor"},
-            {StateLabelRole, "stateLabel"},    {StateColorRole, "stateColor"},
+            {StatusLabelRole, "statusLabel"},  {StatusToneRole, "statusTone"},
+            {StateLabelRole, "stateLabel"},    {StateToneRole, "stateTone"},
             {DateTextRole, "dateText"},        {TimeTextRole, "timeText"},
             {DurationTextRole, "durationText"}};
 }

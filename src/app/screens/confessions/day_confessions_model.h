@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 
 // The confessions of one day as cards: each row map of the day's query with the
-// texts and colour names its card shows.
+// texts and tones its card shows.
 class DayConfessionsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -18,9 +18,9 @@ public:
         IdRole = Qt::UserRole + 1,
         ConfessorNameRole,
         StatusLabelRole,
-        StatusColorRole,
+        StatusToneRole, // a Tone::Value, as an int
         StateLabelRole,
-        StateColorRole,
+        StateToneRole,  // likewise
         DateTextRole,
         TimeTextRole,
         DurationTextRole,

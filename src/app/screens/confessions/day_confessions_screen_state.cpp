@@ -89,9 +89,9 @@ void DayConfessionsScreenState::read(bool fresh)
     }
     const quint64 generation = ++m_generation;
     const auto priestId = auth().currentPriestId();
-    if (fresh || !priestId || m_status == Error) {
+    if (fresh || !priestId || m_status == ListStatus::Error) {
         m_model.clear();
-        setStatus(Loading);
+        setStatus(ListStatus::Loading);
     }
     if (!priestId)
         return; // the view shows that nobody is logged in
@@ -101,17 +101,17 @@ void DayConfessionsScreenState::read(bool fresh)
                   if (generation != m_generation)
                       return;
                   m_model.setRows(rows);
-                  setStatus(rows.isEmpty() ? Empty : Ready);
+                  setStatus(rows.isEmpty() ? ListStatus::Empty : ListStatus::Ready);
               })
         .onFailed(this, [this, generation] {
             if (generation != m_generation)
                 return;
             m_model.clear();
-            setStatus(Error, QStringLiteral("خطأ: ") + ::errorText(std::current_exception()));
+            setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + ::errorText(std::current_exception()));
         });
 }
 
-void DayConfessionsScreenState::setStatus(ListStatus status, const QString &errorText)
+void DayConfessionsScreenState::setStatus(ListStatus::Value status, const QString &errorText)
 {
     if (status == m_status && errorText == m_errorText)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "day_confessions_model.h"
+#include "providers/list_status.h"
 #include "screens/common/screen_state.h"
 #include "services/data_changes.h"
 #include "utils/date_time.h"
@@ -25,13 +26,10 @@ class DayConfessionsScreenState : public ScreenState {
     // date leaves the day as it is.
     Q_PROPERTY(QString date READ selectedDateText WRITE setDate NOTIFY selectedDateChanged)
     Q_PROPERTY(DayConfessionsModel *confessions READ confessions CONSTANT)
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     // The earliest day the picker offers; the latest is a year after now.
     static const QDate kFirstPickableDay;
 
@@ -42,7 +40,7 @@ public:
     DateTime selectedDate() const { return m_selectedDate; }
     QString selectedDateText() const { return m_selectedDate.dateText(); }
     DayConfessionsModel *confessions() { return &m_model; }
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     // "خطأ: " and the error, while the status is Error.
     QString errorText() const { return m_errorText; }
 
@@ -77,13 +75,13 @@ signals:
 private:
     // Starts a reading; `fresh` forgets the rows shown (another day or priest).
     void read(bool fresh);
-    void setStatus(ListStatus status, const QString &errorText = {});
+    void setStatus(ListStatus::Value status, const QString &errorText = {});
     void onDataChanged(DataChanges::Areas areas);
     void reloadOnTrue(const QVariant &result);
 
     DateTime m_selectedDate;
     DayConfessionsModel m_model;
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_errorText;
     quint64 m_generation = 0;
     bool m_readWhenResumed = false;

@@ -124,13 +124,13 @@ void RecordConfessionScreenState::setConfessorId(qint64 id)
 
 void RecordConfessionScreenState::followRegister()
 {
-    PickerStatus status = Loading;
+    ListStatus::Value status = ListStatus::Loading;
     QString error;
     switch (m_register->status()) {
     case Provider::Loading:
         break;
     case Provider::Error:
-        status = Error;
+        status = ListStatus::Error;
         error = m_register->error();
         break;
     case Provider::Data:
@@ -140,7 +140,7 @@ void RecordConfessionScreenState::followRegister()
             m_all = m_register->valueAs<QList<Confessor>>();
             applyFilter();
         }
-        status = m_all.isEmpty() ? Empty : Ready;
+        status = m_all.isEmpty() ? ListStatus::Empty : ListStatus::Ready;
         break;
     }
     if (status != m_pickerStatus || error != m_pickerError) {

@@ -4,8 +4,9 @@
 #include "models/confession.h"
 #include "models/confessor.h"
 #include "models/time_conflict.h"
-#include "screens/confessors/confessor_list_model.h"
+#include "providers/list_status.h"
 #include "screens/common/screen_state.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "utils/date_time.h"
 
 #include <QPointer>
@@ -42,7 +43,7 @@ class RecordConfessionScreenState : public ScreenState, public QQmlParserStatus 
 
     // The picker: the register as first delivered, filtered by the search text.
     Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
-    Q_PROPERTY(PickerStatus pickerStatus READ pickerStatus NOTIFY pickerChanged)
+    Q_PROPERTY(ListStatus::Value pickerStatus READ pickerStatus NOTIFY pickerChanged)
     Q_PROPERTY(QString pickerError READ pickerError NOTIFY pickerChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY pickerChanged)
 
@@ -83,9 +84,6 @@ class RecordConfessionScreenState : public ScreenState, public QQmlParserStatus 
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 
 public:
-    enum PickerStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(PickerStatus)
-
     // The length the clash check counts for an empty or unreadable duration.
     static constexpr int kDefaultMinutes = 15;
     static inline const QString kSeparator = QStringLiteral(" • ");
@@ -115,7 +113,7 @@ public:
     void setConfessorIdNumber(double id) { setConfessorId(qint64(id)); }
 
     ConfessorListModel *confessors() { return &m_model; }
-    PickerStatus pickerStatus() const { return m_pickerStatus; }
+    ListStatus::Value pickerStatus() const { return m_pickerStatus; }
     QString pickerError() const { return m_pickerError; }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -197,7 +195,7 @@ private:
     ConfessorListModel m_model;
     QList<Confessor> m_all;
     QPointer<Provider> m_register;
-    PickerStatus m_pickerStatus = Loading;
+    ListStatus::Value m_pickerStatus = ListStatus::Loading;
     QString m_pickerError;
     QString m_searchText;
 

@@ -30,22 +30,22 @@ void SelectConfessorStepScreenState::follow()
 {
     switch (m_source->status()) {
     case Provider::Loading:
-        setStatus(Loading);
+        setStatus(ListStatus::Loading);
         break;
     case Provider::Error:
-        setStatus(Error, QStringLiteral("خطأ: ") + m_source->error());
+        setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + m_source->error());
         break;
     case Provider::Data:
         if (m_full.isEmpty()) {
             m_full = m_source->valueAs<QList<Confessor>>();
             m_shown.setItems(filter(m_full, m_searchText));
         }
-        setStatus(Ready);
+        setStatus(ListStatus::Ready);
         break;
     }
 }
 
-void SelectConfessorStepScreenState::setStatus(ListStatus status, const QString &errorText)
+void SelectConfessorStepScreenState::setStatus(ListStatus::Value status, const QString &errorText)
 {
     if (status == m_status && errorText == m_errorText)
         return;
@@ -77,15 +77,15 @@ QList<Confessor> SelectConfessorStepScreenState::filter(const QList<Confessor> &
     return kept;
 }
 
-QString SelectConfessorStepScreenState::colorOf(const QString &type)
+Tone::Value SelectConfessorStepScreenState::toneOf(const QString &type)
 {
     if (type == BookingValidationResult::kTypeAllowed)
-        return QStringLiteral("green");
+        return Tone::Success;
     if (type == BookingValidationResult::kTypePending)
-        return QStringLiteral("orange");
+        return Tone::Warning;
     if (type == BookingValidationResult::kTypeCooldown)
-        return QStringLiteral("red");
-    return QStringLiteral("blue");
+        return Tone::Danger;
+    return Tone::Neutral;
 }
 
 QString SelectConfessorStepScreenState::iconOf(const QString &type)

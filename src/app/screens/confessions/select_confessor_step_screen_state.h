@@ -2,9 +2,11 @@
 
 #include "models/booking_validation_result.h"
 #include "models/confessor.h"
+#include "models/tone.h"
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
-#include "screens/confessors/confessor_list_model.h"
 #include "screens/common/screen_state.h"
+#include "screens/confessors/confessor_list_model.h"
 
 #include <QPointer>
 
@@ -28,19 +30,16 @@ class SelectConfessorStepScreenState : public ScreenState {
     Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dateChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
     Q_PROPERTY(qint64 chosenId READ chosenId NOTIFY choiceChanged)
     Q_PROPERTY(bool checking READ checking NOTIFY choiceChanged)
     Q_PROPERTY(bool hasResult READ hasResult NOTIFY resultChanged)
     Q_PROPERTY(QString resultMessage READ resultMessage NOTIFY resultChanged)
-    Q_PROPERTY(QString resultColor READ resultColor NOTIFY resultChanged)
+    Q_PROPERTY(int resultTone READ resultTone NOTIFY resultChanged) // a Tone::Value
     Q_PROPERTY(QString resultIcon READ resultIcon NOTIFY resultChanged)
 
 public:
-    enum ListStatus { Loading, Error, Ready };
-    Q_ENUM(ListStatus)
-
     explicit SelectConfessorStepScreenState(QObject *parent = nullptr,
                                             const ScreenCollaborators &with = {});
 
@@ -50,7 +49,7 @@ public:
     void setSearchText(const QString &text);
     ConfessorListModel *confessors() { return &m_shown; }
     const QList<Confessor> &fullList() const { return m_full; }
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString errorText() const { return m_errorText; }
 
     qint64 chosenId() const { return m_chosen ? m_chosen->idOrZero() : 0; }
@@ -58,11 +57,12 @@ public:
     bool hasResult() const { return m_result.has_value(); }
     const std::optional<BookingValidationResult> &result() const { return m_result; }
     QString resultMessage() const { return m_result ? m_result->message : QString(); }
-    QString resultColor() const { return m_result ? colorOf(m_result->type) : QString(); }
+    Tone::Value resultTone() const { return m_result ? toneOf(m_result->type) : Tone::Neutral; }
     QString resultIcon() const { return m_result ? iconOf(m_result->type) : QString(); }
 
-    // How the result card marks a result type: green, orange, red, else blue.
-    static QString colorOf(const QString &type);
+    // How the result card marks a result type: allowed, pending, cooldown, else
+    // the neutral tone.
+    static Tone::Value toneOf(const QString &type);
     static QString iconOf(const QString &type);
 
     // The confessors of `all` the search text keeps, in their order.
@@ -83,14 +83,14 @@ signals:
 
 private:
     void follow();
-    void setStatus(ListStatus status, const QString &errorText = {});
+    void setStatus(ListStatus::Value status, const QString &errorText = {});
 
     QString m_date;
     QString m_searchText;
     QList<Confessor> m_full;
     ConfessorListModel m_shown;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_errorText;
     std::optional<Confessor> m_chosen;
     bool m_checking = false;

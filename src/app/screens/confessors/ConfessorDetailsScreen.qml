@@ -33,14 +33,6 @@ ScreenPage {
 
     background: Rectangle { color: Theme.pageBackground }
 
-    function statusColor(name) {
-        switch (name) {
-        case "green": return Theme.green;
-        case "red": return Theme.red;
-        case "orange": return Theme.orange;
-        default: return Theme.greyMedium;
-        }
-    }
     function tint(c, alpha) { return Qt.rgba(c.r, c.g, c.b, alpha); }
 
     Spinner {
@@ -270,7 +262,7 @@ ScreenPage {
             required property string dateText
             required property string timeText
             required property string statusLabel
-            required property string statusColor
+            required property int statusTone
             width: list.width
             implicitHeight: 64
 
@@ -313,8 +305,8 @@ ScreenPage {
                     Chip {
                         objectName: "confessorHistoryStatus"
                         text: historyItem.statusLabel
-                        foreground: page.statusColor(historyItem.statusColor)
-                        color: page.tint(page.statusColor(historyItem.statusColor), 0.2)
+                        foreground: Theme.tone(historyItem.statusTone)
+                        color: page.tint(Theme.tone(historyItem.statusTone), 0.2)
                     }
                 }
             }

@@ -92,14 +92,14 @@ ScreenPage {
                 height: 40
                 strokeWidth: 4
                 color: Theme.primary
-                visible: screenState.status === ConfessorsListScreenState.Loading
+                visible: screenState.status === ListStatus.Loading
             }
 
             Column {
                 objectName: "confessorsError"
                 anchors.centerIn: parent
                 spacing: 16
-                visible: screenState.status === ConfessorsListScreenState.Error
+                visible: screenState.status === ListStatus.Error
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "error_outline"; size: 80; color: Theme.redLight }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -113,7 +113,7 @@ ScreenPage {
                 objectName: "confessorsEmpty"
                 anchors.centerIn: parent
                 spacing: 12
-                visible: screenState.status === ConfessorsListScreenState.Empty
+                visible: screenState.status === ListStatus.Empty
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "person_outline"; size: 80; color: Theme.greyMedium }
                 Label {
                     objectName: "confessorsEmptyTitle"
@@ -136,7 +136,7 @@ ScreenPage {
                 id: list
                 objectName: "confessorsList"
                 anchors.fill: parent
-                visible: screenState.status === ConfessorsListScreenState.Ready
+                visible: screenState.status === ListStatus.Ready
                 model: screenState.confessors
                 clip: true
                 spacing: 12

@@ -1,25 +1,8 @@
 #include "confession_history_model.h"
 
+#include "models/confession_labels.h"
+
 #include <QSet>
-
-namespace {
-struct StatusEntry {
-    QString code;
-    QString label;
-    QString color;
-};
-
-// The details' own table: unlike the day list, an unknown status shows itself.
-const QList<StatusEntry> &statusTable()
-{
-    static const QList<StatusEntry> table = {
-        {QStringLiteral("completed"), QStringLiteral("مكتمل"), QStringLiteral("green")},
-        {QStringLiteral("missed"), QStringLiteral("لم يحضر"), QStringLiteral("red")},
-        {QStringLiteral("pending"), QStringLiteral("قيد الانتظار"), QStringLiteral("orange")},
-    };
-    return table;
-}
-} // namespace
 
 int ConfessionHistoryModel::rowCount(const QModelIndex &parent) const
 {
@@ -40,9 +23,9 @@ QVariant ConfessionHistoryModel::data(const QModelIndex &index, int role) const
     case TimeTextRole:
         return timeText(c.confessionTime);
     case StatusLabelRole:
-        return statusLabel(c.status);
-    case StatusColorRole:
-        return statusColor(c.status);
+        return ConfessionLabels::historyStatusLabel(c.status);
+    case StatusToneRole:
+        return int(ConfessionLabels::historyStatusTone(c.status));
     default:
         return {};
     }
@@ -54,25 +37,7 @@ QHash<int, QByteArray> ConfessionHistoryModel::roleNames() const
             {DateTextRole, "dateText"},
             {TimeTextRole, "timeText"},
             {StatusLabelRole, "statusLabel"},
-            {StatusColorRole, "statusColor"}};
-}
-
-QString ConfessionHistoryModel::statusLabel(const QString &status)
-{
-    for (const StatusEntry &e : statusTable()) {
-        if (e.code == status)
-            return e.label;
-    }
-    return status;
-}
-
-QString ConfessionHistoryModel::statusColor(const QString &status)
-{
-    for (const StatusEntry &e : statusTable()) {
-        if (e.code == status)
-            return e.color;
-    }
-    return QStringLiteral("grey");
+            {StatusToneRole, "statusTone"}};
 }
 
 QString ConfessionHistoryModel::timeText(const TimeOfDay &time)

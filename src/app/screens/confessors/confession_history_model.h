@@ -21,7 +21,7 @@ public:
         DateTextRole,
         TimeTextRole,
         StatusLabelRole,
-        StatusColorRole,
+        StatusToneRole, // a Tone::Value, as an int
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -34,10 +34,6 @@ public:
     const QList<Confession> &items() const { return m_items; }
     void setItems(const QList<Confession> &items);
 
-    // The status as the details show it: its label and the name of its colour
-    // (green, red, orange; grey and the stored text for any other status).
-    static QString statusLabel(const QString &status);
-    static QString statusColor(const QString &status);
     // The hour without padding and the minute with two digits ("9:05").
     static QString timeText(const TimeOfDay &time);
 

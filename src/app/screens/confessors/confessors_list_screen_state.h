@@ -1,6 +1,7 @@
 #pragma once
 
 #include "confessor_list_model.h"
+#include "providers/list_status.h"
 #include "providers/provider.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
@@ -29,16 +30,13 @@ class ConfessorsListScreenState : public ScreenState {
 
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString error READ error NOTIFY statusChanged)
     Q_PROPERTY(Provider *source READ source NOTIFY sourceChanged)
     // The import under way, shown in the progress dialog; null when none runs.
     Q_PROPERTY(UploadProgressDialogState *upload READ upload NOTIFY uploadChanged)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     explicit ConfessorsListScreenState(QObject *parent = nullptr,
                                        const ScreenCollaborators &with = {});
 
@@ -48,7 +46,7 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);
     ConfessorListModel *confessors() { return &m_model; }
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
     Provider *source() const { return m_source.get(); }
     UploadProgressDialogState *upload() const { return m_upload; }
@@ -98,7 +96,7 @@ private:
     QString m_searchQuery;
     ConfessorListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
     QPointer<UploadProgressDialogState> m_upload;
 };

@@ -23,7 +23,7 @@ ScreenPage {
     // The first greeting button takes the keyboard once the list is there.
     function focusFirstCard() {
         if (page.StackView.status !== StackView.Active
-                || screenState.status !== BirthdaysScreenState.Ready)
+                || screenState.status !== ListStatus.Ready)
             return;
         list.forceLayout();
         const card = list.itemAtIndex(0);
@@ -51,14 +51,14 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.pink
-        visible: screenState.status === BirthdaysScreenState.Loading
+        visible: screenState.status === ListStatus.Loading
     }
 
     Label {
         objectName: "birthdaysError"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: screenState.status === BirthdaysScreenState.Error
+        visible: screenState.status === ListStatus.Error
         text: "حدث خطأ: " + screenState.error
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -72,7 +72,7 @@ ScreenPage {
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 12
-        visible: screenState.status === BirthdaysScreenState.Empty
+        visible: screenState.status === ListStatus.Empty
         Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "cake"; size: 100; color: Theme.pink }
         Label {
             width: parent.width
@@ -96,7 +96,7 @@ ScreenPage {
         id: list
         objectName: "birthdaysList"
         anchors.fill: parent
-        visible: screenState.status === BirthdaysScreenState.Ready
+        visible: screenState.status === ListStatus.Ready
         model: screenState.confessors
         clip: true
         spacing: 12

@@ -49,14 +49,14 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.primary
-        visible: screenState.status === FollowupScreenState.Loading
+        visible: screenState.status === ListStatus.Loading
     }
 
     Label {
         objectName: "followupError"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: screenState.status === FollowupScreenState.Error
+        visible: screenState.status === ListStatus.Error
         text: "خطأ: " + screenState.error
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -68,8 +68,8 @@ ScreenPage {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: screenState.status === FollowupScreenState.Ready
-                 || screenState.status === FollowupScreenState.Empty
+        visible: screenState.status === ListStatus.Ready
+                 || screenState.status === ListStatus.Empty
 
         RowLayout {
             objectName: "followupTabs"
@@ -134,7 +134,7 @@ ScreenPage {
                 objectName: "followupEmpty"
                 anchors.centerIn: parent
                 spacing: 12
-                visible: screenState.status === FollowupScreenState.Empty
+                visible: screenState.status === ListStatus.Empty
                 Icon { anchors.horizontalCenter: parent.horizontalCenter; name: "people"; size: 80; color: Theme.greyMedium }
                 Label {
                     anchors.horizontalCenter: parent.horizontalCenter
@@ -148,7 +148,7 @@ ScreenPage {
                 id: list
                 objectName: "followupList"
                 anchors.fill: parent
-                visible: screenState.status === FollowupScreenState.Ready
+                visible: screenState.status === ListStatus.Ready
                 model: screenState.confessors
                 clip: true
                 spacing: 10

@@ -38,14 +38,14 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.primary
-        visible: screenState.status === SpiritualLawScreenState.Loading
+        visible: screenState.status === ListStatus.Loading
     }
 
     Label {
         objectName: "spiritualLawError"
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)
-        visible: screenState.status === SpiritualLawScreenState.Error
+        visible: screenState.status === ListStatus.Error
         text: screenState.errorText
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -57,7 +57,7 @@ ScreenPage {
     RowLayout {
         anchors.fill: parent
         spacing: 0
-        visible: screenState.status === SpiritualLawScreenState.Ready
+        visible: screenState.status === ListStatus.Ready
 
         // ---- the confessors --------------------------------------------------
         Rectangle {

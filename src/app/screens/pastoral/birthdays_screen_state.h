@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/confessor.h"
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
@@ -54,20 +55,17 @@ class BirthdaysScreenState : public ScreenState {
     QML_ELEMENT
 
     Q_PROPERTY(BirthdayListModel *confessors READ confessors CONSTANT)
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString error READ error NOTIFY statusChanged)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     explicit BirthdaysScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Reads from another container from now on (null: the application's).
     void setProviders(Providers *providers);
 
     BirthdayListModel *confessors() { return &m_model; }
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
 
     // The birthday greeting addressed to `fullName`.
@@ -84,6 +82,6 @@ private:
 
     BirthdayListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
 };

@@ -1,5 +1,6 @@
 #include "followup_list_model.h"
 
+#include "models/pastoral_limits.h"
 #include "screens/confessors/confessor_list_model.h"
 
 qint64 FollowupListModel::daysAway(const DateTime &last, const DateTime &now)
@@ -11,9 +12,9 @@ FollowupListModel::Standing FollowupListModel::standingOf(const std::optional<qi
 {
     if (!days)
         return Recent;
-    if (*days > 60)
+    if (PastoralLimits::isBeyond(*days, PastoralLimits::kSecondDays))
         return Away60;
-    if (*days > 40)
+    if (PastoralLimits::isBeyond(*days, PastoralLimits::kFirstDays))
         return Away40;
     return Recent;
 }
@@ -26,9 +27,9 @@ bool FollowupListModel::keeps(Filter filter, const std::optional<qint64> &days)
     case NeverConfessed:
         return !days;
     case Over60Days:
-        return days && *days > 60;
+        return days && PastoralLimits::isBeyond(*days, PastoralLimits::kSecondDays);
     case Over40Days:
-        return days && *days > 40;
+        return days && PastoralLimits::isBeyond(*days, PastoralLimits::kFirstDays);
     }
     return false;
 }

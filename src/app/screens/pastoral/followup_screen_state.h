@@ -1,6 +1,7 @@
 #pragma once
 
 #include "followup_list_model.h"
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
@@ -21,13 +22,10 @@ class FollowupScreenState : public ScreenState {
     Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
     Q_PROPERTY(FollowupListModel *confessors READ confessors CONSTANT)
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString error READ error NOTIFY statusChanged)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     explicit FollowupScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Reads from another container from now on (null: the application's).
@@ -37,7 +35,7 @@ public:
     void setFilter(int filter);
     static QStringList filterLabels();
     FollowupListModel *confessors() { return &m_model; }
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
 
     // The reminder to book a confession, addressed to `fullName`.
@@ -56,6 +54,6 @@ private:
     int m_filter = FollowupListModel::All;
     FollowupListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
 };

@@ -69,10 +69,10 @@ void SpiritualLawScreenState::follow()
 {
     switch (m_source->status()) {
     case Provider::Loading:
-        setStatus(Loading);
+        setStatus(ListStatus::Loading);
         return;
     case Provider::Error:
-        setStatus(Error, m_source->error());
+        setStatus(ListStatus::Error, m_source->error());
         return;
     case Provider::Data:
         break;
@@ -97,10 +97,10 @@ void SpiritualLawScreenState::follow()
         }
         emit selectionChanged();
     }
-    setStatus(Ready);
+    setStatus(ListStatus::Ready);
 }
 
-void SpiritualLawScreenState::setStatus(ListStatus status, const QString &errorText)
+void SpiritualLawScreenState::setStatus(ListStatus::Value status, const QString &errorText)
 {
     if (status == m_status && errorText == m_errorText)
         return;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "screens/confessors/confessor_list_model.h"
 #include "models/confessor.h"
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
+#include "screens/confessors/confessor_list_model.h"
 #include "utils/row.h"
 #include "utils/text_input.h"
 
@@ -26,7 +27,7 @@ class SpiritualLawScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(ListStatus status READ status NOTIFY statusChanged)
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     Q_PROPERTY(ConfessorListModel *confessors READ confessors CONSTANT)
@@ -62,9 +63,6 @@ class SpiritualLawScreenState : public ScreenState {
     Q_PROPERTY(int activitiesMax READ activitiesMax CONSTANT)
 
 public:
-    enum ListStatus { Loading, Error, Ready };
-    Q_ENUM(ListStatus)
-
     static constexpr int kCountMax = TextInput::kShortTextMax;
     static constexpr int kReadingMax = TextInput::kAddressMax;
     static constexpr int kActivitiesMax = TextInput::kNotesMax;
@@ -72,7 +70,7 @@ public:
     explicit SpiritualLawScreenState(QObject *parent = nullptr,
                                      const ScreenCollaborators &with = {});
 
-    ListStatus status() const { return m_status; }
+    ListStatus::Value status() const { return m_status; }
     QString errorText() const { return m_errorText; }
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -119,7 +117,7 @@ signals:
 
 private:
     void follow();
-    void setStatus(ListStatus status, const QString &errorText = {});
+    void setStatus(ListStatus::Value status, const QString &errorText = {});
     void setLawLoading(bool loading);
     void setLawReady(bool ready);
     void loadLaw();
@@ -129,7 +127,7 @@ private:
     WatchedSource m_source{this, [this] { follow(); }};
     QList<Confessor> m_full;
     ConfessorListModel m_shown;
-    ListStatus m_status = Loading;
+    ListStatus::Value m_status = ListStatus::Loading;
     QString m_errorText;
     QString m_searchText;
 

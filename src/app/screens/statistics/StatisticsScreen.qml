@@ -96,7 +96,7 @@ ScreenPage {
                     width: 14
                     height: 14
                     radius: 4
-                    color: Theme.named(parent.modelData.tone)
+                    color: Theme.tone(parent.modelData.tone)
                 }
                 Label {
                     text: parent.modelData.label
@@ -168,7 +168,7 @@ ScreenPage {
                                     required property var modelData
                                     width: stack.width
                                     height: chart.plotHeight * bar.modelData[modelData.field] / chart.scale
-                                    color: Theme.named(modelData.tone)
+                                    color: Theme.tone(modelData.tone)
                                 }
                             }
                         }
@@ -227,14 +227,14 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.primary
-        visible: screenState.yearStatus === StatisticsScreenState.Loading
+        visible: screenState.yearStatus === ListStatus.Loading
     }
 
     Label {
         objectName: "statisticsError"
         anchors.centerIn: parent
         width: parent.width - 48
-        visible: screenState.yearStatus === StatisticsScreenState.Error
+        visible: screenState.yearStatus === ListStatus.Error
         text: "خطأ: " + screenState.yearError
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -247,8 +247,8 @@ ScreenPage {
         id: scroller
         objectName: "statisticsBody"
         anchors.fill: parent
-        visible: screenState.yearStatus === StatisticsScreenState.Ready
-                 || screenState.yearStatus === StatisticsScreenState.Empty
+        visible: screenState.yearStatus === ListStatus.Ready
+                 || screenState.yearStatus === ListStatus.Empty
         contentWidth: availableWidth
         contentHeight: body.implicitHeight + 48
         clip: true
@@ -273,7 +273,7 @@ ScreenPage {
                 }
                 Label {
                     objectName: "statisticsEmpty"
-                    visible: screenState.yearStatus === StatisticsScreenState.Empty
+                    visible: screenState.yearStatus === ListStatus.Empty
                     text: "لا توجد اعترافات في هذه الشهور"
                     color: Theme.greyDark
                     font.pixelSize: 14
@@ -318,12 +318,12 @@ ScreenPage {
                     height: 32
                     strokeWidth: 3
                     color: Theme.primary
-                    visible: screenState.driftingStatus === StatisticsScreenState.Loading
+                    visible: screenState.driftingStatus === ListStatus.Loading
                 }
                 Label {
                     objectName: "driftingError"
                     Layout.fillWidth: true
-                    visible: screenState.driftingStatus === StatisticsScreenState.Error
+                    visible: screenState.driftingStatus === ListStatus.Error
                     text: "خطأ: " + screenState.driftingError
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
@@ -332,7 +332,7 @@ ScreenPage {
                 }
                 Label {
                     objectName: "driftingEmpty"
-                    visible: screenState.driftingStatus === StatisticsScreenState.Empty
+                    visible: screenState.driftingStatus === ListStatus.Empty
                     text: screenState.nobodyDrifting
                     color: Theme.greyDark
                     font.pixelSize: 15

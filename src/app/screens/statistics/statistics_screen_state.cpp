@@ -12,6 +12,7 @@
 #include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/private_file.h"
+#include "utils/variants.h"
 #include "year_report.h"
 #include "year_texts.h"
 
@@ -23,17 +24,6 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-
-namespace {
-template <class T> QVariantList variants(const QList<T> &items)
-{
-    QVariantList out;
-    out.reserve(items.size());
-    for (const T &item : items)
-        out.append(QVariant::fromValue(item));
-    return out;
-}
-} // namespace
 
 StatisticsScreenState::StatisticsScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
@@ -75,10 +65,10 @@ QList<ChartPart> StatisticsScreenState::statusParts()
     // The codes are the bars' field names.
     QList<ChartPart> parts;
     for (const QString &code : {kCompleted, kMissed, kPending})
-        parts.append({code, statusListLabel(code), statusColor(code)});
-    // The day list's colour of any other status.
+        parts.append({code, statusListLabel(code), statusTone(code)});
+    // The day list's tone of any other status.
     const QString other = QStringLiteral("other");
-    parts.append({other, YearTexts::otherStatusesLabel(), ConfessionLabels::statusColor(other)});
+    parts.append({other, YearTexts::otherStatusesLabel(), ConfessionLabels::statusTone(other)});
     return parts;
 }
 
@@ -87,18 +77,18 @@ QList<ChartPart> StatisticsScreenState::stateParts()
     using namespace ConfessionCodes;
     QList<ChartPart> parts;
     for (const QString &code : {kGood, kMedium, kDifficult})
-        parts.append({code, spiritualStateListLabel(code), spiritualStateColor(code)});
+        parts.append({code, spiritualStateListLabel(code), spiritualStateTone(code)});
     return parts;
 }
 
 QVariantList StatisticsScreenState::statusPartList()
 {
-    return variants(statusParts());
+    return variantList(statusParts());
 }
 
 QVariantList StatisticsScreenState::statePartList()
 {
-    return variants(stateParts());
+    return variantList(stateParts());
 }
 
 QList<MonthBar> StatisticsScreenState::barsOf(const YearStatistics &year)
@@ -145,7 +135,7 @@ void StatisticsScreenState::followYear()
         return int(std::count_if(m_bars.cbegin(), m_bars.cend(),
                                  [](const MonthBar &b) { return b.total > 0; }));
     });
-    if (m_yearStatus == Loading || m_yearStatus == Error)
+    if (m_yearStatus == ListStatus::Loading || m_yearStatus == ListStatus::Error)
         m_bars.clear();
     emit yearChanged();
 }
@@ -156,19 +146,19 @@ void StatisticsScreenState::followDrifting()
         m_drifting = linesOf(m_driftingSource->valueAs<DriftingConfessors>());
         return int(m_drifting.size());
     });
-    if (m_driftingStatus == Loading || m_driftingStatus == Error)
+    if (m_driftingStatus == ListStatus::Loading || m_driftingStatus == ListStatus::Error)
         m_drifting.clear();
     emit driftingChanged();
 }
 
 QVariantList StatisticsScreenState::barList() const
 {
-    return variants(m_bars);
+    return variantList(m_bars);
 }
 
 QVariantList StatisticsScreenState::driftingList() const
 {
-    return variants(m_drifting);
+    return variantList(m_drifting);
 }
 
 qint64 StatisticsScreenState::largestTotal() const
@@ -213,7 +203,7 @@ void StatisticsScreenState::printReport()
             const auto &priest = auth().currentPriest();
             if (!priest || !priest->id)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") + BookingRules::kNoPriest);
-            if (m_yearStatus != Ready && m_yearStatus != Empty)
+            if (m_yearStatus != ListStatus::Ready && m_yearStatus != ListStatus::Empty)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") +
                                     QStringLiteral("لم تكتمل قراءة الإحصائيات بعد"));
             YearReport report{priest->fullName,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/tone.h"
+#include "providers/list_status.h"
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
@@ -48,18 +50,20 @@ public:
 };
 
 // One part of a stacked bar: the bar's field it draws, its legend and its tone
-// (a colour name of the code tables, which Theme turns into a colour).
+// (from the code tables, which Theme turns into a colour).
 class ChartPart {
     Q_GADGET
     QML_VALUE_TYPE(chartPart)
     Q_PROPERTY(QString field MEMBER field)
     Q_PROPERTY(QString label MEMBER label)
-    Q_PROPERTY(QString tone MEMBER tone)
+    Q_PROPERTY(int tone READ toneNumber) // a Tone::Value
 
 public:
     QString field;
     QString label;
-    QString tone;
+    Tone::Value tone = Tone::Neutral;
+
+    int toneNumber() const { return tone; }
 
     friend bool operator==(const ChartPart &, const ChartPart &) = default;
 };
@@ -91,14 +95,14 @@ class StatisticsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
 
-    Q_PROPERTY(ListStatus yearStatus READ yearStatus NOTIFY yearChanged)
+    Q_PROPERTY(ListStatus::Value yearStatus READ yearStatus NOTIFY yearChanged)
     Q_PROPERTY(QString yearError READ yearError NOTIFY yearChanged)
     // MonthBar values, the oldest month first.
     Q_PROPERTY(QVariantList bars READ barList NOTIFY yearChanged)
     // The charts' scales: the busiest month's total, at least 1.
     Q_PROPERTY(double largestTotal READ largestTotal NOTIFY yearChanged)
     Q_PROPERTY(double largestStateTotal READ largestStateTotal NOTIFY yearChanged)
-    Q_PROPERTY(ListStatus driftingStatus READ driftingStatus NOTIFY driftingChanged)
+    Q_PROPERTY(ListStatus::Value driftingStatus READ driftingStatus NOTIFY driftingChanged)
     Q_PROPERTY(QString driftingError READ driftingError NOTIFY driftingChanged)
     // DriftingLine values, the most overdue first.
     Q_PROPERTY(QVariantList drifting READ driftingList NOTIFY driftingChanged)
@@ -114,18 +118,15 @@ class StatisticsScreenState : public ScreenState {
     Q_PROPERTY(QString nobodyDrifting READ nobodyDrifting CONSTANT)
 
 public:
-    enum ListStatus { Loading, Error, Empty, Ready };
-    Q_ENUM(ListStatus)
-
     explicit StatisticsScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
-    ListStatus yearStatus() const { return m_yearStatus; }
+    ListStatus::Value yearStatus() const { return m_yearStatus; }
     QString yearError() const { return m_yearError; }
     const QList<MonthBar> &bars() const { return m_bars; }
     QVariantList barList() const;
     qint64 largestTotal() const;
     qint64 largestStateTotal() const;
-    ListStatus driftingStatus() const { return m_driftingStatus; }
+    ListStatus::Value driftingStatus() const { return m_driftingStatus; }
     QString driftingError() const { return m_driftingError; }
     const QList<DriftingLine> &drifting() const { return m_drifting; }
     QVariantList driftingList() const;
@@ -161,10 +162,10 @@ private:
     void followYear();
     void followDrifting();
 
-    ListStatus m_yearStatus = Loading;
+    ListStatus::Value m_yearStatus = ListStatus::Loading;
     QString m_yearError;
     QList<MonthBar> m_bars;
-    ListStatus m_driftingStatus = Loading;
+    ListStatus::Value m_driftingStatus = ListStatus::Loading;
     QString m_driftingError;
     QList<DriftingLine> m_drifting;
     WatchedSource m_year{this, [this] { followYear(); }};

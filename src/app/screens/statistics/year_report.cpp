@@ -1,55 +1,17 @@
 #include "year_report.h"
 
-#include "utils/app_exception.h"
+#include "screens/common/html_pdf.h"
 #include "year_texts.h"
-
-#include <QBuffer>
-#include <QFont>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
-#include <QTextDocument>
-#include <QTextOption>
 
 #include <algorithm>
 
 namespace {
-// Theme's colours of the code tables' tones.
-QString colourOf(const QString &tone)
-{
-    if (tone == QLatin1String("green"))
-        return QStringLiteral("#4CAF50");
-    if (tone == QLatin1String("orange"))
-        return QStringLiteral("#FF9800");
-    if (tone == QLatin1String("red"))
-        return QStringLiteral("#F44336");
-    return QStringLiteral("#2196F3");
-}
-
 qint64 fieldOf(const MonthBar &bar, const QString &field)
 {
     const QMetaObject &meta = MonthBar::staticMetaObject;
     return meta.property(meta.indexOfProperty(field.toLatin1().constData()))
         .readOnGadget(&bar)
         .toLongLong();
-}
-
-// Rich-text tables run left to right whatever their direction: the cells of a
-// row are given in reverse so that the first comes first from the right.
-QString row(QStringList cells, const QString &tag = QStringLiteral("td"),
-            const QString &attributes = {})
-{
-    std::reverse(cells.begin(), cells.end());
-    QString out = QStringLiteral("<tr>");
-    for (const QString &cell : std::as_const(cells))
-        out += QLatin1Char('<') + tag + attributes + QStringLiteral(" align=\"right\">") + cell +
-               QStringLiteral("</") + tag + QLatin1Char('>');
-    return out + QStringLiteral("</tr>");
-}
-
-QString heading(const QStringList &cells)
-{
-    return row(cells, QStringLiteral("th"), QStringLiteral(" bgcolor=\"#E3F2FD\""));
 }
 
 QString tableStart()
@@ -95,11 +57,7 @@ QByteArray YearReport::toPdf() const
     const QString title = YearTexts::screenTitle();
     QString html = QStringLiteral("<html><body dir=\"rtl\">");
     html += QStringLiteral("<h2 align=\"center\">") + title + QStringLiteral("</h2>");
-    html += QStringLiteral("<p align=\"right\">") + priestName.toHtmlEscaped() +
-            QStringLiteral("<br/>") + churchName.toHtmlEscaped() + QStringLiteral("<br/>") +
-            // Embedded left to right: a bare date in right-to-left text shows its
-            // parts in reverse order.
-            QStringLiteral("التاريخ: \u202A") + dateText + QStringLiteral("\u202C</p>");
+    html += HtmlPdf::heading(priestName, churchName, dateText) + QStringLiteral("</p>");
 
     qint64 scale = 1;
     qint64 stateScale = 1;
@@ -117,20 +75,20 @@ QByteArray YearReport::toPdf() const
             heads.append(p.label);
         if (withTotal)
             heads.append(QStringLiteral("المجموع"));
-        html += heading(heads);
+        html += HtmlPdf::headRow(heads);
         for (const MonthBar &b : bars) {
             QList<std::pair<qint64, QString>> pieces;
             QStringList cells{YearTexts::monthTitle(b.year, b.month), QString()};
             for (const ChartPart &p : parts) {
                 const qint64 n = fieldOf(b, p.field);
-                pieces.append({n, colourOf(p.tone)});
+                pieces.append({n, HtmlPdf::toneColour(p.tone)});
                 cells.append(QString::number(n));
             }
             cells[1] = stackedBar(pieces, scale);
             if (withTotal)
                 cells.append(QStringLiteral("<b>") + QString::number(b.total) +
                              QStringLiteral("</b>"));
-            html += row(cells);
+            html += HtmlPdf::row(cells);
         }
         html += QStringLiteral("</table>");
     };
@@ -144,37 +102,11 @@ QByteArray YearReport::toPdf() const
         html += QStringLiteral("<p align=\"right\">") + YearTexts::nobodyDrifting() +
                 QStringLiteral("</p>");
     } else {
-        html += tableStart() + heading({QStringLiteral("الاسم"), QStringLiteral("المدة")});
+        html += tableStart() + HtmlPdf::headRow({QStringLiteral("الاسم"), QStringLiteral("المدة")});
         for (const DriftingLine &line : drifting)
-            html += row({line.fullName.toHtmlEscaped(), line.text});
+            html += HtmlPdf::row({line.fullName.toHtmlEscaped(), line.text});
         html += QStringLiteral("</table>");
     }
     html += QStringLiteral("</body></html>");
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
-        writer.setResolution(300);
-        writer.setTitle(title + QLatin1Char(' ') + dateText);
-        writer.setCreator(QStringLiteral("Qelvora"));
-
-        QTextDocument doc;
-        QFont font;
-        if (!fontFamily.isEmpty())
-            font.setFamily(fontFamily);
-        font.setPointSize(11);
-        doc.setDefaultFont(font);
-        QTextOption option = doc.defaultTextOption();
-        option.setTextDirection(Qt::RightToLeft);
-        option.setAlignment(Qt::AlignRight);
-        doc.setDefaultTextOption(option);
-        doc.setHtml(html);
-        doc.print(&writer);
-    }
-    if (buffer.data().isEmpty())
-        throw AppException(QStringLiteral("تعذر إنشاء ملف PDF"));
-    return buffer.data();
+    return HtmlPdf::render(html, title + QLatin1Char(' ') + dateText, fontFamily, 11);
 }

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Qelvora
 
 // Colours and sizes shared by the screens. A colour used by a screen is named
 // here, so that one change reaches every screen.
@@ -46,18 +47,20 @@ QtObject {
     readonly property color deepPurple: "#673AB7"
     readonly property color teal: "#009688"
 
-    // The colour a code table names ("green", "orange", "red", "blue").
-    function named(name) {
-        switch (name) {
-        case "green": return green;
-        case "orange": return orange;
-        case "red": return red;
+    // The colour of a tone of the code tables (Tone.Success …): the one place a
+    // tone becomes a colour.
+    function tone(t: int): color {
+        switch (t) {
+        case Tone.Success: return green;
+        case Tone.Warning: return orange;
+        case Tone.Danger: return red;
+        case Tone.Muted: return greyMedium;
         default: return blue;
         }
     }
     // The same colour, faint: the ground of a chip or a card in it.
-    function faint(name) {
-        const c = named(name);
+    function faint(t: int): color {
+        const c = tone(t);
         return Qt.rgba(c.r, c.g, c.b, 0.12);
     }
 }
