@@ -4,6 +4,7 @@
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/dashboard_idle [seconds]
 #include "config/my_app.h"
 #include "models/priest.h"
+#include "models/statistics_snapshot.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "statistics_register.h"
@@ -70,7 +71,7 @@ int main(int argc, char *argv[])
             const Provider *figures = Providers::instance().statisticsProvider();
             if (!page || page->objectName() != QStringLiteral("dashboardScreen") ||
                 figures->status() != Provider::Data ||
-                figures->value().toMap().value(QStringLiteral("confessions")).toLongLong() !=
+                figures->value().value<StatisticsSnapshot>().totalConfessions !=
                     StatisticsRegister::kConfessions) {
                 std::printf("the dashboard was not showing the register\n");
                 QCoreApplication::exit(1);
