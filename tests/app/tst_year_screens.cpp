@@ -41,7 +41,7 @@ public slots:
 };
 
 namespace {
-// The issue's own examples, as the screens must say them.
+// Worked examples, as the screens must say them word for word.
 const QString kMonthExample = QStringLiteral("نوفمبر 2026: 34 مكتمل، 3 لم يحضر، 5 قيد الانتظار");
 const QString kDayExample = QStringLiteral("السبت 12 ديسمبر: 4 اعترافات");
 const QString kDriftExample = QStringLiteral("آخر اعتراف منذ 49 يوم — عادةً كل 21 يوم");
