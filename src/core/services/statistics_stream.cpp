@@ -1,6 +1,5 @@
 #include "statistics_stream.h"
 
-#include "services/data_changes.h"
 #include "utils/app_exception.h"
 
 #include <QFutureWatcher>
@@ -12,7 +11,6 @@ StatisticsStream::StatisticsStream(DatabaseService &database, AuthService &auth,
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &StatisticsStream::check);
-    connect(&DataChanges::instance(), &DataChanges::changed, this, [this] { m_stale = true; });
     runPass();
 }
 

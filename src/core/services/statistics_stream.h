@@ -14,8 +14,9 @@
 // The dashboard's live figures: one pass of the statistics queries on the
 // database worker, its snapshot delivered here on the main thread. Every second
 // after that the stream checks whether the figures can have changed, and runs the
-// next pass only if so: the application wrote (its announcement), another program
-// wrote the file (the connection's watermark), another priest logged in, the local
+// next pass only if so: the file changed (the connection's watermark counts the
+// application's own writes, other programs' commits and a reopening of the file),
+// another priest logged in, the local
 // date moved, the clock went back, or a confessor passed the follow-up limit. An
 // idle check costs one statement on the worker.
 //
@@ -57,7 +58,8 @@ private:
     QTimer m_pause;
     bool m_active = true;
 
-    // What the last pass read, to tell whether the next can differ.
+    // What the last pass read, to tell whether the next can differ; stale after
+    // a failed pass.
     bool m_stale = true;
     std::optional<qint64> m_priest;
     QDate m_day;
