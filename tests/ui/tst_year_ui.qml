@@ -235,7 +235,8 @@ Item {
                 book(yousef, date, "completed");
             open("/statistics");
             const s = find("statisticsState");
-            tryVerify(() => s.driftingStatus === ListStatus.Ready);
+            // The list sits in the year's body, shown once the year is read too.
+            tryVerify(() => s.driftingStatus === ListStatus.Ready && s.yearStatus === ListStatus.Ready);
             compare(find("driftingName").text, "يوسف");
             compare(find("driftingLine").text, "آخر اعتراف منذ 49 يوم — عادةً كل 21 يوم");
             verify(find("driftingMeaning").text.length > 0);

@@ -14,8 +14,10 @@ namespace {
 // a child of the item; its class is private to Qt Quick.
 QObject *attachedAccessible(const QObject *item)
 {
+    // An item deleting its children holds empty places in the list meanwhile,
+    // and a reader may ask about it then.
     for (QObject *child : item->children()) {
-        if (child->inherits("QQuickAccessibleAttached"))
+        if (child && child->inherits("QQuickAccessibleAttached"))
             return child;
     }
     return nullptr;
