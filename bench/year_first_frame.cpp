@@ -80,33 +80,46 @@ int main(int argc, char *argv[])
     };
     const auto pop = [navigator] { QMetaObject::invokeMethod(navigator, "back"); };
 
-    QList<double> shown[2], filled[2];
+    QList<double> made[2], shown[2], filled[2];
     int screen = 0;
     int round = 0;
     QElapsedTimer sinceTap;
     bool waiting = false;
     bool sawPage = false;
+    bool sawMade = false;
 
     std::function<void()> tap = [&] {
         if (round == rounds) {
             round = 0;
             if (++screen == 2) {
                 for (int s = 0; s < 2; ++s)
-                    std::printf("%-12s first frame: first %.1f ms, median %.1f ms; "
-                                "with figures: first %.1f ms, median %.1f ms (%d rounds)\n",
-                                kScreens[s].route, shown[s].first(), median(shown[s]),
-                                filled[s].first(), median(filled[s]), rounds);
+                    std::printf("%-12s page made: median %.1f ms; first frame: first %.1f ms, "
+                                "median %.1f ms; with figures: first %.1f ms, median %.1f ms "
+                                "(%d rounds)\n",
+                                kScreens[s].route, median(made[s]), shown[s].first(),
+                                median(shown[s]), filled[s].first(), median(filled[s]), rounds);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
                 return;
             }
         }
         sawPage = false;
+        sawMade = false;
         waiting = true;
         sinceTap.start();
         push(kScreens[screen].route);
     };
 
+    // The page made and its first frame about to be handed to the renderer: what
+    // is left is drawing it.
+    QObject::connect(window, &QQuickWindow::afterAnimating, &app, [&] {
+        auto *page = stack->property("currentItem").value<QObject *>();
+        if (waiting && !sawMade && page
+            && page->objectName() == QLatin1String(kScreens[screen].page)) {
+            sawMade = true;
+            made[screen].append(sinceTap.nsecsElapsed() / 1e6);
+        }
+    });
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (!waiting)
             return;

@@ -285,6 +285,56 @@ Item {
             compare(repeated, []);
         }
 
+        Component {
+            id: shadowedShape
+            Rectangle {
+                property alias hollow: shadow.hollow
+                property alias shadow: shadow
+                property alias face: face
+                width: 320
+                height: 220
+                color: "#f1f3f6"
+                SoftShadow { id: shadow; anchors.fill: face; radius: face.radius }
+                Rectangle { id: face; x: 50; y: 40; width: 220; height: 120; color: "white" }
+            }
+        }
+
+        // Under an opaque shape only the shadow's rim is drawn; what shows of it
+        // must be the same, pixel for pixel, as the whole shadow drawn.
+        function test_hollowShadowLooksLikeTheWholeOne_data() {
+            return [
+                { tag: "section card", radius: 18, offset: 3, blur: 12, strength: 0.08 },
+                { tag: "square corners", radius: 0, offset: 2, blur: 8, strength: 0.2 },
+                { tag: "no offset", radius: 16, offset: 0, blur: 20, strength: 0.1 },
+                { tag: "round ends", radius: 60, offset: 6, blur: 4, strength: 0.3 },
+            ];
+        }
+
+        function test_hollowShadowLooksLikeTheWholeOne(data) {
+            const images = [];
+            for (const hollow of [false, true]) {
+                const shape = createTemporaryObject(shadowedShape, root, { hollow: hollow });
+                shape.face.radius = data.radius;
+                shape.shadow.offset = data.offset;
+                shape.shadow.blur = data.blur;
+                shape.shadow.strength = data.strength;
+                waitForRendering(shape);
+                images.push(grabImage(shape));
+            }
+            let darker = 0;
+            for (let y = 0; y < 220; ++y) {
+                for (let x = 0; x < 320; ++x) {
+                    const whole = images[0].pixel(x, y), rim = images[1].pixel(x, y);
+                    if (Math.abs(whole.r - rim.r) > 1 / 255 || Math.abs(whole.g - rim.g) > 1 / 255
+                            || Math.abs(whole.b - rim.b) > 1 / 255)
+                        fail("differs at " + x + "," + y + ": " + whole + " and " + rim);
+                    if (whole.r < 0.94)
+                        ++darker;
+                }
+            }
+            verify(darker > 500, "the shadow is drawn at all");
+        }
+
         function test_busyButtonShowsOnlyTheIndicatorAndIgnoresPresses() {
             const b = createTemporaryObject(busyButton, root);
             spy.target = b;

@@ -16,6 +16,12 @@ Item {
     // The darkness where the shape covers the shadow fully.
     property real strength: 0.1
     property color color: "black"
+    // The shape is drawn opaque over the shadow: only the rim that shows past it
+    // is drawn. A point of a ring that the shape leaves visible lies within the
+    // ring's growth plus the offset of its edge, so a border that wide covers it;
+    // the rings' insides, most of their area, cost nothing to draw (a software
+    // renderer spent most of a frame blending them).
+    property bool hollow: false
 
     // Standard deviation of the blur and the rings that approximate it: one
     // ring per pixel and a half of the spread (±3σ), at least 4 and at most 24.
@@ -63,8 +69,15 @@ Item {
             width: Math.max(0, shadow.width + 2 * grow)
             height: Math.max(0, shadow.height + 2 * grow)
             radius: Math.max(0, Math.min(shadow.radius + grow, width / 2, height / 2))
-            color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b,
-                           shadow.color.a * alpha)
+            readonly property color tint: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b,
+                                                  shadow.color.a * alpha)
+            // The shape's antialiased edge lets a pixel more show through: a ring
+            // wholly under the shape that far inside is left out, and each border
+            // reaches that far in.
+            visible: !shadow.hollow || grow + shadow.offset > -1
+            color: shadow.hollow ? "transparent" : tint
+            border.width: shadow.hollow ? Math.max(1, Math.ceil(grow + shadow.offset) + 2) : 0
+            border.color: tint
         }
         // qmllint enable unqualified
     }
