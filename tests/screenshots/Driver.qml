@@ -496,6 +496,8 @@ QtObject {
             resource("spiritualLawState").select(boutros);
         } },
         { name: "90-statistics", delay: 2500, run: function() {
+            // The spiritual law's staged failure is not this screen's.
+            MessageBar.hide();
             driver.seedYear();
             driver.resize(1280, 900);
             Navigator.pushNamedAndRemoveAll("/dashboard");
