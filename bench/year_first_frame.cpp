@@ -1,6 +1,7 @@
 // The statistics and calendar screens opened from the dashboard over a full
 // register (see statistics_register.h): from the tap to the first frame that
-// shows the screen, and to the first frame that shows its figures. Each screen
+// shows the screen, and to the first frame that shows its figures (the bars, the
+// days). Each screen
 // is opened several times (the first time reads, later times show the kept
 // reading while it is read again). Needs a display, e.g.
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/year_first_frame [rounds]
@@ -19,6 +20,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <functional>
 
@@ -110,29 +112,41 @@ int main(int argc, char *argv[])
         push(kScreens[screen].route);
     };
 
-    // The page made and its first frame about to be handed to the renderer: what
-    // is left is drawing it.
+    // What each frame holds is decided as it is prepared (after the animations,
+    // before the scene is handed to the renderer); the frames reach the screen
+    // in the same order. The page made and in its first frame: what is left is
+    // drawing it.
+    enum Holds { Other, Page, Figures };
+    std::deque<Holds> prepared;
     QObject::connect(window, &QQuickWindow::afterAnimating, &app, [&] {
         auto *page = stack->property("currentItem").value<QObject *>();
-        if (waiting && !sawMade && page
-            && page->objectName() == QLatin1String(kScreens[screen].page)) {
+        if (!waiting || !page || page->objectName() != QLatin1String(kScreens[screen].page)) {
+            prepared.push_back(Other);
+            return;
+        }
+        if (!sawMade) {
             sawMade = true;
             made[screen].append(sinceTap.nsecsElapsed() / 1e6);
         }
+        auto *state = page->findChild<QObject *>(QLatin1String(kScreens[screen].state));
+        // The bars and the days are made once the page is framed.
+        const bool figures = state && state->property(kScreens[screen].statusProperty).toInt() != 0
+                             && page->property("framed").toBool();
+        prepared.push_back(figures ? Figures : Page);
     });
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (!waiting)
+        if (prepared.empty())
+            return;
+        const Holds holds = prepared.front();
+        prepared.pop_front();
+        if (!waiting || holds == Other)
             return;
         const double ms = sinceTap.nsecsElapsed() / 1e6;
-        auto *page = stack->property("currentItem").value<QObject *>();
-        if (!page || page->objectName() != QLatin1String(kScreens[screen].page))
-            return;
         if (!sawPage) {
             sawPage = true;
             shown[screen].append(ms);
         }
-        auto *state = page->findChild<QObject *>(QLatin1String(kScreens[screen].state));
-        if (!state || state->property(kScreens[screen].statusProperty).toInt() == 0)
+        if (holds != Figures)
             return;
         filled[screen].append(ms);
         waiting = false;

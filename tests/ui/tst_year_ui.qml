@@ -74,6 +74,8 @@ Item {
             Dialogs.host = frame;
             Navigator.pushNamed(route, args || {});
             tryVerify(() => !frame.stack.busy);
+            // The bars and the days are made after the page's first frame.
+            tryVerify(() => Navigator.currentItem.framed);
             return frame;
         }
 
@@ -85,11 +87,17 @@ Item {
         }
 
         // Scrolls the screen's body so that `item` is in the window.
+        // The layouts above it may still move it at the next frame: scrolled
+        // again until it stays whole in view.
         function reveal(item, body) {
             const flick = find(body).contentItem;
-            const inView = item.mapToItem(flick, 0, 0).y;
-            flick.contentY = Math.max(0, Math.min(flick.contentY + inView - 16,
-                                                  flick.contentHeight - flick.height));
+            tryVerify(() => {
+                const inView = item.mapToItem(flick, 0, 0).y;
+                flick.contentY = Math.max(0, Math.min(flick.contentY + inView - 16,
+                                                      flick.contentHeight - flick.height));
+                const top = item.mapToItem(flick, 0, 0).y;
+                return item.height > 0 && top >= 0 && top + item.height <= flick.height;
+            }, 5000, "never wholly in view");
         }
 
         function focused(day) {

@@ -208,8 +208,8 @@ ScreenPage {
 
                 Repeater {
                     id: days
-                    // Six weeks hold every month.
-                    model: 42
+                    // Six weeks hold every month; made after the page's first frame.
+                    model: page.framed ? 42 : 0
                     delegate: AbstractButton {
                         id: dayCell
                         required property int index

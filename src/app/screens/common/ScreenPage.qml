@@ -21,6 +21,29 @@ Page {
     title: (page.header as AppBar)?.title ?? ""
     Accessible.name: title
 
+    // Set once the page's first frame is on its way to the screen. A screen with
+    // many parts (a chart's bars, a month's days) makes them only then: the tap
+    // shows the page at once, and the parts are made while that frame is drawn.
+    readonly property bool framed: _framed
+    property bool _framed: false
+    Connections {
+        target: page.Window.window
+        enabled: !page._framed
+        // Emitted as a frame is prepared; the timer runs once it is handed over.
+        function onAfterAnimating() { framing.start(); }
+    }
+    Timer {
+        id: framing
+        interval: 0
+        onTriggered: page._framed = true
+    }
+    // A page that is never drawn (no window) still makes its parts.
+    Timer {
+        interval: 250
+        running: !page._framed
+        onTriggered: page._framed = true
+    }
+
     Connections {
         target: page.screenState
 

@@ -127,7 +127,7 @@ ScreenPage {
             anchors.fill: parent
             spacing: 8
             Repeater {
-                model: chart.bars
+                model: page.framed ? chart.bars : []
                 delegate: AbstractButton {
                     id: bar
                     required property var modelData
@@ -339,7 +339,7 @@ ScreenPage {
                 }
                 // qmllint disable unqualified
                 Repeater {
-                    model: screenState.drifting
+                    model: page.framed ? screenState.drifting : []
                     delegate: RowLayout {
                         id: line
                         required property var modelData
