@@ -95,10 +95,10 @@ int main(int argc, char *argv[])
             round = 0;
             if (++screen == 2) {
                 for (int s = 0; s < 2; ++s)
-                    std::printf("%-12s page made: median %.1f ms; first frame: first %.1f ms, "
+                    std::printf("%-12s page made: first %.1f ms, median %.1f ms; first frame: first %.1f ms, "
                                 "median %.1f ms; with figures: first %.1f ms, median %.1f ms "
                                 "(%d rounds)\n",
-                                kScreens[s].route, median(made[s]), shown[s].first(),
+                                kScreens[s].route, made[s].first(), median(made[s]), shown[s].first(),
                                 median(shown[s]), filled[s].first(), median(filled[s]), rounds);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);

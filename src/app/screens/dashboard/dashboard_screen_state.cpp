@@ -6,6 +6,8 @@
 #include "utils/clock.h"
 #include "utils/futures.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QTimer>
 
 namespace {
@@ -40,6 +42,20 @@ DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollabor
         providers.statisticsProvider()->refresh();
         providers.confessorsProvider()->refresh();
     });
+    QTimer::singleShot(kPrepareScreensMs, this, &DashboardScreenState::prepareYearScreens);
+}
+
+void DashboardScreenState::prepareYearScreens()
+{
+    // The year's screens have the most parts of all: their types are loaded in
+    // the background while the dashboard is idle and kept, so the first tap on
+    // their cards shows them as fast as any later one.
+    auto *engine = qmlEngine(this);
+    if (!engine)
+        return;
+    for (const QString &route : {AppRoutes::kStatistics, AppRoutes::kCalendar})
+        new QQmlComponent(engine, AppRoutes::generateRoute(route).url,
+                          QQmlComponent::Asynchronous, this);
 }
 
 // The lapsed session's priest stays greeted while his password is asked.

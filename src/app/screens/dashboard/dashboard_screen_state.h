@@ -42,6 +42,11 @@ public:
     // screen alone.
     Q_INVOKABLE void logout();
 
+private:
+    // After the first figures, with the window idle.
+    static constexpr int kPrepareScreensMs = 1500;
+    void prepareYearScreens();
+
 signals:
     void priestChanged();
     void todayChanged();
