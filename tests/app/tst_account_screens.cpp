@@ -58,7 +58,7 @@ qint64 addPriestRow(const QString &email, const QString &password)
     p.phone = QStringLiteral("01012345678");
     p.whatsapp = QStringLiteral("01012345678");
     p.churchName = QStringLiteral("كنيسة الملاك");
-    p.passwordHash = EncryptionService::instance().hashPassword(password);
+    p.passwordHash = EncryptionService().hashPassword(password);
     p.createdAt = p.updatedAt = Clock::now();
     return await(DatabaseService::instance().insertPriest(p));
 }
@@ -395,7 +395,7 @@ private slots:
         QCOMPARE(rows[0].value("church_name").toString(), QStringLiteral("كنيسة مارمرقس"));
         // The password keeps its spaces.
         QCOMPARE(rows[0].value("password_hash").toString(),
-                 EncryptionService::instance().hashPassword(" Abcdef1! "));
+                 EncryptionService().hashPassword(" Abcdef1! "));
         Clock::reset();
     }
 
@@ -698,7 +698,7 @@ private slots:
         p.email = QStringLiteral("marcos@church.org");
         p.phone = p.whatsapp = QStringLiteral("01012345678");
         p.churchName = QStringLiteral("كنيسة");
-        p.passwordHash = EncryptionService::instance().hashPassword("Abcdef1!");
+        p.passwordHash = EncryptionService().hashPassword("Abcdef1!");
         p.createdAt = p.updatedAt = Clock::now();
         const qint64 id = await(DatabaseService::instance().insertPriest(p));
 

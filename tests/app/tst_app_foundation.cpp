@@ -504,7 +504,7 @@ private slots:
         QFETCH(QString, how);
         Readings readings;
         FutureProvider provider(readings.compute());
-        provider.dependOn(DataChanges::Confessors | DataChanges::SpiritualLaws);
+        provider.dependOn(DataChanges::instance(), DataChanges::Confessors | DataChanges::SpiritualLaws);
         const auto makeStale = [&] {
             if (how == "invalidate")
                 provider.invalidate();

@@ -64,7 +64,7 @@ class TestDashboard : public QObject {
     {
         openDirect(m_appData->databasePath())
             ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
-                      {EncryptionService::instance().hashPassword(password), m_priest});
+                      {EncryptionService().hashPassword(password), m_priest});
     }
 
     void logIn()

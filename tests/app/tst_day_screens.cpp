@@ -294,7 +294,7 @@ private slots:
         auto &auth = AuthService::instance();
         openDirect(m_appData->databasePath())
             ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
-                      {EncryptionService::instance().hashPassword("Right1pass"), m_priestId});
+                      {EncryptionService().hashPassword("Right1pass"), m_priestId});
         auth.setCurrentPriest(*auth.currentPriest()); // the session starts on the pinned clock
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");

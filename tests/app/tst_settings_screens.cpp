@@ -37,7 +37,7 @@ const QString kStamp = QStringLiteral("2024-05-01T09:30:00.000");
 
 QString digest(const QString &password)
 {
-    return EncryptionService::instance().hashPassword(password);
+    return EncryptionService().hashPassword(password);
 }
 } // namespace
 

@@ -100,7 +100,7 @@ class TestAuth : public QObject {
         p.phone = QStringLiteral("01012345678");
         p.whatsapp = QStringLiteral("01012345678");
         p.churchName = QStringLiteral("كنيسة الملاك");
-        p.passwordHash = EncryptionService::instance().hashPassword(password);
+        p.passwordHash = EncryptionService().hashPassword(password);
         p.createdAt = p.updatedAt = DateTime::parse("2024-01-01T00:00:00");
         return await(db.insertPriest(p));
     }
@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(rows.size(), 1);
         const Row &row = rows[0];
         const qint64 id = row.value("id").toLongLong();
-        const QString digest = EncryptionService::instance().hashPassword("Strong1pass");
+        const QString digest = EncryptionService().hashPassword("Strong1pass");
         QCOMPARE(row.value("full_name").toString(), QStringLiteral(" القس مرقس"));
         QCOMPARE(row.value("email").toString(), QStringLiteral("Marcos@Church.org"));
         QCOMPARE(row.value("phone").toString(), QStringLiteral("01012345678"));

@@ -22,7 +22,7 @@ Priest makePriest(const QString &email, const QString &password = QStringLiteral
     p.phone = QStringLiteral("01012345678");
     p.whatsapp = QStringLiteral("01198765432");
     p.churchName = QStringLiteral("كنيسة العذراء");
-    p.passwordHash = EncryptionService::instance().hashPassword(password);
+    p.passwordHash = EncryptionService().hashPassword(password);
     p.createdAt = DateTime::parse(QStringLiteral("2025-03-01T14:05:09.123456"));
     p.updatedAt = DateTime::parse(QStringLiteral("2025-03-02T08:00:00.000"));
     return p;
@@ -175,7 +175,7 @@ private slots:
 
         const Rows after = allPriestRows(appData);
         Row expected = before[0];
-        expected.insert("password_hash", EncryptionService::instance().hashPassword("NewPass2?"));
+        expected.insert("password_hash", EncryptionService().hashPassword("NewPass2?"));
         expected.insert("updated_at", QStringLiteral("2025-06-10T09:30:15.250001"));
         QCOMPARE(after[0], expected);
         QCOMPARE(after[1], before[1]); // the other priest is untouched

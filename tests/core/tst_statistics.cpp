@@ -367,7 +367,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        StatisticsStream stream;
+        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
 
@@ -440,7 +440,7 @@ private slots:
         logInAs(m_a);
 
         Clock::setNow(DateTime::parse(before));
-        StatisticsStream stream;
+        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));
@@ -480,7 +480,7 @@ private slots:
         QFETCH(QString, when);
         logInAs(m_a);
         m_log.clear();
-        auto stream = std::make_unique<StatisticsStream>();
+        auto stream = std::make_unique<StatisticsStream>(DatabaseService::instance(), AuthService::instance());
         QSignalSpy snapshots(stream.get(), &StatisticsStream::snapshot);
         QSignalSpy failures(stream.get(), &StatisticsStream::failed);
         int expectedSnapshots = 0;
@@ -518,7 +518,7 @@ private slots:
     void aFailedPassIsReportedAndTheNextFollows()
     {
         logInAs(m_a);
-        StatisticsStream stream;
+        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));
@@ -551,7 +551,7 @@ private slots:
         logInAs(m_a);
         SqliteConnection::setBusyTimeoutMs(100);
         service.closeForTesting(); // the next open takes the shorter busy time
-        StatisticsStream stream;
+        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));

@@ -63,7 +63,7 @@ void check(Validator validate)
 class TestValidators : public QObject {
     Q_OBJECT
 
-    EncryptionService &encryption = EncryptionService::instance();
+    const EncryptionService encryption{};
 
 private slots:
     void digestIsSha256OfTheUtf8Bytes_data()

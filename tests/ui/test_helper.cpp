@@ -259,7 +259,7 @@ qint64 TestHelper::addPriest(const QString &fullName, const QString &email, cons
         p.phone = QStringLiteral("01012345678");
         p.whatsapp = QStringLiteral("01012345678");
         p.churchName = QStringLiteral("كنيسة مارمرقس");
-        p.passwordHash = EncryptionService::instance().hashPassword(password);
+        p.passwordHash = EncryptionService().hashPassword(password);
         p.createdAt = p.updatedAt = Clock::now();
         return await(DatabaseService::instance().insertPriest(p));
     });

@@ -22,7 +22,7 @@ void Providers::setUpBirthdayProviders()
         },
         this);
     // A confessor added, changed or deleted may be today's.
-    m_todayBirthdays->dependOn(DataChanges::Confessors);
+    m_todayBirthdays->dependOn(m_db.changes(), DataChanges::Confessors);
     connect(&m_auth, &AuthService::currentPriestChanged, this,
             [this] { m_todayBirthdays->reset(); });
 

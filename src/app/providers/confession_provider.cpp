@@ -22,7 +22,7 @@ Provider *Providers::makeConfessorConfessionsProvider(qint64 confessorId)
         },
         this);
     // Deleting a confessor takes his confessions with it.
-    p->dependOn(DataChanges::Confessions | DataChanges::Confessors);
+    p->dependOn(m_db.changes(), DataChanges::Confessions | DataChanges::Confessors);
     return p;
 }
 

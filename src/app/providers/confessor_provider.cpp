@@ -20,7 +20,7 @@ void Providers::setUpConfessorProviders()
             return m_db.getConfessorsByPriestId(*priestId);
         },
         this);
-    m_confessors->dependOn(DataChanges::Confessors);
+    m_confessors->dependOn(m_db.changes(), DataChanges::Confessors);
 
     // Nothing of one priest's register may stay visible to the next; what nobody
     // shows is read only when it is shown again.
@@ -44,7 +44,7 @@ Provider *Providers::makeConfessorProvider(qint64 id)
                 });
         },
         this);
-    p->dependOn(DataChanges::Confessors);
+    p->dependOn(m_db.changes(), DataChanges::Confessors);
     return p;
 }
 
@@ -58,7 +58,7 @@ Provider *Providers::makeSearchConfessorsProvider(const QString &text)
             return m_db.searchConfessors(*priestId, text);
         },
         this);
-    p->dependOn(DataChanges::Confessors);
+    p->dependOn(m_db.changes(), DataChanges::Confessors);
     return p;
 }
 

@@ -5,13 +5,13 @@
 
 Provider::Provider(QObject *parent) : QObject(parent) {}
 
-void Provider::dependOn(DataChanges::Areas areas)
+void Provider::dependOn(DataChanges &changes, DataChanges::Areas areas)
 {
     m_areas = areas;
     disconnect(m_changes);
     if (!areas)
         return;
-    m_changes = connect(&DataChanges::instance(), &DataChanges::changed, this,
+    m_changes = connect(&changes, &DataChanges::changed, this,
                         [this](DataChanges::Areas changed) {
                             if (changed & m_areas)
                                 invalidate();

@@ -42,8 +42,9 @@ public:
 
     template <class T> T valueAs() const { return m_value.value<T>(); }
 
-    // The areas of stored data the value is built on.
-    void dependOn(DataChanges::Areas areas);
+    // The areas of stored data the value is built on, as `changes` announces
+    // their writes.
+    void dependOn(DataChanges &changes, DataChanges::Areas areas);
     DataChanges::Areas dependsOn() const { return m_areas; }
 
     // Watchers: the objects (screen states, QML watches) that show or use the

@@ -33,12 +33,12 @@ void Providers::setUpYearProviders()
 {
     m_yearStatistics = FutureProvider::create<YearStatistics>(
         [this] { return m_db.getYearStatistics(m_auth.currentPriestId(), Clock::now()); }, this);
-    m_yearStatistics->dependOn(kYearAreas);
+    m_yearStatistics->dependOn(m_db.changes(), kYearAreas);
 
     m_driftingConfessors = FutureProvider::create<DriftingConfessors>(
         [this] { return m_db.getDriftingConfessors(m_auth.currentPriestId(), Clock::now()); },
         this);
-    m_driftingConfessors->dependOn(kYearAreas);
+    m_driftingConfessors->dependOn(m_db.changes(), kYearAreas);
 
     // Nothing of one priest's year stays on show for the next.
     connect(&m_auth, &AuthService::currentPriestChanged, this, [this] {
@@ -65,7 +65,7 @@ Provider *Providers::makeCalendarMonthProvider(const QPair<int, int> &yearMonth)
                                          yearMonth.second, Clock::now());
         },
         this);
-    p->dependOn(kYearAreas);
+    p->dependOn(m_db.changes(), kYearAreas);
     connect(p, &Provider::watchedChanged, this, &Providers::yearWatchChanged);
     return p;
 }

@@ -72,11 +72,12 @@ bool AuthService::sessionRemovalPending()
 
 AuthService &AuthService::instance()
 {
-    static AuthService service;
+    static AuthService service(DatabaseService::instance(), SecureStorageService::instance());
     return service;
 }
 
-AuthService::AuthService()
+AuthService::AuthService(DatabaseService &database, SecureStorageService &store)
+    : m_db(database), m_store(store)
 {
     m_sessionTimer.setInterval(kSessionCheckIntervalMs);
     connect(&m_sessionTimer, &QTimer::timeout, this, &AuthService::checkSessionTimeout);
@@ -130,7 +131,7 @@ void AuthService::lapse()
 
 QFuture<void> AuthService::removeStoredSession()
 {
-    return SecureStorageService::instance()
+    return m_store
         .logout()
         .then(this, [] { setRemovalPending(false); })
         .onFailed(this, [] {
@@ -145,7 +146,7 @@ QFuture<void> AuthService::removeStoredSession()
 
 QFuture<void> AuthService::storeSession(const Priest &priest)
 {
-    auto &store = SecureStorageService::instance();
+    auto &store = m_store;
     const SecureStorageService::SessionOwner owner{priest.email, databasePathOrEmpty()};
     return store.setCurrentPriestId(*priest.id)
         .then(this, [&store, owner] { return store.setSessionOwner(owner); })
@@ -169,11 +170,11 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
                                         "أرقام، رموز، و8 أحرف على الأقل")));
     }
 
-    auto &db = DatabaseService::instance();
-    auto &store = SecureStorageService::instance();
+    auto &db = m_db;
+    auto &store = m_store;
     return db.getPriestByEmail(email)
         .then(this,
-              [=, &db](const std::optional<Priest> &existing) {
+              [=, this, &db](const std::optional<Priest> &existing) {
                   if (existing)
                       throw AppException(QStringLiteral("هذا البريد الإلكتروني مسجل بالفعل"));
                   Priest priest;
@@ -182,7 +183,7 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
                   priest.phone = phone;
                   priest.whatsapp = whatsapp;
                   priest.churchName = churchName;
-                  priest.passwordHash = EncryptionService::instance().hashPassword(password);
+                  priest.passwordHash = m_encryption.hashPassword(password);
                   priest.createdAt = priest.updatedAt = Clock::now();
                   return db.insertPriest(priest).then(
                       [priest](qint64 id) { return priest.copyWith(id); });
@@ -235,13 +236,13 @@ QFuture<void> AuthService::takeBackRegistration(DatabaseService &db, SecureStora
 QFuture<void> AuthService::login(const QString &email, const QString &password)
 {
     publish(AuthState::loading);
-    return DatabaseService::instance()
+    return m_db
         .getPriestByEmail(email)
         .then(this,
               [this, password](const std::optional<Priest> &priest) {
                   if (!priest)
                       throw AppException(QStringLiteral("البريد الإلكتروني غير موجود"));
-                  if (!EncryptionService::instance().verifyPassword(password, priest->passwordHash))
+                  if (!m_encryption.verifyPassword(password, priest->passwordHash))
                       throw AppException(QStringLiteral("كلمة المرور غير صحيحة"));
                   const Priest found = *priest;
                   // Current only once the session is stored.
@@ -287,13 +288,13 @@ QFuture<void> AuthService::resumeSession(const QString &password)
     const qint64 id = *m_lapsedPriest->id;
     // After the lapse's removal, so that it cannot remove the session stored anew.
     return m_lapseRemoval.onFailed([] {})
-        .then([id] { return DatabaseService::instance().getPriestById(id); })
+        .then([this, id] { return m_db.getPriestById(id); })
         .unwrap()
         .then(this, [this, id, password](const std::optional<Priest> &priest) {
             if (!m_lapsedPriest || m_lapsedPriest->id != id)
                 throw AppException(QStringLiteral("لا توجد جلسة منتهية"));
             if (!priest ||
-                !EncryptionService::instance().verifyPassword(password, priest->passwordHash))
+                !m_encryption.verifyPassword(password, priest->passwordHash))
                 throw AppException(QStringLiteral("كلمة المرور غير صحيحة"));
             m_lapsedPriest.reset();
             m_currentPriest = *priest; // the same priest: nothing to read again
@@ -313,7 +314,7 @@ QFuture<void> AuthService::resumeSession(const QString &password)
 
 QFuture<void> AuthService::initialize()
 {
-    auto &store = SecureStorageService::instance();
+    auto &store = m_store;
     // A removal left unconfirmed: nothing is restored, and the removal is tried again.
     if (sessionRemovalPending()) {
         return removeStoredSession()
@@ -338,7 +339,7 @@ QFuture<void> AuthService::initialize()
                       .then(this,
                             [this, id, discard](
                                 const std::optional<SecureStorageService::SessionOwner> &owner) {
-                                return DatabaseService::instance()
+                                return m_db
                                     .getPriestById(id)
                                     .then(
                                         this,

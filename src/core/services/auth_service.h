@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/priest.h"
+#include "services/encryption_service.h"
 #include "utils/date_time.h"
 
 #include <QFuture>
@@ -32,6 +33,7 @@ public:
     Q_ENUM(AuthState)
 
     static AuthService &instance();
+    AuthService(DatabaseService &database, SecureStorageService &store);
 
     const std::optional<Priest> &currentPriest() const { return m_currentPriest; }
     std::optional<qint64> currentPriestId() const
@@ -100,7 +102,10 @@ signals:
     void storeProblem(const QString &message);
 
 private:
-    AuthService();
+    DatabaseService &m_db;
+    SecureStorageService &m_store;
+    const EncryptionService m_encryption{};
+
     void publish(AuthState state);
     void setCurrent(std::optional<Priest> priest);
     void startSession();

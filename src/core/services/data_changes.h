@@ -23,6 +23,7 @@ public:
     Q_FLAG(Areas)
 
     static DataChanges &instance();
+    DataChanges() = default;
 
     // Any thread. Several calls before the main thread runs give one signal.
     void announce(Areas areas);
@@ -32,7 +33,6 @@ signals:
     void changed(DataChanges::Areas areas);
 
 private:
-    DataChanges() = default;
     void flush();
 
     QMutex m_mutex;

@@ -20,11 +20,11 @@ using namespace DatabaseFile;
 
 DatabaseService &DatabaseService::instance()
 {
-    static DatabaseService service;
+    static DatabaseService service(DataChanges::instance());
     return service;
 }
 
-DatabaseService::DatabaseService()
+DatabaseService::DatabaseService(DataChanges &changes) : m_changes(changes)
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/data_changes.h"
+#include "services/encryption_service.h"
 #include "services/sqlite_connection.h"
 #include "utils/app_exception.h"
 #include "utils/date_time.h"
@@ -52,6 +54,8 @@ public:
     static constexpr int kSchemaVersion = 4;
 
     static DatabaseService &instance();
+    // Announces its writes through `changes`.
+    explicit DatabaseService(DataChanges &changes);
     ~DatabaseService();
     DatabaseService(const DatabaseService &) = delete;
     DatabaseService &operator=(const DatabaseService &) = delete;
@@ -260,8 +264,10 @@ public:
     // at its opening; any other that runs or explains them).
     static void addSqlFunctions(SqliteConnection &db);
 
+    // Where this service announces its writes.
+    DataChanges &changes() const { return m_changes; }
+
 private:
-    DatabaseService();
     SqliteConnection &openedConnection(); // worker thread only
     void openProcedure();                 // worker thread only
 
@@ -307,6 +313,10 @@ private:
     static Rows confessionsOfConfessor(SqliteConnection &db, const QString &columns,
                                        qint64 confessorId, qint64 priestId, const QString &orderBy,
                                        int limit = -1);
+
+    DataChanges &m_changes;
+
+    const EncryptionService m_encryption{};
 
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only

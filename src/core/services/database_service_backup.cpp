@@ -519,7 +519,7 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
 
         // An older file is taken through the steps it lacks, as at every open.
         bringUpToDate(db, live);
-        DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions |
+        m_changes.announce(DataChanges::Confessors | DataChanges::Confessions |
                                          DataChanges::SpiritualLaws | DataChanges::Priests);
         return safety;
     });

@@ -45,14 +45,14 @@ Rows DatabaseService::confessionsOfConfessor(SqliteConnection &db, const QString
 QFuture<qint64> DatabaseService::insertConfession(const Confession &confession)
 {
     const Row values = confession.toJson();
-    return run([values](SqliteConnection &db) {
+    return run([this, values](SqliteConnection &db) {
         Transaction tx(db);
         requireOwnConfessor(db, values.value(QStringLiteral("confessor_id")),
                             values.value(QStringLiteral("priest_id")));
         const qint64 id = db.insert(kConfessions, values);
         tx.commit();
         logLine(QStringLiteral("✅ تم حفظ الاعتراف برقم: ") + QString::number(id));
-        DataChanges::instance().announce(DataChanges::Confessions);
+        m_changes.announce(DataChanges::Confessions);
         return id;
     });
 }
@@ -62,7 +62,7 @@ QFuture<int> DatabaseService::updateConfession(const Confession &confession, qin
     // Every column is written back, but the row stays the priest's.
     Row values = confession.toJson();
     values.insert(QStringLiteral("priest_id"), priestId);
-    return run([values, priestId](SqliteConnection &db) {
+    return run([this, values, priestId](SqliteConnection &db) {
         Transaction tx(db);
         requireOwnConfessor(db, values.value(QStringLiteral("confessor_id")), priestId);
         const int changed =
@@ -70,7 +70,7 @@ QFuture<int> DatabaseService::updateConfession(const Confession &confession, qin
                       {values.value(QStringLiteral("id")), priestId});
         tx.commit();
         if (changed > 0)
-            DataChanges::instance().announce(DataChanges::Confessions);
+            m_changes.announce(DataChanges::Confessions);
         return changed;
     });
 }
@@ -82,7 +82,7 @@ QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confessio
     values.insert(QStringLiteral("priest_id"), priestId);
     const DateTime day = confession.confessionDate.startOfDay();
     const DateTime now = Clock::now();
-    return run([values, priestId, day, now](SqliteConnection &db) {
+    return run([this, values, priestId, day, now](SqliteConnection &db) {
         Transaction tx(db);
         const QVariant confessorId = values.value(QStringLiteral("confessor_id"));
         requireOwnConfessor(db, confessorId, priestId);
@@ -104,18 +104,18 @@ QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confessio
         tx.commit();
         if (Row::isNullValue(givenId))
             logLine(QStringLiteral("✅ تم حفظ الاعتراف برقم: ") + QString::number(id));
-        DataChanges::instance().announce(DataChanges::Confessions | DataChanges::Confessors);
+        m_changes.announce(DataChanges::Confessions | DataChanges::Confessors);
         return id;
     });
 }
 
 QFuture<int> DatabaseService::deleteConfession(qint64 id, qint64 priestId)
 {
-    return run([id, priestId](SqliteConnection &db) {
+    return run([this, id, priestId](SqliteConnection &db) {
         const int deleted =
             db.remove(kConfessions, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
         if (deleted > 0)
-            DataChanges::instance().announce(DataChanges::Confessions);
+            m_changes.announce(DataChanges::Confessions);
         return deleted;
     });
 }

@@ -47,9 +47,9 @@ QFuture<std::optional<Confessor>> DatabaseService::getConfessorById(qint64 id, q
 QFuture<qint64> DatabaseService::insertConfessor(const Confessor &confessor)
 {
     const Row values = confessor.toJson();
-    return run([values](SqliteConnection &db) {
+    return run([this, values](SqliteConnection &db) {
         const qint64 id = db.insert(kConfessors, values);
-        DataChanges::instance().announce(DataChanges::Confessors);
+        m_changes.announce(DataChanges::Confessors);
         return id;
     });
 }
@@ -61,12 +61,12 @@ QFuture<int> DatabaseService::updateConfessor(const Confessor &confessor, qint64
     // Without an id "id = ?" matches no row.
     Row values = confessor.copyWith(std::nullopt, Clock::now()).toJson();
     values.insert(QStringLiteral("priest_id"), priestId);
-    return run([values, priestId](SqliteConnection &db) {
+    return run([this, values, priestId](SqliteConnection &db) {
         const int changed =
             db.update(kConfessors, values, QStringLiteral("id = ? AND priest_id = ?"),
                       {values.value(QStringLiteral("id")), priestId});
         if (changed > 0)
-            DataChanges::instance().announce(DataChanges::Confessors);
+            m_changes.announce(DataChanges::Confessors);
         return changed;
     });
 }
@@ -75,11 +75,11 @@ QFuture<int> DatabaseService::deleteConfessor(qint64 id, qint64 priestId)
 {
     // The confessor's confessions, notes and spiritual law go with it (foreign
     // keys with ON DELETE CASCADE).
-    return run([id, priestId](SqliteConnection &db) {
+    return run([this, id, priestId](SqliteConnection &db) {
         const int deleted =
             db.remove(kConfessors, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
         if (deleted > 0)
-            DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions |
+            m_changes.announce(DataChanges::Confessors | DataChanges::Confessions |
                                              DataChanges::SpiritualLaws);
         return deleted;
     });
@@ -100,7 +100,7 @@ DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 
                                   ConfessorSheet::ImportProgress progress)
 {
     using namespace ConfessorSheet;
-    return run([rows = std::move(rows), priestId,
+    return run([this, rows = std::move(rows), priestId,
                 progress = std::move(progress)](SqliteConnection &db) {
         ImportTally tally;
         // One statement text for every row (the record's columns, always the
@@ -134,7 +134,7 @@ DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 
             progress.saving();
         transaction.commit();
         if (tally.added > 0)
-            DataChanges::instance().announce(DataChanges::Confessors);
+            m_changes.announce(DataChanges::Confessors);
         return tally;
     });
 }

@@ -20,9 +20,9 @@ QFuture<qint64> DatabaseService::insertPriest(const Priest &priest)
 {
     Row values = priest.toJson();
     values.insert(QStringLiteral("id"), QVariant()); // the database assigns it
-    return run([values](SqliteConnection &db) {
+    return run([this, values](SqliteConnection &db) {
         const qint64 id = db.insert(kPriests, values);
-        DataChanges::instance().announce(DataChanges::Priests);
+        m_changes.announce(DataChanges::Priests);
         return id;
     });
 }
@@ -51,48 +51,48 @@ QFuture<qint64> DatabaseService::countPriests()
 
 QFuture<int> DatabaseService::deletePriest(qint64 id)
 {
-    return run([id](SqliteConnection &db) {
+    return run([this, id](SqliteConnection &db) {
         const int removed = db.remove(kPriests, QStringLiteral("id = ?"), {id});
         if (removed > 0)
-            DataChanges::instance().announce(DataChanges::Priests);
+            m_changes.announce(DataChanges::Priests);
         return removed;
     });
 }
 
 QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QString &newPassword)
 {
-    const QString digest = EncryptionService::instance().hashPassword(newPassword);
-    return run([priestId, digest](SqliteConnection &db) {
+    const QString digest = m_encryption.hashPassword(newPassword);
+    return run([this, priestId, digest](SqliteConnection &db) {
         const Row values{{QStringLiteral("password_hash"), digest},
                          {QStringLiteral("updated_at"), Clock::now().toIso8601()}};
         const bool changed = db.update(kPriests, values, QStringLiteral("id = ?"), {priestId}) > 0;
         if (changed)
-            DataChanges::instance().announce(DataChanges::Priests);
+            m_changes.announce(DataChanges::Priests);
         return changed;
     });
 }
 
 QFuture<bool> DatabaseService::verifyCurrentPassword(const QString &password, qint64 priestId)
 {
-    return run([password, priestId](SqliteConnection &db) {
+    return run([this, password, priestId](SqliteConnection &db) {
         const auto priest =
             firstPriest(db.queryTable(kPriests, QStringLiteral("id = ?"), {priestId}));
         if (!priest)
             return false;
-        return EncryptionService::instance().verifyPassword(password, priest->passwordHash);
+        return m_encryption.verifyPassword(password, priest->passwordHash);
     });
 }
 
 QFuture<int> DatabaseService::updatePriestProfile(qint64 priestId, const QString &fullName,
                                                   const QString &phone, const QString &whatsapp)
 {
-    return run([=](SqliteConnection &db) {
+    return run([=, this](SqliteConnection &db) {
         const Row values{{QStringLiteral("full_name"), fullName},
                          {QStringLiteral("phone"), phone},
                          {QStringLiteral("whatsapp"), whatsapp}};
         const int changed = db.update(kPriests, values, QStringLiteral("id = ?"), {priestId});
         if (changed > 0)
-            DataChanges::instance().announce(DataChanges::Priests);
+            m_changes.announce(DataChanges::Priests);
         return changed;
     });
 }

@@ -30,7 +30,7 @@ QFuture<void> DatabaseService::saveSpiritualLaw(const Row &law, qint64 priestId)
     Row values = law;
     values.remove(QStringLiteral("id"));
     values.insert(QStringLiteral("priest_id"), priestId);
-    return run([values, priestId](SqliteConnection &db) {
+    return run([this, values, priestId](SqliteConnection &db) {
         const QVariant confessorId = values.value(kConfessorId);
         // Read and write under one write lock: two saves, from here or from a
         // second copy of the application, never leave two laws for one confessor.
@@ -49,6 +49,6 @@ QFuture<void> DatabaseService::saveSpiritualLaw(const Row &law, qint64 priestId)
         else // every row of the confessor, should an older file hold more than one
             db.update(kSpiritualLaws, values, QStringLiteral("confessor_id = ?"), {confessorId});
         tx.commit();
-        DataChanges::instance().announce(DataChanges::SpiritualLaws);
+        m_changes.announce(DataChanges::SpiritualLaws);
     });
 }

@@ -2,12 +2,6 @@
 
 #include <QCryptographicHash>
 
-EncryptionService &EncryptionService::instance()
-{
-    static EncryptionService service;
-    return service;
-}
-
 QString EncryptionService::hashPassword(const QString &password) const
 {
     return QString::fromLatin1(

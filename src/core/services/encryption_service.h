@@ -6,13 +6,8 @@
 // UTF-8 bytes, exactly as given, as 64 lowercase hexadecimal digits.
 class EncryptionService {
 public:
-    static EncryptionService &instance();
-
     QString hashPassword(const QString &password) const;
     bool verifyPassword(const QString &password, const QString &storedDigest) const;
     // At least 8 characters with A-Z, a-z and 0-9.
     static bool isPasswordStrong(const QString &password);
-
-private:
-    EncryptionService() = default;
 };

@@ -14,6 +14,7 @@
 class SecureStorageService {
 public:
     static SecureStorageService &instance();
+    SecureStorageService() = default;
 
     static inline const QString kCurrentPriestId = QStringLiteral("current_priest_id");
     static inline const QString kMasterPassword = QStringLiteral("master_password");
@@ -55,7 +56,6 @@ public:
     void setServiceName(const QString &name) { m_serviceName = name; }
 
 private:
-    SecureStorageService() = default;
     QString m_serviceName = QStringLiteral("Qelvora");
     int m_timeoutMs = 10000;
     quint64 m_calls = 0;

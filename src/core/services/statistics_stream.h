@@ -35,9 +35,8 @@ public:
 
     // Who is logged in (`auth`) and the time (`clock`) are read at the start of
     // each pass and each check.
-    explicit StatisticsStream(DatabaseService &database = DatabaseService::instance(),
-                              AuthService &auth = AuthService::instance(),
-                              ClockFn clock = &Clock::now, QObject *parent = nullptr);
+    StatisticsStream(DatabaseService &database, AuthService &auth, ClockFn clock = &Clock::now,
+                     QObject *parent = nullptr);
     ~StatisticsStream() override;
 
     void cancel();

@@ -38,7 +38,7 @@ DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
         if (std::exchange(m_readWhenResumed, false))
             read(false);
     });
-    connect(&DataChanges::instance(), &DataChanges::changed, this,
+    connect(&database().changes(), &DataChanges::changed, this,
             &DayConfessionsScreenState::onDataChanged);
     read(true);
 }
