@@ -3,9 +3,10 @@
 # over a full register (100,000 confessions, 2,000 confessors), one after the
 # other on one virtual display: the resident memory after the first frame, with
 # the dashboard settled and with the register list settled, the dashboard's idle
-# share of one core, the time from the process's start to the first frame, and
-# Qelvora's figure over the bare one for each. Builds both programs (release)
-# first unless told --no-build. Usage: bench/window.sh [--no-build] [idle seconds]
+# share of one core, the time from the process's start to the first frame (for
+# Qelvora its splash screen, as it starts; the dashboard follows), and Qelvora's
+# figure over the bare one for each. Builds both programs (release) first unless
+# told --no-build. Usage: bench/window.sh [--no-build] [idle seconds]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"

@@ -1,7 +1,9 @@
 // The Qelvora side of bench/window.sh: the application's window over a full
-// register (see statistics_register.h), logged in, on the dashboard; it prints
-// the figures of window_figures.h, the last one with the register list of the
-// priest's 2,000 confessors open. The register is written first by a process of
+// register (see statistics_register.h). It starts as the application does, on
+// the splash screen, and takes its first frame there; then, in place of the
+// splash's session check and the login, the register's priest is logged in and
+// the dashboard opened. It prints the figures of window_figures.h, the last one
+// with the register list of the priest's 2,000 confessors open. The register is written first by a process of
 // its own, so that neither its time nor its memory counts here:
 //   window_driver --fill <empty folder>
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/window_driver <folder> [idle seconds]
@@ -61,20 +63,13 @@ int main(int argc, char *argv[])
     qputenv("APPDATA", QFile::encodeName(QFile::decodeName(argv[1])));
     const int idleSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
 
-    // In place of the login: the session of the register's priest.
-    const auto priest = DatabaseService::instance().getPriestByEmail(kPriestEmail).result();
-    if (!priest) {
-        std::printf("error no register in %s (window_driver --fill it first)\n", argv[1]);
-        return 1;
-    }
-    AuthService::instance().setCurrentPriest(*priest);
-
     QQmlApplicationEngine engine;
     MyApp::configureEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
-    // The dashboard's tap and the dashboard's own way to the register list.
+    // The way from the splash to the dashboard, and the dashboard's own way to
+    // the register list.
     engine.loadData("import QtQml\nimport Qelvora\nQtObject {\n"
-                    "  Component.onCompleted: Navigator.pushNamedAndRemoveAll(\"/dashboard\")\n"
+                    "  function home() { Navigator.pushNamedAndRemoveAll(\"/dashboard\") }\n"
                     "  function open(route) { Navigator.pushNamed(route) }\n}");
     if (engine.rootObjects().size() < 2)
         return 1;
@@ -97,6 +92,19 @@ int main(int argc, char *argv[])
     };
 
     WindowFigures::Hooks hooks;
+    // In place of the session check and the login: the register's priest.
+    hooks.started = [navigator, folder = QString::fromLocal8Bit(argv[1])] {
+        const auto priest = DatabaseService::instance().getPriestByEmail(kPriestEmail).result();
+        if (!priest) {
+            std::printf("error no register in %s (window_driver --fill it first)\n",
+                        qPrintable(folder));
+            std::fflush(stdout);
+            QCoreApplication::exit(1);
+            return;
+        }
+        AuthService::instance().setCurrentPriest(*priest);
+        QMetaObject::invokeMethod(navigator, "home");
+    };
     hooks.dashboardShown = [stack] {
         QObject *page = currentPage(stack);
         const Provider *figures = Providers::instance().statisticsProvider();

@@ -67,6 +67,8 @@ inline void printRss(const char *name)
 
 // What a program measured tells the schedule below.
 struct Hooks {
+    // Runs once the first frame has been measured.
+    std::function<void()> started = [] {};
     // True when the window shows what the dashboard's figures are meant to be
     // taken over; otherwise the run ends with an error.
     std::function<bool()> dashboardShown = [] { return true; };
@@ -99,6 +101,7 @@ inline void run(QQuickWindow *window, int idleSeconds, Hooks hooks)
             QMetaObject::invokeMethod(app, [app, firstFrameMs, idleSeconds, hooks] {
                 printLine("first_frame_ms", firstFrameMs, 1);
                 printRss("rss_start_kb");
+                hooks.started();
                 const auto fail = [](const char *what) {
                     std::printf("error %s\n", what);
                     std::fflush(stdout);
