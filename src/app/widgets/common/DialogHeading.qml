@@ -42,6 +42,7 @@ Item {
         }
         Label {
             id: title
+            objectName: "dialogHeadingText"
             Layout.fillWidth: heading.titleFills
             textFormat: Text.PlainText
             font.pixelSize: heading.titleSize
