@@ -376,6 +376,10 @@ Item {
             id: menuEntry
             MenuItem { text: "تعديل" }
         }
+        Component {
+            id: floatingButton
+            ExtendedFloatingButton { text: "إضافة معترف" }
+        }
 
         // A focused control answers Space, Return and Enter alike, once each:
         // the application's buttons and cards, and Qt's own switches, boxes and
@@ -388,6 +392,7 @@ Item {
                 { tag: "whatsapp", component: whatsAppButton, reader: true },
                 { tag: "action", component: actionButton, reader: true },
                 { tag: "settings card", component: settingsCard, reader: true },
+                { tag: "floating", component: floatingButton, reader: true },
                 { tag: "switch", component: qtSwitch, signalName: "toggled" },
                 { tag: "check box", component: qtCheckBox, signalName: "toggled" },
                 { tag: "menu entry", component: menuEntry, signalName: "triggered" },

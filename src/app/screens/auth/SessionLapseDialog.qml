@@ -17,13 +17,7 @@ Dialog {
         objectName: "sessionLapseState"
     }
 
-    Connections {
-        target: lapseState
-        function onMessage(text, color, durationMs) { MessageBar.show(text, color, durationMs); }
-        function onNavigationRequested(route, args, mode, requestId) {
-            Navigator.go(route, args, mode, null);
-        }
-    }
+    StateHost { screenState: lapseState }
 
     visible: lapseState.lapsed
     modal: true
@@ -39,16 +33,11 @@ Dialog {
 
     onOpened: password.forceInputFocus()
 
-    header: Label {
+    header: DialogHeading {
         objectName: "sessionLapseTitle"
-        textFormat: Text.PlainText
         text: dialog.title
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 20
-        font.bold: true
-        horizontalAlignment: Text.AlignLeft
-        wrapMode: Text.Wrap
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id

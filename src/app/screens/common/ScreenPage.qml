@@ -44,28 +44,9 @@ Page {
         onTriggered: page._framed = true
     }
 
-    Connections {
-        target: page.screenState
-
-        function onMessage(text, color, durationMs) {
-            MessageBar.show(text, color, durationMs);
-        }
-
-        function onNavigationRequested(route, args, mode, requestId) {
-            const owner = page.screenState;
-            const onResult = requestId > 0
-                ? function(result) { owner.deliverResult(requestId, result); }
-                : null;
-            Navigator.go(route, args, mode, onResult);
-        }
-
-        function onCloseRequested(result) {
-            Navigator.close(page, result);
-        }
-
-        function onInfoRequested(title, text) {
-            Dialogs.info(title, text, null);
-        }
+    StateHost {
+        screenState: page.screenState
+        page: page
     }
 
     // Off the stack (closed, replaced or cleared): answers to its requests are

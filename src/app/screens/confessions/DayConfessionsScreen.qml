@@ -213,33 +213,12 @@ ScreenPage {
         }
     }
 
-    // The extended floating button at the end corner.
-    Button {
-        id: addButton
+    ExtendedFloatingButton {
         objectName: "confessionsAddButton"
         visible: screenState.hasPriest
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        height: 56
-        leftPadding: 20
-        rightPadding: 24
         text: "اعتراف جديد"
-        Accessible.name: "اعتراف جديد"
-        Accessible.onPressAction: screenState.addConfession()
-        onClicked: screenState.addConfession()
-        background: Card {
-            color: addButton.down ? Theme.primaryDark : Theme.primary
-            border.width: addButton.visualFocus ? 2 : 0
-            border.color: Theme.primaryDeep
-            shadowOffset: 3
-            shadowOpacity: 0.18
-        }
-        contentItem: RowLayout {
-            spacing: 10
-            Icon { name: "add"; size: 24; color: "white" }
-            Label { text: "اعتراف جديد"; color: "white"; font.pixelSize: 16; font.weight: Font.DemiBold }
-        }
+        focusRing: true
+        onActivated: screenState.addConfession()
     }
 
     component ConfessionCard: Item {

@@ -201,30 +201,10 @@ ScreenPage {
         }
     }
 
-    // The extended floating button at the end corner.
-    Button {
-        id: addButton
+    ExtendedFloatingButton {
         objectName: "confessorsAddButton"
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-        anchors.margins: 24
-        height: 56
-        leftPadding: 20
-        rightPadding: 24
         text: "إضافة معترف"
-        Accessible.name: "إضافة معترف"
-        Accessible.onPressAction: screenState.addConfessor()
-        onClicked: screenState.addConfessor()
-        background: Card {
-            color: addButton.down ? Theme.primaryDark : Theme.primary
-            shadowOffset: 3
-            shadowOpacity: 0.18
-        }
-        contentItem: RowLayout {
-            spacing: 10
-            Icon { name: "add"; size: 24; color: "white" }
-            Label { text: "إضافة معترف"; color: "white"; font.pixelSize: 16; font.weight: Font.DemiBold }
-        }
+        onActivated: screenState.addConfessor()
     }
 
     component ConfessorCard: Item {

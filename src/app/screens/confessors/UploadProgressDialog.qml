@@ -39,15 +39,11 @@ Dialog {
 
     background: Rectangle { radius: 16; color: "white" }
 
-    header: Label {
+    header: DialogHeading {
         objectName: "uploadProgressTitle"
-        textFormat: Text.PlainText
         text: dialog.title
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 20
-        font.bold: true
-        horizontalAlignment: Text.AlignLeft
     }
 
     contentItem: ColumnLayout {

@@ -94,73 +94,23 @@ ScreenPage {
             spacing: 24
 
             // ---- welcome banner -------------------------------------------
-            Item {
-                Layout.fillWidth: true
-                implicitHeight: banner.implicitHeight + 48
+            PageBanner {
+                startColor: Theme.primaryLight
+                endColor: Theme.primaryDeep
+                greeting: "مرحباً بك 👋"
+                greetingSize: 17
+                title: screenState.priestName
+                titleObjectName: "dashboardPriestName"
+                subtitle: screenState.churchName
+                subtitleObjectName: "dashboardChurch"
+                chipIcon: "calendar_today"
+                chipText: screenState.todayText
+                chipObjectName: "dashboardDate"
 
-                DiagonalGradient {
-                    anchors.fill: parent
-                    radius: 20
-                    startColor: Theme.primaryLight
-                    endColor: Theme.primaryDeep
-                }
-
-                RowLayout {
-                    id: banner
-                    anchors.fill: parent
-                    anchors.margins: 24
-                    spacing: 24
-
-                    LogoCircle {
-                        size: 104
-                        logoSize: 76
-                        logoObjectName: "dashboardLogo"
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Label {
-                            text: "مرحباً بك 👋"
-                            color: Qt.rgba(1, 1, 1, 0.85)
-                            font.pixelSize: 17
-                        }
-                        Label {
-                            objectName: "dashboardPriestName"
-                            textFormat: Text.PlainText
-                            Layout.fillWidth: true
-                            text: screenState.priestName
-                            color: "white"
-                            font.pixelSize: 28
-                            font.bold: true
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Label {
-                            objectName: "dashboardChurch"
-                            textFormat: Text.PlainText
-                            Layout.fillWidth: true
-                            text: screenState.churchName
-                            color: Qt.rgba(1, 1, 1, 0.85)
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Chip {
-                            objectName: "dashboardDate"
-                            Layout.topMargin: 6
-                            implicitHeight: 34
-                            horizontalPadding: 14
-                            spacing: 8
-                            color: Qt.rgba(1, 1, 1, 0.2)
-                            border.color: Qt.rgba(1, 1, 1, 0.3)
-                            iconName: "calendar_today"
-                            iconSize: 18
-                            foreground: "white"
-                            fontSize: 15
-                            text: screenState.todayText
-                        }
-                    }
+                LogoCircle {
+                    size: 104
+                    logoSize: 76
+                    logoObjectName: "dashboardLogo"
                 }
             }
 

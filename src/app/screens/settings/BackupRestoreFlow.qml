@@ -46,12 +46,10 @@ Item {
         objectName: "backupRestoreState"
     }
 
+    StateHost { screenState: flowState }
+
     Connections {
         target: flowState
-        function onMessage(text, color, durationMs) { MessageBar.show(text, color, durationMs); }
-        function onNavigationRequested(route, args, mode, requestId) {
-            Navigator.go(route, args, mode, null);
-        }
         function onBackupSucceeded(path) {
             backupDone.path = path;
             backupDone.open();

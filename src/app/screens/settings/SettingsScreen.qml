@@ -52,75 +52,24 @@ ScreenPage {
             spacing: 24
 
             // ---- header banner --------------------------------------------
-            Item {
-                Layout.fillWidth: true
-                implicitHeight: banner.implicitHeight + 48
+            PageBanner {
+                startColor: Theme.purple
+                endColor: Theme.deepPurple
+                greeting: "إعدادات التطبيق"
+                title: screenState.headerName
+                titleObjectName: "settingsPriestName"
+                subtitle: screenState.churchName
+                subtitleObjectName: "settingsChurch"
+                hideEmptySubtitle: true
+                chipIcon: "admin_panel_settings"
+                chipText: "لوحة الإعدادات"
 
-                DiagonalGradient {
-                    anchors.fill: parent
-                    radius: 20
-                    startColor: Theme.purple
-                    endColor: Theme.deepPurple
-                }
-
-                RowLayout {
-                    id: banner
-                    anchors.fill: parent
-                    anchors.margins: 24
-                    spacing: 24
-
-                    Rectangle {
-                        implicitWidth: 88
-                        implicitHeight: 88
-                        radius: 44
-                        color: Qt.rgba(1, 1, 1, 0.2)
-                        Icon { anchors.centerIn: parent; name: "settings"; size: 48; color: "white" }
-                    }
-
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Label {
-                            text: "إعدادات التطبيق"
-                            color: Qt.rgba(1, 1, 1, 0.85)
-                            font.pixelSize: 16
-                        }
-                        Label {
-                            objectName: "settingsPriestName"
-                            Layout.fillWidth: true
-                            textFormat: Text.PlainText
-                            text: screenState.headerName
-                            color: "white"
-                            font.pixelSize: 28
-                            font.bold: true
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Label {
-                            objectName: "settingsChurch"
-                            Layout.fillWidth: true
-                            visible: text !== ""
-                            textFormat: Text.PlainText
-                            text: screenState.churchName
-                            color: Qt.rgba(1, 1, 1, 0.85)
-                            font.pixelSize: 16
-                            elide: Text.ElideRight
-                            horizontalAlignment: Text.AlignLeft
-                        }
-                        Chip {
-                            Layout.topMargin: 6
-                            implicitHeight: 34
-                            horizontalPadding: 14
-                            spacing: 8
-                            color: Qt.rgba(1, 1, 1, 0.2)
-                            border.color: Qt.rgba(1, 1, 1, 0.3)
-                            iconName: "admin_panel_settings"
-                            iconSize: 18
-                            foreground: "white"
-                            fontSize: 15
-                            text: "لوحة الإعدادات"
-                        }
-                    }
+                Rectangle {
+                    implicitWidth: 88
+                    implicitHeight: 88
+                    radius: 44
+                    color: Qt.rgba(1, 1, 1, 0.2)
+                    Icon { anchors.centerIn: parent; name: "settings"; size: 48; color: "white" }
                 }
             }
 
@@ -330,15 +279,13 @@ ScreenPage {
 
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 14
-            RowLayout {
-                spacing: 10
-                Icon { name: "logout"; size: 28; color: Theme.red }
-                Label {
-                    text: "تسجيل الخروج"
-                    font.pixelSize: 20
-                    font.bold: true
-                    color: Theme.textPrimary
-                }
+            DialogHeading {
+                text: "تسجيل الخروج"
+                titleColor: Theme.textPrimary
+                titleFills: false
+                iconName: "logout"
+                iconSize: 28
+                iconColor: Theme.red
             }
             Label {
                 objectName: "settingsLogoutText"
@@ -386,15 +333,13 @@ ScreenPage {
 
         contentItem: ColumnLayout { // qmllint disable deferred-property-id
             spacing: 16
-            RowLayout {
-                spacing: 10
-                Icon { name: "security"; size: 30; color: Theme.teal }
-                Label {
-                    text: "الخصوصية والأمان"
-                    font.pixelSize: 21
-                    font.bold: true
-                    color: Theme.textPrimary
-                }
+            DialogHeading {
+                text: "الخصوصية والأمان"
+                titleSize: 21
+                titleColor: Theme.textPrimary
+                titleFills: false
+                iconName: "security"
+                iconColor: Theme.teal
             }
             ScrollView {
                 Layout.fillWidth: true

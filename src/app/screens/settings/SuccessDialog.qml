@@ -27,20 +27,12 @@ Dialog {
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 14
-        RowLayout {
-            spacing: 10
-            Icon { name: "check_circle"; size: 30; color: dialog.tone }
-            Label {
-                objectName: "successDialogTitle"
-                Layout.fillWidth: true
-                textFormat: Text.PlainText
-                text: dialog.title
-                font.pixelSize: 20
-                font.bold: true
-                color: Theme.textPrimary
-                wrapMode: Text.Wrap
-                horizontalAlignment: Text.AlignLeft
-            }
+        DialogHeading {
+            objectName: "successDialogTitle"
+            text: dialog.title
+            titleColor: Theme.textPrimary
+            iconName: "check_circle"
+            iconColor: dialog.tone
         }
         Label {
             objectName: "successDialogText"

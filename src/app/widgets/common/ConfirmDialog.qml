@@ -26,17 +26,12 @@ Dialog {
 
     background: Rectangle { radius: 16; color: "white" }
 
-    header: Label {
+    header: DialogHeading {
         objectName: "confirmDialogTitle"
-        textFormat: Text.PlainText
         text: dialog.title
         visible: text !== ""
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 20
-        font.bold: true
-        horizontalAlignment: Text.AlignLeft
-        wrapMode: Text.Wrap
     }
 
     contentItem: Label {

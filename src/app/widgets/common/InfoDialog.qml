@@ -20,17 +20,12 @@ Dialog {
 
     background: Rectangle { radius: 16; color: "white" }
 
-    header: Label {
+    header: DialogHeading {
         objectName: "infoDialogTitle"
-        textFormat: Text.PlainText
         text: dialog.title
         visible: text !== ""
         padding: 24
         bottomPadding: 0
-        font.pixelSize: 20
-        font.bold: true
-        horizontalAlignment: Text.AlignLeft
-        wrapMode: Text.Wrap
     }
 
     contentItem: Label {

@@ -28,13 +28,11 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { radius: 16; color: "white" }
 
-    header: Label {
+    header: DialogHeading {
         text: "اختر الوقت"
+        titleSize: 18
         padding: 20
         bottomPadding: 0
-        font.pixelSize: 18
-        font.bold: true
-        horizontalAlignment: Text.AlignLeft
     }
 
     contentItem: ColumnLayout { // qmllint disable deferred-property-id
