@@ -3,6 +3,7 @@
 // (copy, check, rename), and the longest the interface thread waited between two
 // ticks of a 5 ms timer meanwhile, which shows that the copy runs on the worker.
 //   bench_backup --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "bench_services.h"
 #include "services/database_service.h"
 #include "services/transaction.h"
 #include "statistics_register.h"
@@ -46,7 +47,7 @@ void setUp()
 
 void BM_backupOfAFullRegister(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const QString target = QDir(g_out->path()).filePath(QStringLiteral("backup.db"));
     db.database().waitForFinished();
     double worstGapMs = 0;

@@ -2,6 +2,7 @@
 // of the priest and as many of another priest, 40 a day, each confessor with
 // about 300. Each call is one round trip to the database worker, as a screen
 // makes it.
+#include "bench_services.h"
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
 #include "models/time_conflict.h"
@@ -73,7 +74,7 @@ void setUp()
 {
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     // One transaction on a connection of its own: set-up, not the code measured.
     {
         const auto conn = BenchRows::openServiceFile();
@@ -102,7 +103,7 @@ void setUp()
 // The latest confession of the confessor, counted to now.
 void BM_validateConfessionBooking(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     for (auto _ : state) {
         const BookingValidationResult r =
             db.validateConfessionBooking(g_register->confessorId, g_register->priestId).result();
@@ -114,7 +115,7 @@ void BM_validateConfessionBooking(benchmark::State &state)
 // day lies far beyond them, so no row refuses early.
 void BM_validateFormBooking(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime formDay = DateTime::fromLocal(QDate(2035, 1, 1), QTime(10, 0));
     for (auto _ : state) {
         const auto answer = db.validateFormBooking(g_register->confessorId, formDay, std::nullopt,
@@ -128,7 +129,7 @@ void BM_validateFormBooking(benchmark::State &state)
 // A free slot on a day with 40 confessions: every row is compared.
 void BM_validateTimeConflict(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime day = DateTime::fromLocal(g_register->busyDay, QTime(9, 0));
     for (auto _ : state) {
         const TimeConflict answer =
@@ -140,7 +141,7 @@ void BM_validateTimeConflict(benchmark::State &state)
 
 void BM_getConfessionsForDate(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime day = DateTime::fromLocal(g_register->busyDay);
     for (auto _ : state) {
         const Rows rows = db.getConfessionsForDate(g_register->priestId, day).result();
@@ -152,7 +153,7 @@ void BM_getConfessionsForDate(benchmark::State &state)
 // interface thread, as the form does.
 void BM_smartAlerts(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime now = DateTime::fromLocal(QDate(2030, 6, 1), QTime(10, 0));
     for (auto _ : state) {
         const Rows rows =

@@ -2,6 +2,7 @@
 // over 2,000 confessors, the one shown with 300 of them. What the history costs
 // from the request to the rows in the model the page shows: the query on the
 // database worker, the records, and the model on the interface thread.
+#include "bench_services.h"
 #include "models/confession.h"
 #include "screens/confessors/confession_history_model.h"
 #include "services/database_service.h"
@@ -55,7 +56,7 @@ void setUp()
 {
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     {
         const auto conn = BenchRows::openServiceFile();
         Transaction tx(*conn);
@@ -88,7 +89,7 @@ void setUp()
 // Opening the details: the history read and shown in a new model.
 void BM_detailsHistoryOpen(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     for (auto _ : state) {
         const QList<Confession> history =
             db.getConfessionsByConfessorId(g_register->confessorId, g_register->priestId).result();
@@ -102,7 +103,7 @@ void BM_detailsHistoryOpen(benchmark::State &state)
 // to the 300 rows on show (one row more on top).
 void BM_detailsHistoryFollowsABooking(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     QList<Confession> shown =
         db.getConfessionsByConfessorId(g_register->confessorId, g_register->priestId).result();
     shown.removeFirst();

@@ -1,6 +1,7 @@
 // Reading the register of a priest with 10,000 confessors (beside another
 // priest's rows): the whole list by name, records built, and name searches.
 // Each call is one round trip to the database worker, as a screen makes it.
+#include "bench_services.h"
 #include "models/confessor.h"
 #include "screens/confessors/confessor_list_model.h"
 #include "services/database_service.h"
@@ -96,7 +97,7 @@ void setUp()
 {
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const auto addPriest = [](const QString &email) {
         return BenchRows::addPriest(*BenchRows::openServiceFile(), email);
     };
@@ -111,7 +112,7 @@ void setUp()
 
 void BM_getConfessorsByPriestId(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     qsizetype count = 0;
     for (auto _ : state) {
         QList<Confessor> list = db.getConfessorsByPriestId(g_register->priestId).result();
@@ -128,7 +129,7 @@ void BM_getConfessorsByPriestId(benchmark::State &state)
 // A search as typed in the list: one call for one text.
 void searchBenchmark(benchmark::State &state, const QString &query)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     qsizetype count = 0;
     for (auto _ : state) {
         QList<Confessor> found = db.searchConfessors(g_register->priestId, query).result();
@@ -165,7 +166,7 @@ void BM_searchConfessors_noMatch(benchmark::State &state)
 // reading (the whole register narrowed to a one-letter search, and back).
 void listModelBenchmark(benchmark::State &state, bool narrowing)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const QList<Confessor> all = db.getConfessorsByPriestId(g_register->priestId).result();
     const QList<Confessor> found =
         db.searchConfessors(g_register->priestId, QStringLiteral("ف")).result();

@@ -2,6 +2,7 @@
 // the priest over 2,000 confessors (and as many rows of another priest), 40 on
 // the day shown. Timed from the request to the rows in the list's model: the
 // query on the database worker, its answer back on this thread, the cards' model.
+#include "bench_services.h"
 #include "models/confession.h"
 #include "models/priest.h"
 #include "screens/confessions/day_confessions_screen_state.h"
@@ -82,7 +83,7 @@ void setUp()
         g_register->priest.id = mine;
     }
     g_register->priest.fullName = QStringLiteral("القس مرقس");
-    AuthService::instance().setCurrentPriest(g_register->priest);
+    benchServices().auth().setCurrentPriest(g_register->priest);
     g_register->busyDay = kFirstDay.addDays(1000);
 }
 

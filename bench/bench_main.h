@@ -3,6 +3,7 @@
 // The common main() of the benchmark programs: the process set up as the
 // application sets itself up, the data laid down once, the benchmarks run, the
 // data removed.
+#include "bench_services.h"
 #include "services/database_service.h"
 #include "utils/clock.h"
 
@@ -25,7 +26,7 @@ inline int benchmarkMain(int argc, char **argv, const std::function<void()> &set
     setUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    DatabaseService::instance().closeForTesting();
+    benchServices().database().closeForTesting();
     tearDown();
     return 0;
 }

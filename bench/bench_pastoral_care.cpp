@@ -2,6 +2,7 @@
 // register of 2,000 (the filter over the list in memory and the cards' model it
 // fills, on the interface thread), and today's birthdays among 10,000
 // confessors (beside another priest's rows), one round trip to the worker.
+#include "bench_services.h"
 #include "models/confessor.h"
 #include "screens/pastoral/followup_list_model.h"
 #include "services/database_service.h"
@@ -93,7 +94,7 @@ void BM_followupTabChange(benchmark::State &state)
 // Today's birthdays of a priest with 10,000 confessors.
 void BM_getTodayBirthdays(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     qsizetype found = 0;
     for (auto _ : state) {
         const QList<Confessor> list = db.getTodayBirthdays(g_priestId).result();

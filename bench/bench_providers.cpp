@@ -2,6 +2,7 @@
 // change announcement, the watched provider's new reading, and the list screen's
 // cards updated. Counts the readings each write costs (one is the aim: a second
 // reading of the same rows doubles the wait).
+#include "bench_services.h"
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "providers/providers.h"
@@ -36,7 +37,7 @@ void setUp()
 {
     g_register = new Register;
     qputenv("APPDATA", g_register->appData.path().toUtf8());
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     Priest p;
     p.fullName = QStringLiteral("القس مرقس");
     p.email = QStringLiteral("a@example.com");
@@ -61,7 +62,7 @@ void setUp()
         if (i == kConfessors / 2)
             g_register->renamed = id;
     }
-    AuthService::instance().setCurrentPriest(p);
+    benchServices().auth().setCurrentPriest(p);
 }
 
 // Runs the event loop until `done`.
@@ -74,8 +75,8 @@ template <class F> void spinUntil(F done)
 // One write per iteration, timed until the list on show holds it.
 void writeReachesTheList(benchmark::State &state, const QString &search)
 {
-    auto &db = DatabaseService::instance();
-    Providers providers(db, AuthService::instance());
+    auto &db = benchServices().database();
+    Providers providers(db, benchServices().auth());
     auto list = std::make_unique<ConfessorsListScreenState>();
     list->setProviders(&providers);
     list->setSearchQuery(search);

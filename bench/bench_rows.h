@@ -3,6 +3,7 @@
 // Rows that every benchmark register is made of, written straight into the file
 // on a connection of their own: setting up, not the code measured.
 
+#include "bench_services.h"
 #include "services/database_service.h"
 #include "services/sqlite_connection.h"
 #include "utils/row.h"
@@ -18,7 +19,7 @@ namespace BenchRows {
 // the service opens and brings up to date first.
 inline std::unique_ptr<SqliteConnection> openServiceFile()
 {
-    DatabaseService::instance().database().waitForFinished();
+    benchServices().database().database().waitForFinished();
     auto conn = std::make_unique<SqliteConnection>();
     conn->open(
         QDir(qEnvironmentVariable("APPDATA")).filePath(QStringLiteral("Qelvora/qelvora.db")));

@@ -3,6 +3,7 @@
 // dialog's pauses) and each of its steps, the interface thread's longest pause
 // while an import runs, and, with --memory, the import's peak memory above the
 // process's own.
+#include "bench_services.h"
 #include "models/confessor.h"
 #include "screens/confessors/upload_progress_dialog_state.h"
 #include "services/confessor_spreadsheet.h"
@@ -87,7 +88,7 @@ ConfessorSheet::ImportTally importOnce(const QString &path, qint64 priestId)
 {
     using namespace ConfessorSheet;
     ImportPlan plan = planImport(readWorkbook(path), priestId);
-    return DatabaseService::instance()
+    return benchServices().database()
         .importConfessors(std::move(plan.rows), priestId, {})
         .result();
 }
@@ -120,7 +121,7 @@ void BM_interfaceDuringImport(benchmark::State &state)
 {
     double worstMs = 0;
     for (auto _ : state) {
-        UploadProgressDialogState dialog(g_fixture->workbook, DatabaseService::instance(),
+        UploadProgressDialogState dialog(g_fixture->workbook, benchServices().database(),
                                          g_fixture->priestId);
         QEventLoop loop;
         QElapsedTimer sinceTick;
@@ -178,7 +179,7 @@ void BM_importStep(benchmark::State &state)
             benchmark::DoNotOptimize(planImport(book, g_fixture->priestId));
             break;
         case StoreStep:
-            DatabaseService::instance()
+            benchServices().database()
                 .importConfessors(std::move(plan.rows), g_fixture->priestId, {})
                 .result();
             break;
@@ -213,7 +214,7 @@ int measureImportMemory(const QString &path)
     std::printf("import of %d rows: peak memory %.1f MB above the process's own (%.1f MB)%s\n",
                 added, double(m.aboveKb) / 1024.0, double(m.beforeKb) / 1024.0,
                 m.reset ? "" : " (peak not reset: an earlier, higher peak may hide it)");
-    DatabaseService::instance().closeForTesting();
+    benchServices().database().closeForTesting();
     return added == kConfessors ? 0 : 1;
 }
 } // namespace
@@ -230,7 +231,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         Fixture fixture;
         prepare(fixture);
-        DatabaseService::instance().closeForTesting();
+        benchServices().database().closeForTesting();
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),

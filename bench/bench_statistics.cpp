@@ -5,6 +5,7 @@
 // and with them dropped, to show what they are worth; and the same statements
 // run through SQLite alone, the floor of the pass.
 //   bench_statistics --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "bench_services.h"
 #include "models/statistics_snapshot.h"
 #include "services/database_service.h"
 #include "statistics_register.h"
@@ -60,7 +61,7 @@ void useIndexes(bool on)
         }
     }
     // Plans are made afresh on the next statements.
-    DatabaseService::instance().closeForTesting();
+    benchServices().database().closeForTesting();
 }
 
 void BM_statisticsPass(benchmark::State &state)
@@ -68,7 +69,7 @@ void BM_statisticsPass(benchmark::State &state)
     const bool indexes = state.range(0) != 0;
     useIndexes(indexes);
     state.SetLabel(indexes ? "with indexes" : "without indexes");
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime now = Clock::now();
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {

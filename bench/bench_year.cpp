@@ -6,6 +6,7 @@
 // at most 150 days old, so nobody drifts: the list measures the assessment of
 // all 2,000, which is its whole cost (sorting the few listed is not).
 //   bench_year --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include "bench_services.h"
 #include "models/year_statistics.h"
 #include "services/database_service.h"
 #include "statistics_register.h"
@@ -32,7 +33,7 @@ void setUp()
     g_priest = StatisticsRegister::fill(Clock::now());
 
     // The readings see the register: 40 a day, from April 2024 to today.
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const YearStatistics year = db.getYearStatistics(g_priest, Clock::now()).result();
     const CalendarMonth february = db.getCalendarMonth(g_priest, 2025, 2, Clock::now()).result();
     if (year.months.size() != 12 || year.months.first().total() != 30 * 40 ||
@@ -62,7 +63,7 @@ template <class Read> void measure(benchmark::State &state, Read read)
 
 void BM_yearStatistics(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime now = Clock::now();
     measure(state, [&] {
         const YearStatistics y = db.getYearStatistics(g_priest, now).result();
@@ -72,7 +73,7 @@ void BM_yearStatistics(benchmark::State &state)
 
 void BM_calendarMonth(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime now = Clock::now();
     measure(state, [&] {
         const CalendarMonth m = db.getCalendarMonth(g_priest, 2025, 1, now).result();
@@ -82,7 +83,7 @@ void BM_calendarMonth(benchmark::State &state)
 
 void BM_driftingConfessors(benchmark::State &state)
 {
-    auto &db = DatabaseService::instance();
+    auto &db = benchServices().database();
     const DateTime now = Clock::now();
     measure(state, [&] {
         const DriftingConfessors list = db.getDriftingConfessors(g_priest, now).result();

@@ -2,6 +2,8 @@
 // CPU time of the whole process (interface, rendering and database worker) over a
 // minute, as a share of one core. Needs a display, e.g.
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/dashboard_idle [seconds]
+#include "bench_services.h"
+#include "context/app_context.h"
 #include "config/my_app.h"
 #include "models/priest.h"
 #include "models/statistics_snapshot.h"
@@ -43,10 +45,12 @@ int main(int argc, char *argv[])
     QTemporaryDir appData;
     qputenv("APPDATA", appData.path().toUtf8());
     const qint64 priestId = StatisticsRegister::fill(Clock::now());
-    AuthService::instance().setCurrentPriest(
-        *DatabaseService::instance().getPriestById(priestId).result());
+    benchServices().auth().setCurrentPriest(
+        *benchServices().database().getPriestById(priestId).result());
 
+    AppContext context(benchServices());
     QQmlApplicationEngine engine;
+    context.attach(engine);
     MyApp::configureEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
     engine.loadData(
@@ -68,7 +72,7 @@ int main(int argc, char *argv[])
             QObject *stack = engine.rootObjects().first()->findChild<QObject *>(
                 QStringLiteral("navigationStack"));
             const auto *page = stack->property("currentItem").value<QObject *>();
-            const Provider *figures = Providers::instance().statisticsProvider();
+            const Provider *figures = context.providers().statisticsProvider();
             if (!page || page->objectName() != QStringLiteral("dashboardScreen") ||
                 figures->status() != Provider::Data ||
                 figures->value().value<StatisticsSnapshot>().totalConfessions !=

@@ -5,6 +5,7 @@
 // today included), statuses and spiritual states in turn, one confessor in ten
 // never confessed and the others last seen up to 120 days ago.
 
+#include "bench_services.h"
 #include "bench_rows.h"
 #include "models/statistics_snapshot.h"
 #include "services/database_service.h"
@@ -72,7 +73,7 @@ inline qint64 fill(const DateTime &today)
 
     // The register is what the measurements say it is.
     const StatisticsSnapshot s =
-        DatabaseService::instance().readDashboardStatistics(priest, today).result();
+        benchServices().database().readDashboardStatistics(priest, today).result();
     if (s.totalConfessors != kConfessors || s.totalConfessions != kConfessions ||
         s.todayBookings != kPerDay || s.upcomingConfessions.size() != 4)
         std::abort();

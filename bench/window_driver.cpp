@@ -7,6 +7,8 @@
 // its own, so that neither its time nor its memory counts here:
 //   window_driver --fill <empty folder>
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/window_driver <folder> [idle seconds]
+#include "bench_services.h"
+#include "context/app_context.h"
 #include "config/my_app.h"
 #include "models/priest.h"
 #include "providers/providers.h"
@@ -38,7 +40,7 @@ int fill(int argc, char *argv[], const QString &folder)
     }
     qputenv("APPDATA", QFile::encodeName(folder));
     const qint64 priestId = StatisticsRegister::fill(Clock::now());
-    const auto priest = DatabaseService::instance().getPriestByEmail(kPriestEmail).result();
+    const auto priest = benchServices().database().getPriestByEmail(kPriestEmail).result();
     return priest && priest->id == priestId ? 0 : 1;
 }
 
@@ -63,7 +65,9 @@ int main(int argc, char *argv[])
     qputenv("APPDATA", QFile::encodeName(QFile::decodeName(argv[1])));
     const int idleSeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
 
+    AppContext context(benchServices());
     QQmlApplicationEngine engine;
+    context.attach(engine);
     MyApp::configureEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
     // The way from the splash to the dashboard, and the dashboard's own way to
@@ -94,7 +98,7 @@ int main(int argc, char *argv[])
     WindowFigures::Hooks hooks;
     // In place of the session check and the login: the register's priest.
     hooks.started = [navigator, folder = QString::fromLocal8Bit(argv[1])] {
-        const auto priest = DatabaseService::instance().getPriestByEmail(kPriestEmail).result();
+        const auto priest = benchServices().database().getPriestByEmail(kPriestEmail).result();
         if (!priest) {
             std::printf("error no register in %s (window_driver --fill it first)\n",
                         qPrintable(folder));
@@ -102,12 +106,12 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(1);
             return;
         }
-        AuthService::instance().setCurrentPriest(*priest);
+        benchServices().auth().setCurrentPriest(*priest);
         QMetaObject::invokeMethod(navigator, "home");
     };
-    hooks.dashboardShown = [stack] {
+    hooks.dashboardShown = [stack, &context] {
         QObject *page = currentPage(stack);
-        const Provider *figures = Providers::instance().statisticsProvider();
+        const Provider *figures = context.providers().statisticsProvider();
         return page && page->objectName() == QLatin1String("dashboardScreen") &&
                figures->status() == Provider::Data &&
                figures->value().value<StatisticsSnapshot>().totalConfessions ==

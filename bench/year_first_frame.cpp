@@ -5,6 +5,8 @@
 // is opened several times (the first time reads, later times show the kept
 // reading while it is read again). Needs a display, e.g.
 //   xvfb-run -a -s "-screen 0 1400x900x24" build/<dir>/bench/year_first_frame [rounds]
+#include "bench_services.h"
+#include "context/app_context.h"
 #include "config/my_app.h"
 #include "models/priest.h"
 #include "services/auth_service.h"
@@ -56,10 +58,12 @@ int main(int argc, char *argv[])
     QTemporaryDir appData;
     qputenv("APPDATA", appData.path().toUtf8());
     const qint64 priestId = StatisticsRegister::fill(Clock::now());
-    AuthService::instance().setCurrentPriest(
-        *DatabaseService::instance().getPriestById(priestId).result());
+    benchServices().auth().setCurrentPriest(
+        *benchServices().database().getPriestById(priestId).result());
 
+    AppContext context(benchServices());
     QQmlApplicationEngine engine;
+    context.attach(engine);
     MyApp::configureEngine(engine);
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
     if (engine.rootObjects().isEmpty())

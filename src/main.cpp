@@ -1,5 +1,6 @@
 #include "config/my_app.h"
-#include "services/database_service.h"
+#include "context/app_context.h"
+#include "services/app_services.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -21,7 +22,10 @@ int main(int argc, char *argv[])
     }
 
     MyApp::configure(app);
+    AppServices services;
+    AppContext context(services);
     QQmlApplicationEngine engine;
+    context.attach(engine);
     MyApp::configureEngine(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
@@ -29,7 +33,7 @@ int main(int argc, char *argv[])
     // Statements still under way finish before the connection closes, and none
     // starts after it.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &app,
-                     [] { DatabaseService::instance().shutdown(); });
+                     [&services] { services.database().shutdown(); });
     engine.load(QUrl(QStringLiteral("qrc:/Qelvora/Main.qml")));
     return app.exec();
 }

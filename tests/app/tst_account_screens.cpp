@@ -10,6 +10,7 @@
 #include "services/database_service.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -37,7 +38,7 @@ constexpr char kSplashChild[] = "QELVORA_SPLASH_CHILD";
 int runSplashChild(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    SplashScreenState splash;
+    SplashScreenState splash(nullptr, TestSupport::collaborators());
     splash.setProperty("delayMs", 0);
     QObject::connect(&splash, &ScreenState::navigationRequested, &app, [](const QString &route) {
         QTextStream(stdout) << route << Qt::endl;
@@ -46,7 +47,7 @@ int runSplashChild(int argc, char **argv)
     splash.checkAuthStatus();
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(2); });
     const int code = app.exec();
-    DatabaseService::instance().shutdown();
+    TestSupport::database().shutdown();
     return code;
 }
 
@@ -60,7 +61,7 @@ qint64 addPriestRow(const QString &email, const QString &password)
     p.churchName = QStringLiteral("كنيسة الملاك");
     p.passwordHash = EncryptionService().hashPassword(password);
     p.createdAt = p.updatedAt = Clock::now();
-    return await(DatabaseService::instance().insertPriest(p));
+    return await(TestSupport::database().insertPriest(p));
 }
 
 void fillStep1(FirstSetupScreenState &s, const QString &name = QStringLiteral("القس مرقس"))
@@ -109,8 +110,8 @@ qint64 makeSoundDatabase()
     p.churchName = QStringLiteral("كنيسة مارجرجس");
     p.passwordHash = QString(64, QLatin1Char('a'));
     p.createdAt = p.updatedAt = Clock::now();
-    const qint64 id = await(DatabaseService::instance().insertPriest(p));
-    DatabaseService::instance().closeForTesting();
+    const qint64 id = await(TestSupport::database().insertPriest(p));
+    TestSupport::database().closeForTesting();
     return id;
 }
 
@@ -138,7 +139,7 @@ class TestAccountScreens : public QObject {
     // Where the splash screen leads now, and the splash state's messages.
     QString splashRoute()
     {
-        SplashScreenState splash;
+        SplashScreenState splash(nullptr, TestSupport::collaborators());
         splash.setProperty("delayMs", 0);
         QSignalSpy navigations(&splash, &ScreenState::navigationRequested);
         splash.checkAuthStatus();
@@ -160,7 +161,7 @@ private slots:
     void init()
     {
         m_appData = std::make_unique<TempAppData>();
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         clearSecureStore();
@@ -171,7 +172,7 @@ private slots:
         if (m_locked)
             unlockSecureStore();
         m_locked = false;
-        SecureStorageService::instance().setTimeoutMs(10000);
+        TestSupport::secureStorage().setTimeoutMs(10000);
         QTest::qWait(20); // late answers of a store that timed out
         m_appData.reset();
     }
@@ -260,7 +261,7 @@ private slots:
         QFETCH(QString, phone);
         QFETCH(QString, whatsapp);
         QFETCH(QString, message);
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("fullName", name);
         s.setProperty("email", email);
         s.setProperty("phone", phone);
@@ -328,7 +329,7 @@ private slots:
         QFETCH(QString, confirmation);
         QFETCH(QString, step2Message);
         QFETCH(QString, step3Message);
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("churchName", church);
         s.setProperty("password", password);
         s.setProperty("confirmation", confirmation);
@@ -338,7 +339,7 @@ private slots:
 
     void wizardStepsMoveOnlyThroughTheirChecks()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.progress(), 1.0 / 3);
         s.previousPage(); // nothing before the first step
         QCOMPARE(s.step(), 0);
@@ -366,7 +367,7 @@ private slots:
     void registrationTrimsTheTextsButNotThePassword()
     {
         Clock::setNow(DateTime::fromLocal(QDate(2026, 12, 15), QTime(10, 0)));
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s, QStringLiteral("  القس مرقس  "));
         s.setProperty("email", " marcos@church.org");
         s.setProperty("churchName", " كنيسة مارمرقس ");
@@ -403,7 +404,7 @@ private slots:
     // one clean line each, never the control characters.
     void registrationStoresOneCleanLinePerField()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s, QStringLiteral("القس") + QChar(0) + QStringLiteral("\nمرقس"));
         s.setProperty("churchName", QStringLiteral("كنيسة\r\nمارمرقس"));
         s.setProperty("password", "Abcdef1!");
@@ -492,7 +493,7 @@ private slots:
         }
         const QString before = stateOf(path);
 
-        SplashScreenState s;
+        SplashScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("delayMs", 0);
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.checkAuthStatus();
@@ -521,7 +522,7 @@ private slots:
         QVERIFY(QFile::rename(path, path + ".kept"));
         QVERIFY(QDir().mkdir(path));
 
-        SplashScreenState s;
+        SplashScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("delayMs", 0);
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.checkAuthStatus();
@@ -557,7 +558,7 @@ private slots:
         QFETCH(QString, route);
         if (accounts)
             makeSoundDatabase();
-        SplashScreenState s;
+        SplashScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("delayMs", 0);
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.checkAuthStatus();
@@ -568,7 +569,7 @@ private slots:
 
     void registrationFailureIsShownAndNothingWritten()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s, QStringLiteral("   "));
         s.setProperty("churchName", "كنيسة");
         s.setProperty("password", "Abcdef1!");
@@ -589,13 +590,13 @@ private slots:
                 openDirect(m_appData->databasePath())
                         ->scalar("SELECT count(*) FROM priests")
                         .toLongLong() == 0);
-        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()),
+        QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()),
                  std::optional<qint64>());
     }
 
     void aSecondFinishWhileBusyStartsNothing()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s);
         s.setProperty("churchName", "كنيسة");
         s.setProperty("password", "Abcdef1!");
@@ -618,7 +619,7 @@ private slots:
 
     void theLoginLinkReplacesTheWizard()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.openLogin();
         QCOMPARE(navigations.count(), 1);
@@ -654,9 +655,9 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         LogCapture log;
-        LoginScreenState s;
+        LoginScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("email", email);
         s.setProperty("password", password);
         QSignalSpy messages(&s, &ScreenState::message);
@@ -700,9 +701,9 @@ private slots:
         p.churchName = QStringLiteral("كنيسة");
         p.passwordHash = EncryptionService().hashPassword("Abcdef1!");
         p.createdAt = p.updatedAt = Clock::now();
-        const qint64 id = await(DatabaseService::instance().insertPriest(p));
+        const qint64 id = await(TestSupport::database().insertPriest(p));
 
-        LoginScreenState s;
+        LoginScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("email", email);
         s.setProperty("password", password);
         QSignalSpy messages(&s, &ScreenState::message);
@@ -727,7 +728,7 @@ private slots:
             QCOMPARE(navigations.last().at(2).value<ScreenState::NavigationMode>(),
                      ScreenState::PushAndRemoveAll);
         }
-        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()),
+        QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()),
                  success ? std::optional<qint64>(id) : std::optional<qint64>());
     }
 
@@ -735,27 +736,27 @@ private slots:
     {
         // The login is still running when the screen goes away: nothing may reach
         // the dead screen, and nothing may crash.
-        auto *s = new LoginScreenState;
+        auto *s = new LoginScreenState(nullptr, TestSupport::collaborators());
         s->setProperty("email", "nobody@church.org");
         s->setProperty("password", "Abcdef1!");
         holdDatabaseWorker();
         s->handleLogin();
         delete s;
-        QTRY_COMPARE(AuthService::instance().state(), AuthService::AuthState::error);
+        QTRY_COMPARE(TestSupport::auth().state(), AuthService::AuthState::error);
 
-        auto *wizard = new FirstSetupScreenState;
+        auto *wizard = new FirstSetupScreenState(nullptr, TestSupport::collaborators());
         fillStep1(*wizard);
         wizard->setProperty("churchName", "كنيسة");
         wizard->setProperty("password", "Abcdef1!");
         wizard->setProperty("confirmation", "Abcdef1!");
         wizard->completeSetup();
         delete wizard;
-        QTRY_COMPARE(AuthService::instance().state(), AuthService::AuthState::authenticated);
+        QTRY_COMPARE(TestSupport::auth().state(), AuthService::AuthState::authenticated);
     }
 
     void newUserOpensTheWizardOnTop()
     {
-        LoginScreenState s;
+        LoginScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.openSetup();
         QCOMPARE(navigations.last().at(0).toString(), QStringLiteral("/setup"));
@@ -801,7 +802,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, route);
         QFETCH(bool, storedAfter);
-        auto &store = SecureStorageService::instance();
+        auto &store = TestSupport::secureStorage();
         const qint64 id = account ? addPriestRow("abouna@church.org", "Right1pass") : 7;
         if (!stored.isEmpty())
             await(store.setCurrentPriestId(id));
@@ -818,7 +819,7 @@ private slots:
 
         if (!storeFault.isEmpty()) // one question to a store in trouble, not two
             QCOMPARE(store.callsMade() - callsBefore, quint64(1));
-        QCOMPARE(AuthService::instance().isSessionRunning(), route == "/dashboard");
+        QCOMPARE(TestSupport::auth().isSessionRunning(), route == "/dashboard");
         if (m_locked)
             unlockSecureStore();
         m_locked = false;
@@ -845,9 +846,9 @@ private slots:
     {
         QFETCH(QString, bus);
         const qint64 id = addPriestRow("abouna@church.org", "Right1pass");
-        auto &store = SecureStorageService::instance();
+        auto &store = TestSupport::secureStorage();
         await(store.setCurrentPriestId(id));
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -878,7 +879,7 @@ private slots:
     // created, the wizard stays, and the file holds no row for it.
     void registrationAtALockedStoreLeavesNoAccount()
     {
-        FirstSetupScreenState s;
+        FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s);
         s.setProperty("churchName", "كنيسة");
         s.setProperty("password", "Abcdef1!");
@@ -901,16 +902,16 @@ private slots:
                      ->scalar("SELECT count(*) FROM priests")
                      .toLongLong(),
                  0);
-        QVERIFY(!AuthService::instance().currentPriest());
+        QVERIFY(!TestSupport::auth().currentPriest());
     }
 
     // The question over a lapsed session: the password checks, and the way out.
     void theLapseQuestionResumesOrLogsOut()
     {
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         const qint64 id = addPriestRow("abouna@church.org", "Right1pass");
         await(auth.login("abouna@church.org", "Right1pass"));
-        SessionLapseState s;
+        SessionLapseState s(nullptr, TestSupport::collaborators());
         QSignalSpy lapsedChanges(&s, &SessionLapseState::lapsedChanged);
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         QVERIFY(!s.lapsed());
@@ -951,7 +952,7 @@ private slots:
                  ScreenState::PushAndRemoveAll);
         QVERIFY(!s.lapsed());
         QVERIFY(!auth.currentPriest());
-        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()), std::nullopt);
+        QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()), std::nullopt);
         Clock::reset();
     }
 };

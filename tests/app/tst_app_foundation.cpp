@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/secure_storage_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/app_exception.h"
 #include "utils/futures.h"
@@ -125,7 +126,7 @@ private slots:
         clearSecureStore();
     }
 
-    void cleanupTestCase() { await(AuthService::instance().logout()); }
+    void cleanupTestCase() { await(TestSupport::auth().logout()); }
 
     void everyRowOfTheRouteTableIsSound()
     {
@@ -504,7 +505,7 @@ private slots:
         QFETCH(QString, how);
         Readings readings;
         FutureProvider provider(readings.compute());
-        provider.dependOn(DataChanges::instance(), DataChanges::Confessors | DataChanges::SpiritualLaws);
+        provider.dependOn(TestSupport::changes(), DataChanges::Confessors | DataChanges::SpiritualLaws);
         const auto makeStale = [&] {
             if (how == "invalidate")
                 provider.invalidate();
@@ -513,7 +514,7 @@ private slots:
             else if (how == "reset")
                 provider.reset();
             else {
-                DataChanges::instance().announce(DataChanges::SpiritualLaws);
+                TestSupport::changes().announce(DataChanges::SpiritualLaws);
                 QCoreApplication::processEvents();
             }
         };
@@ -530,7 +531,7 @@ private slots:
         QTRY_COMPARE(provider.value(), QVariant(2));
 
         // A change elsewhere is none of its business.
-        DataChanges::instance().announce(DataChanges::Confessions | DataChanges::Priests);
+        TestSupport::changes().announce(DataChanges::Confessions | DataChanges::Priests);
         QCoreApplication::processEvents();
         QCOMPARE(readings.started(), 2);
 
@@ -683,8 +684,8 @@ private slots:
 
     void currentPriestProviderFollowsTheService()
     {
-        auto &auth = AuthService::instance();
-        auto &providers = Providers::instance();
+        auto &auth = TestSupport::auth();
+        auto &providers = TestSupport::providers();
         QCOMPARE(providers.authServiceProvider()->value().value<QObject *>(),
                  static_cast<QObject *>(&auth));
 

@@ -7,6 +7,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "confessor_fixture.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -40,7 +41,7 @@ QStringList filesIn(const QString &folder)
 class TestBackupRestore : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     qint64 m_priest = 0;
 
@@ -53,7 +54,7 @@ class TestBackupRestore : public QObject {
     {
         const auto priest = await(db.getPriestById(id));
         QVERIFY(priest);
-        AuthService::instance().setCurrentPriest(*priest);
+        TestSupport::auth().setCurrentPriest(*priest);
     }
 
 private slots:
@@ -75,7 +76,7 @@ private slots:
 
     void cleanup()
     {
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         m_appData.reset();
@@ -87,7 +88,7 @@ private slots:
     void theDialogOffersTheNameOfNow()
     {
         Clock::setNow(DateTime::parse("2025-03-07T09:05:00"));
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QCOMPARE(state.suggestedName(), "confession_backup_2025_3_7_9_5.db");
     }
 
@@ -110,7 +111,7 @@ private slots:
         QTemporaryDir out;
         QVERIFY(QDir(out.path()).mkdir("folder.db"));
         const QStringList before = filesIn(out.path());
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy done(&state, &BackupRestoreState::backupSucceeded);
         QSignalSpy error(&state, &BackupRestoreState::backupFailed);
         QSignalSpy bars(&state, &ScreenState::message);
@@ -220,7 +221,7 @@ private slots:
 
         QCOMPARE(BackupRestoreState::savePathOf(file, folderUrl, field), expected);
 
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy done(&state, &BackupRestoreState::backupSucceeded);
         QSignalSpy error(&state, &BackupRestoreState::backupFailed);
         state.backupTo(file, folderUrl, field);
@@ -244,7 +245,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("just some text");
         f.close();
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
 
         state.checkRestore(QUrl::fromLocalFile(chosen));
@@ -291,7 +292,7 @@ private slots:
         liveFile.close();
         const QStringList filesBefore = filesIn(m_appData->folderPath());
 
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
         QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
         state.checkRestore(QUrl::fromLocalFile(backup));
@@ -340,14 +341,14 @@ private slots:
         // Work done after the backup.
         await(db.insertConfessor(sampleConfessor(m_priest, "لاحق")));
 
-        Providers providers(db, AuthService::instance());
+        Providers providers(db, TestSupport::auth());
         QObject screen;
         Provider *register_ = providers.confessorsProvider();
         register_->watch(&screen);
         QVERIFY(settled(register_));
         QCOMPARE(namesIn(register_), QStringList({"لاحق", "مينا"}));
 
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
         QSignalSpy restored(&state, &BackupRestoreState::restoreSucceeded);
         QSignalSpy navigation(&state, &ScreenState::navigationRequested);
@@ -365,7 +366,7 @@ private slots:
         const QString safety = restored.at(0).at(0).toString();
         QVERIFY(QFileInfo(safety).isFile());
 
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         QCOMPARE(state.sessionEnded(), !sessionGoesOn);
         if (sessionGoesOn) {
             QCOMPARE(auth.currentPriestId(), std::optional<qint64>(m_priest));
@@ -390,7 +391,7 @@ private slots:
         const QString backup = out.filePath("b.db");
         await(db.createBackup(backup));
         const QStringList before = filesIn(m_appData->folderPath());
-        BackupRestoreState state;
+        BackupRestoreState state(nullptr, TestSupport::collaborators());
         QSignalSpy checked(&state, &BackupRestoreState::restoreChecked);
         QSignalSpy refused(&state, &BackupRestoreState::restoreRefused);
         state.checkRestore(QUrl::fromLocalFile(backup));

@@ -6,6 +6,7 @@
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 
 #include <QSignalSpy>
@@ -32,13 +33,13 @@ private slots:
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@x.eg");
         // Histories are read for the logged-in priest.
-        AuthService::instance().setCurrentPriest(
-            *await(DatabaseService::instance().getPriestById(m_priest)));
+        TestSupport::auth().setCurrentPriest(
+            *await(TestSupport::database().getPriestById(m_priest)));
     }
     void init()
     {
         m_providers =
-            std::make_unique<Providers>(DatabaseService::instance(), AuthService::instance());
+            std::make_unique<Providers>(TestSupport::database(), TestSupport::auth());
         m_screen = std::make_unique<QObject>();
     }
     void cleanup()
@@ -94,7 +95,7 @@ private slots:
         QFETCH(Write, write);
         QFETCH(QStringList, historyA);
         QFETCH(QStringList, historyB);
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
 
         const qint64 a = m_fx->addConfessor(m_priest, "مينا");
         const qint64 b = m_fx->addConfessor(m_priest, "مارينا");
@@ -187,8 +188,8 @@ private slots:
         const qint64 second = addRow(confessor, "2025-06-01");
 
         const qint64 otherId = m_fx->addPriest("b@x.eg");
-        AuthService::instance().setCurrentPriest(
-            *await(DatabaseService::instance().getPriestById(otherId)));
+        TestSupport::auth().setCurrentPriest(
+            *await(TestSupport::database().getPriestById(otherId)));
 
         // Read again for him: the confessor is not his, so nothing of it shows.
         QVERIFY(second > first);

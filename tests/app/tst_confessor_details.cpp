@@ -10,6 +10,7 @@
 #include "screens/confessors/confessor_details_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -91,7 +92,7 @@ Confession confessionOf(qint64 confessor, qint64 priest, const QDate &day, int h
 class TestConfessorDetails : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fx;
     std::unique_ptr<Providers> m_providers;
@@ -99,7 +100,7 @@ class TestConfessorDetails : public QObject {
 
     std::unique_ptr<ConfessorDetailsScreenState> open(qint64 id)
     {
-        ScreenCollaborators with;
+        ScreenCollaborators with = TestSupport::collaborators();
         with.providers = m_providers.get();
         auto s = std::make_unique<ConfessorDetailsScreenState>(nullptr, with);
         s->setConfessorId(id);
@@ -122,15 +123,15 @@ private slots:
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@example.com");
-        AuthService::instance().setCurrentPriest(*await(db.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(db, AuthService::instance());
+        TestSupport::auth().setCurrentPriest(*await(db.getPriestById(m_priest)));
+        m_providers = std::make_unique<Providers>(db, TestSupport::auth());
     }
 
     void cleanup()
     {
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         m_fx.reset();
         m_appData.reset();
         Clock::reset();

@@ -9,6 +9,7 @@
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ void flushDeletes()
 class TestConfessorProviders : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     // A container of each test's own: nothing cached by an earlier test.
     std::unique_ptr<Providers> m_providers;
@@ -70,8 +71,8 @@ class TestConfessorProviders : public QObject {
 
     void logout()
     {
-        await(AuthService::instance().logout());
-        QVERIFY(!AuthService::instance().currentPriest());
+        await(TestSupport::auth().logout());
+        QVERIFY(!TestSupport::auth().currentPriest());
     }
 
 private slots:
@@ -93,9 +94,9 @@ private slots:
         m_youssef = add(*m_b.id, QStringLiteral("يوسف مينا"));
         // The set-up's own announcements are behind us.
         QCoreApplication::processEvents();
-        AuthService::instance().setCurrentPriest(m_a);
+        TestSupport::auth().setCurrentPriest(m_a);
         m_providers =
-            std::make_unique<Providers>(DatabaseService::instance(), AuthService::instance());
+            std::make_unique<Providers>(TestSupport::database(), TestSupport::auth());
         m_screen = std::make_unique<QObject>();
     }
 
@@ -182,7 +183,7 @@ private slots:
                                  p == minaOfA ? QStringList() : namesIn(p)});
             });
         }
-        AuthService::instance().setCurrentPriest(m_b);
+        TestSupport::auth().setCurrentPriest(m_b);
         QVERIFY(settled(all) && settled(search) && settled(minaOfA));
         for (Provider *p : {all, search, minaOfA}) {
             disconnect(p, &Provider::changed, this, nullptr);
@@ -212,7 +213,7 @@ private slots:
         QVERIFY(namesIn(search).isEmpty());
 
         // Back to A.
-        AuthService::instance().setCurrentPriest(m_a);
+        TestSupport::auth().setCurrentPriest(m_a);
         QVERIFY(settled(all) && settled(search));
         QCOMPARE(namesIn(all), ofA);
         QCOMPARE(namesIn(search), ofA);
@@ -237,7 +238,7 @@ private slots:
         QSignalSpy allReadings(all, &Provider::readingStarted);
         QSignalSpy leftReadings(left, &Provider::readingStarted);
         QSignalSpy oneReadings(one, &Provider::readingStarted);
-        AuthService::instance().setCurrentPriest(m_b);
+        TestSupport::auth().setCurrentPriest(m_b);
         QVERIFY(settled(shown));
         QCOMPARE(namesIn(shown), QStringList({QStringLiteral("يوسف مينا")}));
         QCOMPARE(shownReadings.count(), 1);
@@ -289,7 +290,7 @@ private slots:
         QCOMPARE(namesIn(shown), before);
         earlier->unwatch(screen()); // searched before, no longer shown
 
-        QSignalSpy announcements(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy announcements(&TestSupport::changes(), &DataChanges::changed);
         QSignalSpy allReadings(all, &Provider::readingStarted);
         QSignalSpy shownReadings(shown, &Provider::readingStarted);
         QSignalSpy earlierReadings(earlier, &Provider::readingStarted);
@@ -362,7 +363,7 @@ private slots:
         const auto &family = providers().searchConfessorsFamily();
         Provider *shown = nullptr;
         QList<QPointer<Provider>> typed;
-        QSignalSpy announcements(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy announcements(&TestSupport::changes(), &DataChanges::changed);
         for (int i = 0; i < 100; ++i) {
             // As the list does: the new text watched, the former one left.
             Provider *next = providers().searchConfessorsProvider(QString::number(i));
@@ -455,7 +456,7 @@ private slots:
     {
         Provider *p = providers().databaseServiceProvider();
         QCOMPARE(p->status(), Provider::Data);
-        QCOMPARE(p->valueAs<DatabaseService *>(), &DatabaseService::instance());
+        QCOMPARE(p->valueAs<DatabaseService *>(), &TestSupport::database());
     }
 };
 

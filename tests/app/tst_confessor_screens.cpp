@@ -13,6 +13,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -64,7 +65,7 @@ Confessor withId(Confessor c, qint64 id)
 class TestConfessorScreens : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     Priest m_priest;
 
@@ -91,14 +92,14 @@ private slots:
         m_appData = std::make_unique<TempAppData>();
         m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
-        AuthService::instance().setCurrentPriest(m_priest);
+        TestSupport::auth().setCurrentPriest(m_priest);
     }
 
     void cleanup()
     {
         Clock::reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_appData.reset();
     }
@@ -170,7 +171,7 @@ private slots:
         QFETCH(QString, age);
         QFETCH(QString, phone);
         QFETCH(QString, problem);
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("fullName", name);
         s.setProperty("age", age);
         s.setProperty("phone1", phone);
@@ -253,7 +254,7 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, stored);
         QFETCH(QString, problem);
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         QVERIFY(s.setProperty(field.toUtf8(), typed));
         QSignalSpy messages(&s, &ScreenState::message);
@@ -342,13 +343,13 @@ private slots:
         QFETCH(QVariantMap, typed);
         QFETCH(QVariantMap, expected);
         Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 10), QTime(18, 45, 12, 250)));
-        Providers &providers = Providers::instance();
+        Providers &providers = TestSupport::providers();
         Provider *all = providers.confessorsProvider();
         QObject list; // a list on show
         all->watch(&list);
         QTRY_VERIFY(all->status() == Provider::Data && !all->isReading());
 
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.title(), QStringLiteral("إضافة معترف جديد"));
         QCOMPARE(s.saveText(), QStringLiteral("حفظ"));
         for (auto it = typed.cbegin(); it != typed.cend(); ++it)
@@ -402,7 +403,7 @@ private slots:
         };
         const QByteArray before = bytes();
 
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         // Longer than a page: the row needs a page the file cannot have.
         s.setProperty("notes", QString(2000, QChar(u'ن')));
@@ -439,7 +440,7 @@ private slots:
         QFETCH(QDate, birth);
         QFETCH(QString, age);
         Clock::setNow(now);
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("age", QStringLiteral("70"));
 
         const QVariantMap options = s.birthDatePickerOptions();
@@ -464,7 +465,7 @@ private slots:
     void joinedDateStartsNowAndTakesThePickedDay()
     {
         Clock::setNow(at(2025, 3, 10, 18, 45));
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.joinedDate(), at(2025, 3, 10, 18, 45));
         QCOMPARE(s.joinedDateText(), QStringLiteral("2025-03-10"));
         const QVariantMap today{{"year", 2025}, {"month", 3}, {"day", 10}};
@@ -500,7 +501,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(qint64, number);
         QFETCH(QString, shown);
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setChildrenText(QStringLiteral("5"));
         QSignalSpy changes(&s, &ConfessorFormScreenState::fieldsChanged);
         s.setChildrenText(typed);
@@ -515,7 +516,7 @@ private slots:
 
     void maritalStatusAndTheHiddenWifeName()
     {
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.maritalStatus(), QStringLiteral("single"));
         QVERIFY(!s.showsWifeName());
         const QVariantList options = s.maritalStatusOptions();
@@ -557,7 +558,7 @@ private slots:
         const Confessor read = *await(db.getConfessorById(id, *m_priest.id));
 
         Clock::setNow(at(2025, 3, 10, 18, 45));
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setConfessor(QVariant::fromValue(read));
         QVERIFY(s.editing());
         QCOMPARE(s.title(), QStringLiteral("تعديل المعترف"));
@@ -600,8 +601,8 @@ private slots:
 
     void noLoggedInPriestStoresNothing()
     {
-        await(AuthService::instance().logout());
-        ConfessorFormScreenState s;
+        await(TestSupport::auth().logout());
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -621,7 +622,7 @@ private slots:
 
     void aSecondSaveWhileBusyStartsNothing()
     {
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -644,7 +645,7 @@ private slots:
         await(db.database());
         direct()->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON confessors BEGIN "
                                          "SELECT RAISE(ABORT, 'refused'); END"));
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -661,7 +662,7 @@ private slots:
 
     void cancelClosesWithoutAResult()
     {
-        ConfessorFormScreenState s;
+        ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         fillValid(s);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
         s.cancel();
@@ -695,7 +696,7 @@ private slots:
         Priest other = samplePriestRecord(QStringLiteral("other@example.com"));
         add(sampleConfessor(await(db.insertPriest(other)), QStringLiteral("مينا الآخر")));
 
-        ConfessorsListScreenState s;
+        ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Ready);
 
@@ -705,8 +706,8 @@ private slots:
         QCOMPARE(s.status(), names.isEmpty() ? ListStatus::Empty
                                              : ListStatus::Ready);
         QCOMPARE(s.source(), search.isEmpty()
-                                 ? Providers::instance().confessorsProvider()
-                                 : Providers::instance().searchConfessorsProvider(search));
+                                 ? TestSupport::providers().confessorsProvider()
+                                 : TestSupport::providers().searchConfessorsProvider(search));
 
         // Clearing the field shows the whole register again.
         s.setSearchQuery(QString());
@@ -717,7 +718,7 @@ private slots:
     void emptyRegisterAndCards()
     {
         {
-            ConfessorsListScreenState s;
+            ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
             QVERIFY(settled(s));
             QCOMPARE(s.status(), ListStatus::Empty);
             QCOMPARE(s.confessors()->count(), 0);
@@ -732,7 +733,7 @@ private slots:
         add(deacon);
         add(other);
 
-        ConfessorsListScreenState s;
+        ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         const ConfessorListModel *m = s.confessors();
         QCOMPARE(m->count(), 2);
@@ -759,7 +760,7 @@ private slots:
     {
         const qint64 mina = add(sampleConfessor(*m_priest.id, QStringLiteral("مينا")));
         const qint64 youssef = add(sampleConfessor(*m_priest.id, QStringLiteral("يوسف")));
-        ConfessorsListScreenState s;
+        ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(namesOf(s.confessors()), QStringList({"مينا", "يوسف"}));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -806,7 +807,7 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(QString, shown);
-        ConfessorsListScreenState s;
+        ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
         const QVariantMap options = s.deleteDialogOptions(name);
         QCOMPARE(options.value("title").toString(), QStringLiteral("تأكيد الحذف"));
         QCOMPARE(options.value("message").toString(),
@@ -839,7 +840,7 @@ private slots:
             fixture.db().execute(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON confessors "
                                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
-        ConfessorsListScreenState s;
+        ConfessorsListScreenState s(nullptr, TestSupport::collaborators());
         s.setSearchQuery(QStringLiteral("مينا")); // a search on show
         QVERIFY(settled(s));
         const QStringList before = namesOf(s.confessors());
@@ -888,10 +889,10 @@ private slots:
     // invalidates.
     void aSaveFromTheFormReachesTheListWithOneReading()
     {
-        ConfessorsListScreenState list;
+        ConfessorsListScreenState list(nullptr, TestSupport::collaborators());
         QVERIFY(settled(list));
         QSignalSpy readings(list.source(), &Provider::readingStarted);
-        ConfessorFormScreenState form;
+        ConfessorFormScreenState form(nullptr, TestSupport::collaborators());
         fillValid(form);
         form.saveConfessor();
         QTRY_COMPARE(namesOf(list.confessors()), QStringList{QStringLiteral("مينا يوسف")});
@@ -932,10 +933,10 @@ private slots:
         std::unique_ptr<ConfessorsListScreenState> s;
         std::unique_ptr<Providers> container;
         if (screenFirst)
-            s = std::make_unique<ConfessorsListScreenState>();
-        container = std::make_unique<Providers>(db, AuthService::instance());
+            s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
+        container = std::make_unique<Providers>(db, TestSupport::auth());
         if (!screenFirst)
-            s = std::make_unique<ConfessorsListScreenState>();
+            s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
         s->setProviders(container.get());
         s->setSearchQuery(QStringLiteral("مينا"));
         QVERIFY(settled(*s));
@@ -943,7 +944,7 @@ private slots:
         QCOMPARE(namesOf(s->confessors()), QStringList({"بطرس مينا", "مينا"}));
         QSignalSpy readings(s->source(), &Provider::readingStarted);
 
-        ConfessorFormScreenState form;
+        ConfessorFormScreenState form(nullptr, TestSupport::collaborators());
         QSignalSpy closes(&form, &ScreenState::closeRequested);
         if (write == "add") {
             fillValid(form);

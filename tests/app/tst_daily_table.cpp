@@ -10,6 +10,7 @@
 #include "screens/confessions/daily_confessions_table_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 #include "xlsx_read.h"
@@ -83,7 +84,7 @@ QString runTool(const QString &tool, const QString &path)
 class TestDailyTable : public QObject {
     Q_OBJECT
 
-    DatabaseService &service = DatabaseService::instance();
+    DatabaseService &service = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fx;
     std::unique_ptr<Providers> m_providers;
@@ -96,7 +97,7 @@ class TestDailyTable : public QObject {
 
     std::unique_ptr<DailyConfessionsTableScreenState> open()
     {
-        ScreenCollaborators with;
+        ScreenCollaborators with = TestSupport::collaborators();
         with.providers = m_providers.get();
         return std::make_unique<DailyConfessionsTableScreenState>(nullptr, with);
     }
@@ -154,8 +155,8 @@ private slots:
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@example.com");
-        AuthService::instance().setCurrentPriest(*await(service.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(service, AuthService::instance());
+        TestSupport::auth().setCurrentPriest(*await(service.getPriestById(m_priest)));
+        m_providers = std::make_unique<Providers>(service, TestSupport::auth());
 
         m_home = std::make_unique<QTemporaryDir>();
         QDir(m_home->path()).mkpath(QStringLiteral("config"));
@@ -171,8 +172,8 @@ private slots:
     void cleanup()
     {
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         m_fx.reset();
         m_appData.reset();
         if (QFileInfo(downloads()).isDir())
@@ -437,7 +438,7 @@ private slots:
     {
         bookTheDay();
         const auto s = open();
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
         QSignalSpy messages(s.get(), &ScreenState::message);
         s->exportExcel();
         QVERIFY(finished(messages, *s));

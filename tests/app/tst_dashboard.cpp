@@ -16,6 +16,7 @@
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
 #include "services/statistics_stream.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -45,7 +46,7 @@ QStringList confessorNames(const Provider *p)
 class TestDashboard : public QObject {
     Q_OBJECT
 
-    DatabaseService &service = DatabaseService::instance();
+    DatabaseService &service = TestSupport::database();
     // The statistics of a container of each test's own, watched as the view does.
     Provider *statistics()
     {
@@ -71,7 +72,7 @@ class TestDashboard : public QObject {
     {
         const auto priest = await(service.getPriestById(m_priest));
         QVERIFY(priest);
-        AuthService::instance().setCurrentPriest(*priest);
+        TestSupport::auth().setCurrentPriest(*priest);
     }
 
     void addBookingToday(const QString &name, const QString &time)
@@ -98,7 +99,7 @@ private slots:
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fixture->addPriest("a@example.com");
         logIn();
-        m_providers = std::make_unique<Providers>(service, AuthService::instance());
+        m_providers = std::make_unique<Providers>(service, TestSupport::auth());
         m_view = std::make_unique<QObject>();
     }
 
@@ -109,7 +110,7 @@ private slots:
         m_locked = false;
         m_view.reset();
         m_providers.reset();
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         m_fixture.reset();
@@ -173,7 +174,7 @@ private slots:
             if (p->status() == Provider::Data)
                 bookingsSeen.append(todayBookings(p));
         });
-        AuthService::instance().setCurrentPriest(*priest);
+        TestSupport::auth().setCurrentPriest(*priest);
         // At once: nothing of the former priest is left to show.
         QCOMPARE(p->status(), Provider::Loading);
         QVERIFY(p->value().isNull());
@@ -241,7 +242,7 @@ private slots:
         m_fixture->addConfession(c, m_priest, "2025-03-09", "09:00", "pending");
         m_fixture->addConfession(c, m_priest, "2025-03-09", "10:00", "pending");
         DateTime at = DateTime::parse("2025-03-09T08:00:00");
-        StatisticsStream stream(service, AuthService::instance(), [&at] { return at; });
+        StatisticsStream stream(service, TestSupport::auth(), [&at] { return at; });
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QTRY_COMPARE(snapshots.count(), 1);
         QCOMPARE(snapshots.last().at(0).value<StatisticsSnapshot>().todayBookings, 2);
@@ -267,13 +268,13 @@ private slots:
         QFETCH(QString, now);
         QFETCH(QString, today);
         Clock::setNow(DateTime::parse(now));
-        DashboardScreenState s;
+        DashboardScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.todayText(), today);
         QCOMPARE(s.priestName(), QStringLiteral("القس a@example.com"));
         QCOMPARE(s.churchName(), QStringLiteral("كنيسة العذراء"));
 
         QSignalSpy changed(&s, &DashboardScreenState::priestChanged);
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
         QVERIFY(!changed.isEmpty());
         QCOMPARE(s.priestName(), QString());
         QCOMPARE(s.churchName(), QString());
@@ -344,7 +345,7 @@ private slots:
         QVERIFY(!row->takesArguments);
 
         // On top of the dashboard, so that back returns to it.
-        DashboardScreenState s;
+        DashboardScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy opened(&s, &ScreenState::navigationRequested);
         s.open(card);
         QCOMPARE(opened.size(), 1);
@@ -357,7 +358,7 @@ private slots:
     {
         QCOMPARE(DashboardScreenState::cards().size(), 9);
         QCOMPARE(DashboardScreenState::cardRoute("nowhere"), QString());
-        DashboardScreenState s;
+        DashboardScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy opened(&s, &ScreenState::navigationRequested);
         s.open("nowhere");
         QCOMPARE(opened.size(), 0);
@@ -367,21 +368,21 @@ private slots:
     // the register, as a screen watching it sees it).
     void openingRefreshesTheRegisterAfterHalfASecond()
     {
-        Provider *confessors = Providers::instance().confessorsProvider();
+        Provider *confessors = TestSupport::providers().confessorsProvider();
         QObject list;
         confessors->watch(&list);
         QTRY_VERIFY(confessors->status() == Provider::Data && !confessors->isReading());
         QCOMPARE(confessorNames(confessors), QStringList());
         m_fixture->addConfessor(m_priest, "مينا"); // behind the provider's back
 
-        auto s = std::make_unique<DashboardScreenState>();
+        auto s = std::make_unique<DashboardScreenState>(nullptr, TestSupport::collaborators());
         QTest::qWait(ScreenState::kDashboardRefreshMs - 150);
         QCOMPARE(confessorNames(confessors), QStringList());
         QTRY_COMPARE_WITH_TIMEOUT(confessorNames(confessors), QStringList{"مينا"}, 2000);
 
         // A screen closed before the delay reads nothing.
         m_fixture->addConfessor(m_priest, "مرقس");
-        s = std::make_unique<DashboardScreenState>();
+        s = std::make_unique<DashboardScreenState>(nullptr, TestSupport::collaborators());
         s.reset();
         QTest::qWait(ScreenState::kDashboardRefreshMs + 300);
         QCOMPARE(confessorNames(confessors), QStringList{"مينا"});
@@ -397,17 +398,17 @@ private slots:
     void logoutEndsTheSessionThenGoesToLoginAlone()
     {
         QFETCH(bool, closedFirst);
-        auto s = std::make_unique<DashboardScreenState>();
+        auto s = std::make_unique<DashboardScreenState>(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(s.get(), &ScreenState::navigationRequested);
         s->logout();
         if (closedFirst) {
             s.reset();
-            QTRY_VERIFY(!AuthService::instance().currentPriest());
+            QTRY_VERIFY(!TestSupport::auth().currentPriest());
             QTest::qWait(100); // nothing is left to resume
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(!navigations.isEmpty(), 10000);
-        QVERIFY(!AuthService::instance().currentPriest());
+        QVERIFY(!TestSupport::auth().currentPriest());
         QCOMPARE(navigations.size(), 1);
         QCOMPARE(navigations.first().at(0).toString(), QStringLiteral("/login"));
         QCOMPARE(navigations.first().at(2).value<ScreenState::NavigationMode>(),
@@ -420,12 +421,12 @@ private slots:
     void logoutAtALockedStoreIsShownInRed()
     {
         setPassword("Right1pass");
-        await(AuthService::instance().login("a@example.com", "Right1pass"));
+        await(TestSupport::auth().login("a@example.com", "Right1pass"));
         if (!canLockSecureStore())
             QSKIP("the keyring's password is not known here");
         lockSecureStore();
         m_locked = true;
-        DashboardScreenState s;
+        DashboardScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
 
@@ -437,12 +438,12 @@ private slots:
         QVERIFY2(messages.first().at(0).toString().startsWith(
                      "Exception: تعذّر حذف الجلسة المحفوظة من مخزن البيانات الآمن"),
                  qPrintable(messages.first().at(0).toString()));
-        QVERIFY(!AuthService::instance().currentPriest());
+        QVERIFY(!TestSupport::auth().currentPriest());
         QVERIFY(AuthService::sessionRemovalPending());
 
         unlockSecureStore();
         m_locked = false;
-        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()),
+        QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()),
                  std::optional<qint64>(m_priest));
     }
 
@@ -451,10 +452,10 @@ private slots:
     // meanwhile is read again.
     void aLapsedSessionHoldsWhatTheDashboardShows()
     {
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         setPassword("Right1pass");
         addBookingToday("مينا", "09:00");
-        DashboardScreenState s;
+        DashboardScreenState s(nullptr, TestSupport::collaborators());
         Provider *stats = statistics();
         Provider *confessors = m_providers->confessorsProvider();
         confessors->watch(m_view.get());
@@ -468,7 +469,7 @@ private slots:
         auth.checkSessionTimeout();
         QVERIFY(auth.isSessionLapsed());
         addBookingToday("مرقس", "10:00");
-        DataChanges::instance().announce(DataChanges::Confessors | DataChanges::Confessions);
+        TestSupport::changes().announce(DataChanges::Confessors | DataChanges::Confessions);
         QTest::qWait(StatisticsStream::kPauseMs + 500);
 
         QCOMPARE(statsReadings.size(), 0);

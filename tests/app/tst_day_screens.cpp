@@ -14,6 +14,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -65,7 +66,7 @@ Request requestAt(const QSignalSpy &spy, int i)
 class TestDayScreens : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_priestId = 0;
@@ -91,14 +92,14 @@ private slots:
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         Priest priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priestId = await(db.insertPriest(priest));
-        AuthService::instance().setCurrentPriest(priest.copyWith(m_priestId));
+        TestSupport::auth().setCurrentPriest(priest.copyWith(m_priestId));
         Clock::setNow(at(2025, 3, 10, 15, 0));
     }
 
     void cleanup()
     {
         Clock::reset();
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         clearSecureStore();
@@ -188,7 +189,7 @@ private slots:
         fixture().addConfession(youssef, m_priestId, "2025-03-11", "10:00", "pending");
         fixture().addConfession(theirs, other, "2025-03-10", "11:00", "pending");
 
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QAbstractItemModelTester tester(s.confessions(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(s.selectedDateText(), QStringLiteral("2025-03-10"));
@@ -214,7 +215,7 @@ private slots:
     {
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-09", "09:30", "pending");
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Empty);
         QCOMPARE(s.confessions()->count(), 0);
@@ -226,7 +227,7 @@ private slots:
     void aFailingReadingShowsTheError()
     {
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Error);
         QVERIFY2(s.errorText().startsWith(QStringLiteral("خطأ: ")), qPrintable(s.errorText()));
@@ -235,8 +236,8 @@ private slots:
 
     void withoutAPriestNothingIsRead()
     {
-        await(AuthService::instance().logout());
-        DayConfessionsScreenState s;
+        await(TestSupport::auth().logout());
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(!s.hasPriest());
         QCOMPARE(s.confessions()->count(), 0);
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -251,7 +252,7 @@ private slots:
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         const qint64 first =
             fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
@@ -291,14 +292,14 @@ private slots:
     // same priest back, it is read again.
     void aLapsedSessionKeepsTheDayOnShow()
     {
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         openDirect(m_appData->databasePath())
             ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
                       {EncryptionService().hashPassword("Right1pass"), m_priestId});
         auth.setCurrentPriest(*auth.currentPriest()); // the session starts on the pinned clock
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
 
         Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
@@ -353,7 +354,7 @@ private slots:
         fixture().db().execute(QStringLiteral("UPDATE confessors SET last_confession_date = "
                                               "'2025-03-10T00:00:00.000' WHERE id = ?"),
                                {mina});
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "10:00"}));
         // Behind the screen's back: it still shows both rows.
@@ -409,7 +410,7 @@ private slots:
         QFETCH(DateTime, now);
         QFETCH(QVariantMap, last);
         Clock::setNow(now);
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         const QVariantMap o = s.datePickerOptions();
         QCOMPARE(o.value("firstDate").toMap(),
                  QVariantMap({{"year", 2020}, {"month", 1}, {"day", 1}}));
@@ -432,7 +433,7 @@ private slots:
                                               "WHERE id = ?"),
                                {id});
         fixture().addConfession(mina, m_priestId, "2025-03-10", "ten", "pending");
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"9:5", "ten"}));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -482,7 +483,7 @@ private slots:
         QFETCH(bool, readsAgain);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s;
+        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         s.setSelectedDate(2025, 3, 10);
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -541,7 +542,7 @@ private slots:
         for (const Confessor &x : {a, b, c, d})
             await(db.insertConfessor(x));
 
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         s.setSearchText(text);
         QStringList names = column(s.confessors(), "fullName");
@@ -556,10 +557,10 @@ private slots:
     void theListIsTakenOnce()
     {
         addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessors(), "fullName"), QStringList{"مينا"});
-        Provider *register_ = Providers::instance().confessorsProvider();
+        Provider *register_ = TestSupport::providers().confessorsProvider();
         QSignalSpy readings(register_, &Provider::readingStarted);
         addConfessor(QStringLiteral("بطرس"));
         QTRY_COMPARE(readings.count(), 1);
@@ -573,7 +574,7 @@ private slots:
 
     void anEmptyRegisterOffersNothing()
     {
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         s.setDate(QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Ready);
@@ -633,7 +634,7 @@ private slots:
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         if (!latest.isEmpty())
             fixture().addConfession(mina, m_priestId, date, "10:00", latest);
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         s.setDate(QStringLiteral("2025-03-12"));
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -667,7 +668,7 @@ private slots:
         const qint64 refused = addConfessor(QStringLiteral("بطرس"));
         const qint64 allowed = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(refused, m_priestId, "2025-03-01", "10:00", "pending");
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
 
@@ -702,7 +703,7 @@ private slots:
     void aFailingCheckShowsNothing()
     {
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         s.pick(mina);
         QTRY_VERIFY(!s.checking());
@@ -730,7 +731,7 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(bool, closes);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s;
+        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
         s.pick(mina);
         QTRY_VERIFY(!s.checking());

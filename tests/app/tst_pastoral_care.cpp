@@ -11,6 +11,7 @@
 #include "screens/pastoral/birthdays_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -47,7 +48,7 @@ const QString kNoNumber = QStringLiteral("لا يوجد رقم واتساب له
 class TestPastoralCare : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     Priest m_priest;
     qint64 m_other = 0;
@@ -77,7 +78,7 @@ private slots:
         m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
         m_other = await(db.insertPriest(samplePriestRecord(QStringLiteral("o@example.com"))));
-        AuthService::instance().setCurrentPriest(m_priest);
+        TestSupport::auth().setCurrentPriest(m_priest);
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
     }
@@ -85,9 +86,8 @@ private slots:
     void cleanup()
     {
         Clock::reset();
-        Providers::instance().setDayCheckIntervalForTesting(Providers::kDayCheckMs);
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_appData.reset();
     }
@@ -131,7 +131,7 @@ private slots:
         add("خ-لم يعترف");
         add("د-غريب", ago(90 * day), std::nullopt, m_other); // another priest's
 
-        FollowupScreenState s;
+        FollowupScreenState s(nullptr, TestSupport::collaborators());
         QAbstractItemModelTester tester(s.confessors());
         QVERIFY(settled(s));
         s.setFilter(filter);
@@ -165,9 +165,9 @@ private slots:
     {
         Clock::setNow(DateTime::fromLocal(QDate(2025, 5, 20), QTime(12, 0)));
         add("مينا", DateTime::fromLocal(QDate(2025, 5, 1), QTime(9, 0)));
-        FollowupScreenState s;
+        FollowupScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
-        Provider *source = Providers::instance().confessorsProvider();
+        Provider *source = TestSupport::providers().confessorsProvider();
         QSignalSpy readings(source, &Provider::readingStarted);
 
         for (int filter : {1, 2, 3, 0, 3}) {
@@ -191,9 +191,12 @@ private slots:
         add("يوسف", std::nullopt, QDate(1990, 3, 15));
         add("مرقس", std::nullopt, QDate(1990, 3, 16));
         add("ماريا", std::nullopt, QDate(1990, 3, 15), m_other);
-        Providers::instance().setDayCheckIntervalForTesting(20);
+        // Providers that look at the date every 20 ms.
+        Providers quick(TestSupport::database(), TestSupport::auth(), nullptr, 20);
+        ScreenCollaborators with = TestSupport::collaborators();
+        with.providers = &quick;
 
-        BirthdaysScreenState s;
+        BirthdaysScreenState s(nullptr, with);
         QAbstractItemModelTester tester(s.confessors());
         QVERIFY(settled(s));
         QCOMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("يوسف")});
@@ -246,8 +249,8 @@ private slots:
                                  "بخير وفي سلام دائم\n\nصلِّ من أجلي ومن أجل الكنيسة\n\nالرب "
                                  "يبارك حياتك دائمًا\n");
 
-        FollowupScreenState followup;
-        BirthdaysScreenState birthdays;
+        FollowupScreenState followup(nullptr, TestSupport::collaborators());
+        BirthdaysScreenState birthdays(nullptr, TestSupport::collaborators());
         ScreenState &screen = birthday ? static_cast<ScreenState &>(birthdays) : followup;
         QSignalSpy messages(&screen, &ScreenState::message);
         QSignalSpy dialogs(&screen, &ScreenState::infoRequested);
@@ -291,8 +294,8 @@ private slots:
         QFETCH(QString, whatsapp);
         QFETCH(bool, refuse);
         OpenedLinks::setRefusing(refuse);
-        FollowupScreenState followup;
-        BirthdaysScreenState birthdays;
+        FollowupScreenState followup(nullptr, TestSupport::collaborators());
+        BirthdaysScreenState birthdays(nullptr, TestSupport::collaborators());
         ScreenState &screen = birthday ? static_cast<ScreenState &>(birthdays) : followup;
         QSignalSpy messages(&screen, &ScreenState::message);
         QSignalSpy dialogs(&screen, &ScreenState::infoRequested);

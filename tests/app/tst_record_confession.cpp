@@ -13,6 +13,7 @@
 #include "services/booking_rules.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 #include "utils/text_input.h"
@@ -65,7 +66,7 @@ class TestRecordConfession : public QObject {
     // A form for a new confession of m_confessor on `date`, opened and settled.
     std::unique_ptr<RecordConfessionScreenState> newForm(const QString &date = kToday)
     {
-        auto s = std::make_unique<RecordConfessionScreenState>();
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
         s->setDate(date);
         s->setConfessorId(m_confessor);
         s->open();
@@ -78,7 +79,7 @@ class TestRecordConfession : public QObject {
     {
         const Rows rows = m_fx->db().query(QStringLiteral("SELECT * FROM confessions WHERE id = ?"),
                                            {confessionId});
-        auto s = std::make_unique<RecordConfessionScreenState>();
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
         s->setDate(date);
         s->setConfession(QVariant::fromValue(Confession::fromJson(rows.first())));
         s->open();
@@ -91,7 +92,7 @@ class TestRecordConfession : public QObject {
     {
         QVERIFY(QTest::qWaitFor(
             [&s] { return s.pickerStatus() != ListStatus::Loading; }, 15000));
-        await(DatabaseService::instance().occupyWorkerForTesting([] {}));
+        await(TestSupport::database().occupyWorkerForTesting([] {}));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }
@@ -110,16 +111,16 @@ private slots:
         m_priest = m_fx->addPriest(QStringLiteral("p@example.com"));
         m_confessor = m_fx->addConfessor(m_priest, QStringLiteral("مينا"));
         m_other = m_fx->addConfessor(m_priest, QStringLiteral("مارينا"));
-        const auto priest = await(DatabaseService::instance().getPriestById(m_priest));
-        AuthService::instance().setCurrentPriest(*priest);
+        const auto priest = await(TestSupport::database().getPriestById(m_priest));
+        TestSupport::auth().setCurrentPriest(*priest);
         Clock::setNow(at(2025, 3, 10, 9, 0));
     }
 
     void cleanup()
     {
         Clock::reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_fx.reset();
         m_appData.reset();
@@ -333,7 +334,7 @@ private slots:
 
     void noConfessorChosen()
     {
-        auto s = std::make_unique<RecordConfessionScreenState>();
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
         s->setDate(kToday);
         s->open();
         settle(*s);

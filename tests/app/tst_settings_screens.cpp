@@ -14,6 +14,7 @@
 #include "services/developer_contact.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 #include "utils/text_input.h"
@@ -53,7 +54,7 @@ class TestSettingsScreens : public QObject {
 
     qint64 addPriest(const QString &name, const QString &email)
     {
-        await(DatabaseService::instance().countPriests()); // the file and its tables
+        await(TestSupport::database().countPriests()); // the file and its tables
         return direct()->insert(QStringLiteral("priests"),
                                 Row{{"full_name", name},
                                     {"email", email},
@@ -73,9 +74,9 @@ class TestSettingsScreens : public QObject {
 
     void logIn()
     {
-        const auto priest = await(DatabaseService::instance().getPriestById(m_priest));
+        const auto priest = await(TestSupport::database().getPriestById(m_priest));
         QVERIFY(priest);
-        AuthService::instance().setCurrentPriest(*priest);
+        TestSupport::auth().setCurrentPriest(*priest);
     }
 
     void writeSettings(const QString &text)
@@ -118,7 +119,7 @@ private slots:
         if (m_locked)
             unlockSecureStore();
         m_locked = false;
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         m_appData.reset();
@@ -172,7 +173,7 @@ private slots:
         QFETCH(QString, newError);
         QFETCH(QString, confirmationError);
         const Row before = rowOf(m_priest);
-        ChangePasswordScreenState s;
+        ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy done(&s, &ChangePasswordScreenState::passwordChanged);
 
@@ -217,7 +218,7 @@ private slots:
     {
         QFETCH(QString, current);
         const Row before = rowOf(m_priest);
-        ChangePasswordScreenState s;
+        ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy done(&s, &ChangePasswordScreenState::passwordChanged);
 
@@ -239,7 +240,7 @@ private slots:
         Clock::setNow(DateTime::parse("2025-03-07T10:15:00"));
         const Row otherBefore = rowOf(m_other);
         const Row before = rowOf(m_priest);
-        ChangePasswordScreenState s;
+        ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy done(&s, &ChangePasswordScreenState::passwordChanged);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -259,25 +260,25 @@ private slots:
             QCOMPARE(after.value(column), before.value(column));
         QCOMPARE(rowOf(m_other), otherBefore);
         // The session goes on.
-        QVERIFY(AuthService::instance().currentPriest());
-        QVERIFY(AuthService::instance().isSessionRunning());
+        QVERIFY(TestSupport::auth().currentPriest());
+        QVERIFY(TestSupport::auth().isSessionRunning());
 
-        await(AuthService::instance().logout());
-        QCOMPARE(failureOf(AuthService::instance().login("marcos@church.org", kOldPassword)),
+        await(TestSupport::auth().logout());
+        QCOMPARE(failureOf(TestSupport::auth().login("marcos@church.org", kOldPassword)),
                  QStringLiteral("Exception: كلمة المرور غير صحيحة"));
-        LoginScreenState login;
+        LoginScreenState login(nullptr, TestSupport::collaborators());
         QSignalSpy loginNavigations(&login, &ScreenState::navigationRequested);
         login.setProperty("email", "marcos@church.org");
         login.setProperty("password", "New#Pass2");
         login.handleLogin();
         QTRY_COMPARE_WITH_TIMEOUT(loginNavigations.count(), 1, 10000);
         QCOMPARE(loginNavigations.first().at(0).toString(), QStringLiteral("/dashboard"));
-        QCOMPARE(AuthService::instance().currentPriestId(), std::optional<qint64>(m_priest));
+        QCOMPARE(TestSupport::auth().currentPriestId(), std::optional<qint64>(m_priest));
     }
 
     void aSecondPressWhileChangingIsIgnored()
     {
-        ChangePasswordScreenState s;
+        ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("currentPassword", kOldPassword);
         s.setProperty("newPassword", "New#Pass2");
         s.setProperty("confirmation", "New#Pass2");
@@ -299,9 +300,9 @@ private slots:
     {
         // Nobody logged in (the session ended while the screen was open): nothing.
         {
-            failureOf(AuthService::instance().logout());
+            failureOf(TestSupport::auth().logout());
             const Row before = rowOf(m_priest);
-            ChangePasswordScreenState s;
+            ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
             QSignalSpy messages(&s, &ScreenState::message);
             submit(s, kOldPassword, "New#Pass2", "New#Pass2");
             QTest::qWait(50);
@@ -312,7 +313,7 @@ private slots:
         // A failing file: its own error after "حدث خطأ: ".
         {
             direct()->execute("ALTER TABLE priests RENAME TO priests_elsewhere");
-            ChangePasswordScreenState s;
+            ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
             QSignalSpy messages(&s, &ScreenState::message);
             submit(s, kOldPassword, "New#Pass2", "New#Pass2");
             QCOMPARE(messages.count(), 1);
@@ -325,15 +326,15 @@ private slots:
 
     void editProfileStartsFromThePriest()
     {
-        EditProfileScreenState s;
+        EditProfileScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.property("fullName").toString(), QStringLiteral("القس مرقس"));
         QCOMPARE(s.property("email").toString(), QStringLiteral("marcos@church.org"));
         QCOMPARE(s.property("phone").toString(), QStringLiteral("0101"));
         QCOMPARE(s.property("whatsapp").toString(), QStringLiteral("0111"));
         QVERIFY(!s.metaObject()->property(s.metaObject()->indexOfProperty("email")).isWritable());
 
-        failureOf(AuthService::instance().logout());
-        EditProfileScreenState empty;
+        failureOf(TestSupport::auth().logout());
+        EditProfileScreenState empty(nullptr, TestSupport::collaborators());
         for (const char *field : {"fullName", "email", "phone", "whatsapp"})
             QCOMPARE(empty.property(field).toString(), QString());
     }
@@ -344,16 +345,16 @@ private slots:
     void editProfileSavesTrimmedTextsOnly()
     {
         Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         const Row otherBefore = rowOf(m_other);
         const Row before = rowOf(m_priest);
         const DateTime sessionStart = auth.lastActivityTime();
-        DashboardScreenState dashboard;
-        SettingsScreenState settings;
+        DashboardScreenState dashboard(nullptr, TestSupport::collaborators());
+        SettingsScreenState settings(nullptr, TestSupport::collaborators());
         QSignalSpy dashboardNames(&dashboard, &DashboardScreenState::priestChanged);
         Clock::setNow(DateTime::parse("2025-03-07T10:05:00"));
 
-        EditProfileScreenState s;
+        EditProfileScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy saved(&s, &EditProfileScreenState::profileSaved);
         QSignalSpy closes(&s, &ScreenState::closeRequested);
@@ -414,7 +415,7 @@ private slots:
         QFETCH(QString, nameError);
         QFETCH(QString, phoneError);
         const Row before = rowOf(m_priest);
-        EditProfileScreenState s;
+        EditProfileScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);
         QSignalSpy saved(&s, &EditProfileScreenState::profileSaved);
         s.setProperty("fullName", name);
@@ -445,10 +446,10 @@ private slots:
     {
         QFETCH(QString, situation);
         QFETCH(QString, message);
-        EditProfileScreenState s;
+        EditProfileScreenState s(nullptr, TestSupport::collaborators());
         const Row otherBefore = rowOf(m_other);
         if (situation == "logged out")
-            failureOf(AuthService::instance().logout());
+            failureOf(TestSupport::auth().logout());
         else if (situation == "row deleted")
             direct()->execute("DELETE FROM priests WHERE id = ?", {m_priest});
         else
@@ -464,19 +465,19 @@ private slots:
         QCOMPARE(saved.count(), 0);
         if (situation != "table renamed")
             QCOMPARE(rowOf(m_other), otherBefore);
-        if (AuthService::instance().currentPriest())
-            QCOMPARE(AuthService::instance().currentPriest()->fullName, QStringLiteral("القس مرقس"));
+        if (TestSupport::auth().currentPriest())
+            QCOMPARE(TestSupport::auth().currentPriest()->fullName, QStringLiteral("القس مرقس"));
     }
 
     // ---- settings ----------------------------------------------------------
 
     void theBannerNamesThePriestOrThePriesthood()
     {
-        SettingsScreenState s;
+        SettingsScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy changes(&s, &SettingsScreenState::priestChanged);
         QCOMPARE(s.headerName(), QStringLiteral("القس مرقس"));
         QCOMPARE(s.churchName(), QStringLiteral("كنيسة مارمرقس"));
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
         QVERIFY(changes.count() >= 1);
         QCOMPARE(s.headerName(), QStringLiteral("الكاهن"));
         QCOMPARE(s.priestName(), QString());
@@ -485,7 +486,7 @@ private slots:
 
     void theCardsOpenTheAccountScreens()
     {
-        SettingsScreenState s;
+        SettingsScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         s.openEditProfile();
         s.openChangePassword();
@@ -520,7 +521,7 @@ private slots:
         const QString expectedName = name == "*" ? builtIn.name : name;
         const QString expectedPhone = phone == "*" ? builtIn.phone : phone;
 
-        SettingsScreenState s;
+        SettingsScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.developerName(), expectedName);
         QCOMPARE(s.developerPhone(), expectedPhone);
         QCOMPARE(s.hasDeveloperPhone(), !expectedPhone.isEmpty());
@@ -534,7 +535,7 @@ private slots:
         clipboard->setText(QStringLiteral("before"));
         writeSettings("[developer]\nphone=\"  +20 100 000 0000 \"\n");
         {
-            SettingsScreenState s;
+            SettingsScreenState s(nullptr, TestSupport::collaborators());
             QSignalSpy floating(&s, &SettingsScreenState::floatingMessage);
             QVERIFY(s.copyDeveloperPhone());
             QCOMPARE(clipboard->text(), QStringLiteral("+20 100 000 0000"));
@@ -545,7 +546,7 @@ private slots:
         clipboard->setText(QStringLiteral("before"));
         writeSettings("[developer]\nphone=\n");
         {
-            SettingsScreenState s;
+            SettingsScreenState s(nullptr, TestSupport::collaborators());
             QSignalSpy floating(&s, &SettingsScreenState::floatingMessage);
             QVERIFY(!s.copyDeveloperPhone());
             QCOMPARE(clipboard->text(), QStringLiteral("before"));
@@ -555,8 +556,8 @@ private slots:
 
     void logoutGoesToTheLoginAlone()
     {
-        await(AuthService::instance().login("marcos@church.org", kOldPassword));
-        SettingsScreenState s;
+        await(TestSupport::auth().login("marcos@church.org", kOldPassword));
+        SettingsScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         QSignalSpy messages(&s, &ScreenState::message);
         s.logout();
@@ -565,8 +566,8 @@ private slots:
         QCOMPARE(navigations.first().at(2).value<ScreenState::NavigationMode>(),
                  ScreenState::PushAndRemoveAll);
         QCOMPARE(messages.count(), 0);
-        QVERIFY(!AuthService::instance().currentPriest());
-        QCOMPARE(await(SecureStorageService::instance().getCurrentPriestId()), std::nullopt);
+        QVERIFY(!TestSupport::auth().currentPriest());
+        QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()), std::nullopt);
         QCOMPARE(s.headerName(), QStringLiteral("الكاهن"));
     }
 
@@ -574,12 +575,12 @@ private slots:
     // its own heading, and the login opens (the priest is forgotten anyway).
     void logoutAtALockedStoreIsShownInRed()
     {
-        await(AuthService::instance().login("marcos@church.org", kOldPassword));
+        await(TestSupport::auth().login("marcos@church.org", kOldPassword));
         if (!canLockSecureStore())
             QSKIP("the keyring's password is not known here");
         lockSecureStore();
         m_locked = true;
-        SettingsScreenState s;
+        SettingsScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         QSignalSpy messages(&s, &ScreenState::message);
         s.logout();
@@ -590,7 +591,7 @@ private slots:
         QCOMPARE(m.color, ScreenState::kFailure);
         QVERIFY2(m.text.startsWith(QStringLiteral("حدث خطأ أثناء تسجيل الخروج\nException: ")),
                  qPrintable(m.text));
-        QVERIFY(!AuthService::instance().currentPriest());
+        QVERIFY(!TestSupport::auth().currentPriest());
         QVERIFY(AuthService::sessionRemovalPending());
     }
 };

@@ -11,6 +11,7 @@
 #include "screens/pastoral/spiritual_law_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -72,7 +73,7 @@ QString messageOf(const QUrl &link)
 class TestSpiritualLawScreen : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     Priest m_priest;
 
@@ -88,7 +89,7 @@ class TestSpiritualLawScreen : public QObject {
     // The screen, opened once the register is shown.
     std::unique_ptr<SpiritualLawScreenState> open(int expectedCount)
     {
-        auto s = std::make_unique<SpiritualLawScreenState>();
+        auto s = std::make_unique<SpiritualLawScreenState>(nullptr, TestSupport::collaborators());
         const bool shown = QTest::qWaitFor(
             [&] {
                 return s->status() == ListStatus::Ready &&
@@ -144,7 +145,7 @@ private slots:
         m_appData = std::make_unique<TempAppData>();
         m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
-        AuthService::instance().setCurrentPriest(m_priest);
+        TestSupport::auth().setCurrentPriest(m_priest);
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
     }
@@ -152,8 +153,8 @@ private slots:
     void cleanup()
     {
         Clock::reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_appData.reset();
     }

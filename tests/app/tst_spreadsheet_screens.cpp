@@ -13,6 +13,7 @@
 #include "services/database_service.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_writer.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 #include "utils/private_file.h"
@@ -52,7 +53,7 @@ struct Step {
 class TestSpreadsheetScreens : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<Providers> m_providers;
     QTemporaryDir m_files;
@@ -74,7 +75,7 @@ class TestSpreadsheetScreens : public QObject {
 
     std::unique_ptr<ConfessorsListScreenState> openList()
     {
-        auto s = std::make_unique<ConfessorsListScreenState>();
+        auto s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
         s->setProviders(m_providers.get());
         return s;
     }
@@ -103,7 +104,7 @@ class TestSpreadsheetScreens : public QObject {
     Message importThroughList(ConfessorsListScreenState &s, const QString &path,
                               QList<Step> *steps = nullptr)
     {
-        ConfessorsListScreenState::setFileChooserForTesting([path] { return path; });
+        TestSupport::fileChoice().workbook = path;
         QSignalSpy messages(&s, &ScreenState::message);
         QElapsedTimer clock;
         QMetaObject::Connection follow = connect(&s, &ConfessorsListScreenState::uploadChanged, this,
@@ -138,19 +139,19 @@ private slots:
         Priest priest = samplePriestRecord(QStringLiteral("p@example.com"));
         priest = priest.copyWith(await(db.insertPriest(priest)));
         m_priestId = *priest.id;
-        AuthService::instance().setCurrentPriest(priest);
-        m_providers = std::make_unique<Providers>(db, AuthService::instance());
+        TestSupport::auth().setCurrentPriest(priest);
+        m_providers = std::make_unique<Providers>(db, TestSupport::auth());
         for (const QString &old : exports())
             QFile::remove(QDir(downloads()).filePath(old));
     }
 
     void cleanup()
     {
-        ConfessorsListScreenState::setFileChooserForTesting({});
+        TestSupport::fileChoice().clear();
         Clock::reset();
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_appData.reset();
     }
@@ -365,20 +366,16 @@ private slots:
                                       QStringLiteral("one.xlsx"));
         auto s = openList();
         QVERIFY(settled(*s));
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
 
-        bool asked = false;
-        ConfessorsListScreenState::setFileChooserForTesting([&] {
-            asked = true;
-            return path;
-        });
+        TestSupport::fileChoice().workbook = path;
         QSignalSpy messages(s.get(), &ScreenState::message);
         s->uploadExcel();
         QCOMPARE(messages.count(), 1);
         QCOMPARE(lastMessage(messages).text,
                  QStringLiteral("❌ انتهت الجلسة، يرجى تسجيل الدخول مرة أخرى"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kFailure);
-        QVERIFY(!asked);
+        QCOMPARE(TestSupport::fileChoice().asked, 0);
 
         // The dialog itself, had the session ended after the file was chosen:
         // the same refusal, even for a file that does not exist.

@@ -10,6 +10,7 @@
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -47,7 +48,7 @@ qint64 dayTotal(const Provider *p, int day)
 class TestYearProviders : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fx;
     std::unique_ptr<Providers> m_providers;
@@ -100,9 +101,9 @@ private slots:
         for (const char *date : {"2025-05-01", "2025-05-11", "2025-05-21"})
             completed(youssef, *m_b.id, date);
         m_fx->addConfession(youssef, *m_b.id, "2025-06-09", "10:00", "pending");
-        AuthService::instance().setCurrentPriest(m_a);
+        TestSupport::auth().setCurrentPriest(m_a);
         m_providers =
-            std::make_unique<Providers>(DatabaseService::instance(), AuthService::instance());
+            std::make_unique<Providers>(TestSupport::database(), TestSupport::auth());
         m_screen = std::make_unique<QObject>();
     }
 
@@ -110,8 +111,8 @@ private slots:
     {
         m_screen.reset();
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         clearSecureStore();
         m_fx.reset();
         m_appData.reset();
@@ -170,7 +171,7 @@ private slots:
             connect(p, &Provider::changed, this, [&shownWithValue, p] {
                 shownWithValue[p].append(p->value().isValid());
             });
-        AuthService::instance().setCurrentPriest(m_b);
+        TestSupport::auth().setCurrentPriest(m_b);
         for (Provider *p : all) {
             QVERIFY(settled(p));
             disconnect(p, &Provider::changed, this, nullptr);
@@ -181,7 +182,7 @@ private slots:
         QCOMPARE(dayTotal(all[1], 9), 1);
         QCOMPARE(driftingNames(all[2]), QStringList{QStringLiteral("يوسف")});
 
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
         for (Provider *p : all)
             QVERIFY(settled(p));
         QCOMPARE(all[0]->valueAs<YearStatistics>().largestTotal(), 0);
@@ -194,7 +195,9 @@ private slots:
     void moveOnWithTheLocalDate()
     {
         Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(23, 59, 50)));
-        providers().setDayCheckIntervalForTesting(20);
+        // Providers that look at the date every 20 ms.
+        m_providers = std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(),
+                                                  nullptr, 20);
         const QList<Provider *> all = watchAll();
         QVERIFY(!all.isEmpty());
         Provider *year = all[0];
@@ -213,7 +216,6 @@ private slots:
         QCOMPARE(calendar->valueAs<CalendarMonth>().today, QStringLiteral("2025-06-30"));
         calendar->watch(m_screen.get());
         QTRY_COMPARE(calendar->valueAs<CalendarMonth>().today, QStringLiteral("2025-07-01"));
-        providers().setDayCheckIntervalForTesting(Providers::kDayCheckMs);
     }
 
     // One entry per month, whichever way it is named; a month is read only when

@@ -18,6 +18,7 @@
 #include "screens/statistics/year_texts.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -90,7 +91,7 @@ bool yearSettled(const StatisticsScreenState &s)
 class TestYearScreens : public QObject {
     Q_OBJECT
 
-    DatabaseService &service = DatabaseService::instance();
+    DatabaseService &service = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fx;
     std::unique_ptr<Providers> m_providers;
@@ -102,7 +103,7 @@ class TestYearScreens : public QObject {
 
     ScreenCollaborators with() const
     {
-        ScreenCollaborators w;
+        ScreenCollaborators w = TestSupport::collaborators();
         w.providers = m_providers.get();
         return w;
     }
@@ -166,8 +167,8 @@ private slots:
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@example.com");
         m_other = m_fx->addPriest("b@example.com");
-        AuthService::instance().setCurrentPriest(*await(service.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(service, AuthService::instance());
+        TestSupport::auth().setCurrentPriest(*await(service.getPriestById(m_priest)));
+        m_providers = std::make_unique<Providers>(service, TestSupport::auth());
         OpenedLinks::clear();
         m_files.opened.clear();
 
@@ -183,8 +184,8 @@ private slots:
     void cleanup()
     {
         m_providers.reset();
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         m_fx.reset();
         m_appData.reset();
         m_home.reset();

@@ -48,9 +48,9 @@ private:
 class TestAuth : public QObject {
     Q_OBJECT
 
-    AuthService &auth = AuthService::instance();
-    SecureStorageService &store = SecureStorageService::instance();
-    DatabaseService &db = DatabaseService::instance();
+    AuthService &auth = TestSupport::auth();
+    SecureStorageService &store = TestSupport::secureStorage();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> appData;
 
     std::optional<QString> stored(const QString &key) { return await(store.getSecureValue(key)); }

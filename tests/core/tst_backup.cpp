@@ -98,7 +98,7 @@ struct Register {
 
 Register fillRegister(const QString &email = QStringLiteral("abouna@example.com"))
 {
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     Register r;
     r.priestId = await(db.insertPriest(samplePriestRecord(email)));
     r.confessorA = await(db.insertConfessor(sampleConfessor(r.priestId, "مينا")));
@@ -129,7 +129,7 @@ private slots:
     }
     void cleanup()
     {
-        DatabaseService::instance().setRestoreStepHookForTesting({});
+        TestSupport::database().setRestoreStepHookForTesting({});
         Clock::reset();
     }
 
@@ -181,7 +181,7 @@ void TestBackup::backupHoldsTheDataAndOnlyItsOwnerReadsIt()
     QTemporaryDir out;
     const QString target = out.filePath("copy.db");
 
-    QCOMPARE(await(DatabaseService::instance().createBackup(target)), target);
+    QCOMPARE(await(TestSupport::database().createBackup(target)), target);
 
     QCOMPARE(modeOf(target), 0600);
     QCOMPARE(dumpOf(target), dumpOf(app.databasePath()));
@@ -201,7 +201,7 @@ void TestBackup::backupReplacesAnExistingFile()
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                       QFileDevice::ReadOther | QFileDevice::ReadGroup);
 
-    await(DatabaseService::instance().createBackup(target));
+    await(TestSupport::database().createBackup(target));
 
     QCOMPARE(dumpOf(target), dumpOf(app.databasePath()));
     QCOMPARE(modeOf(target), 0600);
@@ -235,13 +235,13 @@ void TestBackup::backupThatCannotBeWrittenChangesNothing()
     const QStringList before = dumpOf(app.databasePath());
     const QByteArray liveBytes = bytesOf(app.databasePath());
 
-    QVERIFY(!failureOf(DatabaseService::instance().createBackup(target)).isEmpty());
+    QVERIFY(!failureOf(TestSupport::database().createBackup(target)).isEmpty());
 
     QCOMPARE(bytesOf(app.databasePath()), liveBytes);
     QCOMPARE(strayFiles(app.folderPath()), QStringList());
     // The connection still writes to the file that has the name.
     const qint64 later =
-        await(DatabaseService::instance().insertConfessor(sampleConfessor(r.priestId, "يوحنا")));
+        await(TestSupport::database().insertConfessor(sampleConfessor(r.priestId, "يوحنا")));
     QVERIFY(later > 0);
     QCOMPARE(dumpOf(app.databasePath()).size(), before.size() + 1);
     if (kind == "folder")
@@ -257,7 +257,7 @@ void TestBackup::backupTakenAmidOtherWorkHoldsWhatCameBefore()
 {
     TempAppData app;
     const Register r = fillRegister();
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     QTemporaryDir out;
     const QString target = out.filePath("amid.db");
 
@@ -333,7 +333,7 @@ void TestBackup::backupRemovesTheLeftoversOfAnEarlierOneOnly()
     QCOMPARE(::flock(held, LOCK_EX), 0);
 
     const QString target = out.filePath("copy.db");
-    QCOMPARE(await(DatabaseService::instance().createBackup(target)), target);
+    QCOMPARE(await(TestSupport::database().createBackup(target)), target);
     ::close(held);
 
     QStringList expected = lookAlikes;
@@ -377,7 +377,7 @@ void TestBackup::restoreRefusesAWrongFile()
     QFETCH(QString, reason);
     TempAppData app;
     fillRegister();
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     QTemporaryDir out;
     const QString chosen = out.filePath("chosen.db");
 
@@ -462,11 +462,11 @@ void TestBackup::restoreRefusesALink()
     fillRegister();
     QTemporaryDir out;
     const QString real = out.filePath("real.db");
-    await(DatabaseService::instance().createBackup(real));
+    await(TestSupport::database().createBackup(real));
     const QString link = out.filePath("link.db");
     QVERIFY(QFile::link(real, link));
 
-    const QString failure = failureOf(DatabaseService::instance().inspectBackup(link));
+    const QString failure = failureOf(TestSupport::database().inspectBackup(link));
 
     QVERIFY2(failure.contains("رابط رمزي"), qPrintable(failure));
     QCOMPARE(strayFiles(app.folderPath()), QStringList());
@@ -476,7 +476,7 @@ void TestBackup::restoreBringsBackTheEarlierStateAndKeepsTheCurrentOne()
 {
     TempAppData app;
     const Register r = fillRegister();
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     QTemporaryDir out;
     const QString backup = out.filePath("earlier.db");
     await(db.createBackup(backup));
@@ -501,7 +501,7 @@ void TestBackup::restoreBringsBackTheEarlierStateAndKeepsTheCurrentOne()
     QCOMPARE(summary.confessions, 3);
     QCOMPARE(dumpOf(app.databasePath()), current); // checking changes nothing
 
-    QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+    QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
     const QString safety = await(db.restoreBackup(summary.stagingPath));
 
     QCOMPARE(dumpOf(app.databasePath()), earlier);
@@ -543,7 +543,7 @@ void TestBackup::restoreOfAnOlderFileBringsItUpToDate()
                        "INSERT INTO priests (full_name, email, phone, whatsapp, church_name, "
                        "password_hash) VALUES ('أبونا', 'old@example.com', '1', '1', 'ك', 'h')",
                        "PRAGMA user_version = 1"});
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
 
     const auto summary = await(db.inspectBackup(old));
     QCOMPARE(summary.userVersion, 1);
@@ -566,7 +566,7 @@ void TestBackup::restoreInterruptedMidwayLeavesTheOldData()
 {
     TempAppData app;
     const Register r = fillRegister();
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     QTemporaryDir out;
     const QString backup = out.filePath("other.db");
     // A backup large enough to take several steps.
@@ -607,7 +607,7 @@ void TestBackup::restoreKilledMidwayLeavesTheOldData()
 {
     TempAppData app;
     const Register r = fillRegister();
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     QTemporaryDir out;
     const QString backup = out.filePath("large.db");
     // Larger than the connection's page cache, so that the restore has to write
@@ -655,7 +655,7 @@ namespace {
 int restoreChild(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    auto &db = DatabaseService::instance();
+    auto &db = TestSupport::database();
     try {
         const auto summary = await(db.inspectBackup(QString::fromLocal8Bit(argv[2])), 60000);
         db.setRestoreStepHookForTesting([](int remaining, int total) {

@@ -27,7 +27,7 @@ QStringList namesOf(const QList<Confessor> &list)
 class TestBirthdays : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     qint64 m_priestA = 0;
     qint64 m_priestB = 0;

@@ -191,7 +191,7 @@ private slots:
         Clock::setNow(now);
 
         const BookingValidationResult r = await(
-            DatabaseService::instance().validateConfessionBooking(world.confessor, world.priest));
+            TestSupport::database().validateConfessionBooking(world.confessor, world.priest));
 
         QTEST(r.type, "type");
         QTEST(r.message, "message");
@@ -278,7 +278,7 @@ private slots:
         // The form rule counts to the form's day, never to now.
         Clock::setNow(at(2030, 1, 1));
 
-        const auto refusal = await(DatabaseService::instance().validateFormBooking(
+        const auto refusal = await(TestSupport::database().validateFormBooking(
             world.confessor, formDate, edited < 0 ? std::nullopt : std::optional(ids.at(edited)),
             world.priest));
 
@@ -292,13 +292,13 @@ private slots:
         world.store({{"2025-06-15", "completed"}});
         const DateTime day = at(2025, 6, 15);
 
-        QCOMPARE(await(DatabaseService::instance().validateFormBooking(std::nullopt, day,
+        QCOMPARE(await(TestSupport::database().validateFormBooking(std::nullopt, day,
                                                                        std::nullopt, world.priest)),
                  std::optional<QString>());
-        QCOMPARE(await(DatabaseService::instance().validateFormBooking(std::nullopt, day,
+        QCOMPARE(await(TestSupport::database().validateFormBooking(std::nullopt, day,
                                                                        std::nullopt, std::nullopt)),
                  std::optional<QString>());
-        QCOMPARE(await(DatabaseService::instance().validateFormBooking(world.confessor, day,
+        QCOMPARE(await(TestSupport::database().validateFormBooking(world.confessor, day,
                                                                        std::nullopt, std::nullopt)),
                  std::optional<QString>("خطأ فى بيانات الكاهن"));
     }
@@ -309,10 +309,10 @@ private slots:
         world.store({{"15/06/2025", "completed"}});
 
         const QString expected = "FormatException: Invalid date format: 15/06/2025";
-        QCOMPARE(failureOf(DatabaseService::instance().validateConfessionBooking(world.confessor,
+        QCOMPARE(failureOf(TestSupport::database().validateConfessionBooking(world.confessor,
                                                                                  world.priest)),
                  expected);
-        QCOMPARE(failureOf(DatabaseService::instance().validateFormBooking(
+        QCOMPARE(failureOf(TestSupport::database().validateFormBooking(
                      world.confessor, at(2025, 6, 15), std::nullopt, world.priest)),
                  expected);
     }

@@ -331,7 +331,7 @@ private slots:
         ConfessionFixture fx(appData);
         const qint64 priest = fx.addPriest("a@x.eg");
         const qint64 confessor = fx.addConfessor(priest, "مينا");
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
         LogCapture log;
 
         Confession c = sample();
@@ -339,8 +339,8 @@ private slots:
         c.priestId = priest;
         c.confessionDate = DateTime::fromLocal(QDate(2024, 3, 9), QTime(23, 59));
         c.confessionTime = {7, 3};
-        const qint64 first = await(DatabaseService::instance().insertConfession(c));
-        const qint64 second = await(DatabaseService::instance().insertConfession(c));
+        const qint64 first = await(TestSupport::database().insertConfession(c));
+        const qint64 second = await(TestSupport::database().insertConfession(c));
 
         QVERIFY(first > 0);
         QCOMPARE(second, first + 1);
@@ -363,21 +363,21 @@ private slots:
         const qint64 mina = fx.addConfessor(priest, "مينا");
         const qint64 bishoy = fx.addConfessor(priest, "بيشوي");
         const qint64 id = fx.addConfession(mina, priest, "2025-06-01", "10:00", "pending", 20);
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
         Confession edited = sample();
         edited.confessorId = bishoy;
         edited.priestId = priest;
         edited.spiritualState.reset();
         edited = edited.copyWith(id);
-        QCOMPARE(await(DatabaseService::instance().updateConfession(edited, priest)), 1);
+        QCOMPARE(await(TestSupport::database().updateConfession(edited, priest)), 1);
         QCOMPARE(fx.db().query("SELECT * FROM confessions WHERE id = ?", {id}).first(),
                  edited.toJson());
         QTRY_COMPARE(changes.size(), 1);
 
         // No such row: nothing changes, nobody is told.
         QCOMPARE(
-            await(DatabaseService::instance().updateConfession(edited.copyWith(id + 100), priest)),
+            await(TestSupport::database().updateConfession(edited.copyWith(id + 100), priest)),
             0);
         QCOMPARE(fx.db().scalar("SELECT COUNT(*) FROM confessions").toLongLong(), 1);
         QTest::qWait(50);
@@ -394,10 +394,10 @@ private slots:
         const qint64 gone = fx.addConfession(confessor, priest, "2025-06-02", "10:00", "pending");
         fx.db().execute("UPDATE confessors SET last_confession_date = ? WHERE id = ?",
                         {"2025-06-02T00:00:00.000", confessor});
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
-        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone, priest)), 1);
-        QCOMPARE(await(DatabaseService::instance().deleteConfession(gone, priest)), 0);
+        QCOMPARE(await(TestSupport::database().deleteConfession(gone, priest)), 1);
+        QCOMPARE(await(TestSupport::database().deleteConfession(gone, priest)), 0);
 
         QCOMPARE(fx.db().scalar("SELECT group_concat(id) FROM confessions").toString(),
                  QString::number(keep));
@@ -433,7 +433,7 @@ private slots:
         fx.db().execute("PRAGMA foreign_keys = OFF");
         fx.addConfession(9999, priest, "2025-06-15", "12:00", "pending");
 
-        const Rows rows = await(DatabaseService::instance().getConfessionsForDate(
+        const Rows rows = await(TestSupport::database().getConfessionsForDate(
             priest, DateTime::fromLocal(QDate(2025, 6, 15), QTime(22, 45))));
 
         QCOMPARE(times(rows), QStringList({"08:00", "09:30", "09:30", "16:15"}));
@@ -468,26 +468,26 @@ private slots:
         // This priest's only, newest date first, the latest time first within a
         // day, and the later recorded first at the same moment.
         const QList<Confession> all =
-            await(DatabaseService::instance().getConfessionsByConfessorId(mina, priest));
+            await(TestSupport::database().getConfessionsByConfessorId(mina, priest));
         QList<qint64> ids;
         for (const Confession &x : all)
             ids.append(*x.id);
         QCOMPARE(ids, QList<qint64>({e, b, a, d}));
         // c is the other priest's row, but mina is not his confessor.
         QVERIFY(
-            await(DatabaseService::instance().getConfessionsByConfessorId(mina, other)).isEmpty());
+            await(TestSupport::database().getConfessionsByConfessorId(mina, other)).isEmpty());
         QVERIFY(c > 0);
 
         // The same rows as they are stored, by date, then the later recorded first.
         const Rows mine =
-            await(DatabaseService::instance().getConfessionsByConfessor(mina, priest));
+            await(TestSupport::database().getConfessionsByConfessor(mina, priest));
         ids.clear();
         for (const Row &r : mine)
             ids.append(r.value("id").toLongLong());
         QCOMPARE(ids, QList<qint64>({e, b, a, d}));
         QVERIFY(
-            await(DatabaseService::instance().getConfessionsByConfessor(mina, other)).isEmpty());
-        QVERIFY(await(DatabaseService::instance().getConfessionsByConfessor(mina, 999)).isEmpty());
+            await(TestSupport::database().getConfessionsByConfessor(mina, other)).isEmpty());
+        QVERIFY(await(TestSupport::database().getConfessionsByConfessor(mina, 999)).isEmpty());
     }
 
     // A confessor's confessions are found through his own index, never by walking
@@ -503,7 +503,7 @@ private slots:
 
         QMutex mutex;
         QStringList statements;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         await(service.traceStatementsForTesting([&](const QString &sql) {
             QMutexLocker lock(&mutex);
             if (sql.contains("FROM confessions WHERE confessor_id"))
@@ -539,10 +539,10 @@ private slots:
         fx.addConfession(mina, priest, "2025-05-01", "09:00", "completed");
         fx.addConfession(mina, priest, "2025-06-01", "9h30", "completed");
 
-        QCOMPARE(failureOf(DatabaseService::instance().getConfessionsByConfessorId(mina, priest)),
+        QCOMPARE(failureOf(TestSupport::database().getConfessionsByConfessorId(mina, priest)),
                  QString("FormatException: Invalid time: 9h30"));
         // The raw rows are still there for whoever reads them as they are.
-        QCOMPARE(await(DatabaseService::instance().getConfessionsByConfessor(mina, priest)).size(),
+        QCOMPARE(await(TestSupport::database().getConfessionsByConfessor(mina, priest)).size(),
                  2);
     }
 
@@ -578,7 +578,7 @@ private slots:
         const Rows confessionsBefore = fx.db().query("SELECT * FROM confessions ORDER BY id");
         const Rows confessorsBefore = fx.db().query("SELECT * FROM confessors ORDER BY id");
         Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(8, 30)));
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
         Confession c = sample();
         c.confessorId = fault == "foreign" ? theirs : mina;
@@ -586,7 +586,7 @@ private slots:
         c.confessionDate = DateTime::fromLocal(QDate(2025, 7, 20), QTime(15, 0));
         if (editing)
             c = c.copyWith(id);
-        const auto saved = DatabaseService::instance().saveConfessionAndStampConfessor(c, priest);
+        const auto saved = TestSupport::database().saveConfessionAndStampConfessor(c, priest);
         Clock::reset();
 
         if (!fault.isEmpty()) {

@@ -26,7 +26,7 @@ class ChangeCounter {
 public:
     ChangeCounter()
     {
-        QObject::connect(&DataChanges::instance(), &DataChanges::changed, &m_context,
+        QObject::connect(&TestSupport::changes(), &DataChanges::changed, &m_context,
                          [this](DataChanges::Areas areas) {
                              if (areas & DataChanges::Confessors)
                                  ++m_count;
@@ -59,7 +59,7 @@ const QStringList kSortedA{QStringLiteral("50% خصم"),  QStringLiteral("Zakari
 class TestConfessorQueries : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     qint64 m_priestA = 0;
     qint64 m_priestB = 0;

@@ -55,7 +55,7 @@ const QVariantList kHeader{QStringLiteral("الاسم"), QStringLiteral("الس�
 class TestConfessorSpreadsheet : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     qint64 m_priestId = 0;
 

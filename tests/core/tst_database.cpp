@@ -172,7 +172,7 @@ private slots:
         LogCapture log;
         QVERIFY(!QDir(appData.folderPath()).exists());
 
-        await(DatabaseService::instance().database());
+        await(TestSupport::database().database());
 
         QVERIFY(QFile::exists(appData.databasePath()));
         QCOMPARE(log.lines(),
@@ -303,11 +303,11 @@ private slots:
     void laterOpenCreatesNothingAndKeepsRows()
     {
         TempAppData appData;
-        const qint64 id = await(DatabaseService::instance().insertPriest(samplePriest("a@b.co")));
+        const qint64 id = await(TestSupport::database().insertPriest(samplePriest("a@b.co")));
 
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         LogCapture log;
-        const auto priest = await(DatabaseService::instance().getPriestById(id));
+        const auto priest = await(TestSupport::database().getPriestById(id));
 
         QVERIFY(priest.has_value());
         QCOMPARE(priest->email, QStringLiteral("a@b.co"));
@@ -336,8 +336,8 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(bool, written);
         TempAppData appData;
-        await(DatabaseService::instance().insertPriest(samplePriest("a@b.co")));
-        DatabaseService::instance().closeForTesting();
+        await(TestSupport::database().insertPriest(samplePriest("a@b.co")));
+        TestSupport::database().closeForTesting();
         if (!damage.isEmpty()) {
             auto db = openDirect(appData.databasePath());
             for (const QString &sql : damage.split(';'))
@@ -345,8 +345,8 @@ private slots:
         }
         const QByteArray before = bytesOf(appData.databasePath());
 
-        QCOMPARE(await(DatabaseService::instance().countPriests()), 1);
-        DatabaseService::instance().closeForTesting();
+        QCOMPARE(await(TestSupport::database().countPriests()), 1);
+        TestSupport::database().closeForTesting();
 
         QCOMPARE(bytesOf(appData.databasePath()) != before, written);
         auto db = openDirect(appData.databasePath());
@@ -365,7 +365,7 @@ private slots:
         writeVersionOneFile(appData.databasePath());
         LogCapture log;
 
-        const auto priest = await(DatabaseService::instance().getPriestById(1));
+        const auto priest = await(TestSupport::database().getPriestById(1));
         QVERIFY(priest);
         QCOMPARE(priest->email, QStringLiteral("old@file.eg"));
         // No table was created.
@@ -396,7 +396,7 @@ private slots:
         // A confessions table without the column one of the indexes is made on.
         writeVersionOneFile(appData.databasePath(), QString());
 
-        QCOMPARE(failureOf(DatabaseService::instance().database()),
+        QCOMPARE(failureOf(TestSupport::database().database()),
                  QStringLiteral("no such column: spiritual_state"));
 
         auto db = openDirect(appData.databasePath());
@@ -424,9 +424,9 @@ private slots:
             QStringLiteral("Exception: ملف قاعدة البيانات من إصدار أحدث من هذا التطبيق ولا يمكن "
                            "فتحه: \u2066") +
             appData.databasePath() + QStringLiteral("\u2069");
-        QCOMPARE(failureOf(DatabaseService::instance().database()), expected);
-        QCOMPARE(failureOf(DatabaseService::instance().getPriestById(1)), expected);
-        QCOMPARE(failureOf(DatabaseService::instance().insertPriest(samplePriest("n@e.w"))),
+        QCOMPARE(failureOf(TestSupport::database().database()), expected);
+        QCOMPARE(failureOf(TestSupport::database().getPriestById(1)), expected);
+        QCOMPARE(failureOf(TestSupport::database().insertPriest(samplePriest("n@e.w"))),
                  expected);
         QCOMPARE(bytesOf(appData.databasePath()), before);
         QVERIFY(log.linesStartingWith(QStringLiteral("✅")).isEmpty());
@@ -443,8 +443,8 @@ private slots:
     void soundFileIsTightenedButTheUsersFolderIsNot()
     {
         TempAppData appData;
-        await(DatabaseService::instance().database());
-        DatabaseService::instance().closeForTesting();
+        await(TestSupport::database().database());
+        TestSupport::database().closeForTesting();
         QFile::setPermissions(appData.folderPath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -455,7 +455,7 @@ private slots:
                                   QFileDevice::ReadGroup | QFileDevice::ReadOther);
         const auto folderBefore = QFile::permissions(appData.folderPath());
 
-        await(DatabaseService::instance().database());
+        await(TestSupport::database().database());
 
         QCOMPARE(QFile::permissions(appData.databasePath()) &
                      ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
@@ -467,13 +467,13 @@ private slots:
     void unsetAppDataFailsEveryQueryAndRetries()
     {
         DatabaseService::setPlatformFallbackEnabled(false); // as on Windows
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         qunsetenv("APPDATA");
         LogCapture log;
 
-        QCOMPARE(failureOf(DatabaseService::instance().getPriestById(1)),
+        QCOMPARE(failureOf(TestSupport::database().getPriestById(1)),
                  QStringLiteral("Exception: APPDATA not found"));
-        QCOMPARE(failureOf(DatabaseService::instance().getPriestByEmail("x@y.zz")),
+        QCOMPARE(failureOf(TestSupport::database().getPriestByEmail("x@y.zz")),
                  QStringLiteral("Exception: APPDATA not found"));
         QCOMPARE(log.lines(),
                  QStringList({QStringLiteral("DATABASE ERROR => Exception: APPDATA not found"),
@@ -481,7 +481,7 @@ private slots:
 
         // The next query tries the whole open again.
         TempAppData appData;
-        QCOMPARE(failureOf(DatabaseService::instance().getPriestById(1)), QString());
+        QCOMPARE(failureOf(TestSupport::database().getPriestById(1)), QString());
         QVERIFY(QFile::exists(appData.databasePath()));
     }
 
@@ -491,17 +491,17 @@ private slots:
         QSKIP("Windows always has APPDATA");
 #else
         QStandardPaths::setTestModeEnabled(true);
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         qunsetenv("APPDATA");
         const QString expected =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                 .filePath("Qelvora/qelvora.db");
         QFile::remove(expected);
         LogCapture log;
-        await(DatabaseService::instance().database());
+        await(TestSupport::database().database());
         QCOMPARE(log.lines().value(0), QStringLiteral("📁 Database Path => ") + expected);
         QVERIFY(QFile::exists(expected));
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         QFile::remove(expected);
         QStandardPaths::setTestModeEnabled(false);
 #endif
@@ -515,16 +515,16 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         qputenv("APPDATA", blocker.toUtf8());
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         LogCapture log;
 
-        const QString error = failureOf(DatabaseService::instance().database());
+        const QString error = failureOf(TestSupport::database().database());
         QVERIFY2(error.startsWith("Exception: "), qPrintable(error));
         QCOMPARE(log.linesStartingWith("DATABASE ERROR => "),
                  QStringList({QStringLiteral("DATABASE ERROR => ") + error}));
 
         TempAppData appData; // a usable APPDATA: the next use opens the file
-        QCOMPARE(failureOf(DatabaseService::instance().database()), QString());
+        QCOMPARE(failureOf(TestSupport::database().database()), QString());
     }
 
     void unreadableFileFailsWithoutCachingTheConnection()
@@ -537,12 +537,12 @@ private slots:
             f.write(QByteArray(4096, 'x')); // not a database
         }
         LogCapture log;
-        const QString error = failureOf(DatabaseService::instance().database());
+        const QString error = failureOf(TestSupport::database().database());
         QVERIFY2(error.contains("not a database"), qPrintable(error));
         QVERIFY(log.linesStartingWith("DATABASE ERROR").isEmpty());
 
         QFile::remove(appData.databasePath());
-        QCOMPARE(failureOf(DatabaseService::instance().database()), QString());
+        QCOMPARE(failureOf(TestSupport::database().database()), QString());
     }
 
     void racingFirstUsesShareOneOpen()
@@ -555,7 +555,7 @@ private slots:
         QMutex mutex;
         for (int i = 0; i < 8; ++i)
             starters.append(QtConcurrent::run([&] {
-                auto f = DatabaseService::instance().getPriestById(1);
+                auto f = TestSupport::database().getPriestById(1);
                 QMutexLocker lock(&mutex);
                 futures.append(f);
             }));
@@ -570,7 +570,7 @@ private slots:
     void deletingRowsCascades()
     {
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         const qint64 priestId = await(service.insertPriest(samplePriest("p@c.eg")));
         auto db = openDirect(appData.databasePath());
         {
@@ -599,7 +599,7 @@ private slots:
     void duplicateEmailIsSqlitesUniqueError()
     {
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         await(service.insertPriest(samplePriest("same@mail.com")));
         const QString error = failureOf(service.insertPriest(samplePriest("same@mail.com")));
         QCOMPARE(error, QStringLiteral("UNIQUE constraint failed: priests.email"));
@@ -630,7 +630,7 @@ private slots:
         if (fault == "readOnlyFolder" && ::geteuid() == 0)
             QSKIP("the superuser writes into any folder");
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         const qint64 priestId = await(service.insertPriest(samplePriest("p@mail.com")));
         const QString path = appData.databasePath();
         std::unique_ptr<OnEveryOpen> limit;
@@ -743,7 +743,7 @@ private slots:
         QFETCH(QString, write);
         QFETCH(int, areas);
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
         const qint64 other = await(service.insertPriest(samplePriest("o@b.eg")));
         const qint64 confessor = await(service.insertConfessor(sampleConfessor(priest, "مينا")));
@@ -760,7 +760,7 @@ private slots:
         confession = confession.copyWith(id);
         const Confessor stored = *await(service.getConfessorById(confessor, priest));
         QCoreApplication::processEvents(); // the set-up's own announcements
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
         QFuture<void> done;
         if (write == "insertPriest")
@@ -808,10 +808,10 @@ private slots:
     void writesInARowAreAnnouncedOnce()
     {
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
         QCoreApplication::processEvents();
-        QSignalSpy changes(&DataChanges::instance(), &DataChanges::changed);
+        QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
         service.insertConfessor(sampleConfessor(priest, "مينا"));
         service.insertConfessor(sampleConfessor(priest, "مرقس"));
@@ -833,7 +833,7 @@ private slots:
     void shutdownFinishesTheQueueThenRefuses()
     {
         TempAppData appData;
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         const qint64 priest = await(service.insertPriest(samplePriest("a@b.eg")));
 #ifdef Q_OS_LINUX
         QCOMPARE(filesOpenAt(appData.databasePath()), 1);

@@ -66,7 +66,7 @@ private slots:
 
     void anotherPriestsIdsActAsMissing()
     {
-        auto &service = DatabaseService::instance();
+        auto &service = TestSupport::database();
         SqliteConnection &db = m_fx->db();
         const qint64 a = m_fx->addPriest("a@example.com");
         const qint64 b = m_fx->addPriest("b@example.com");

@@ -50,7 +50,7 @@ Rows allPriestRows(const TempAppData &appData)
 class TestPriests : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
 
 private slots:
     void initTestCase() { setTimeZone("Africa/Cairo"); }

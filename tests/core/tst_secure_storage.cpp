@@ -9,7 +9,7 @@ using namespace TestSupport;
 class TestSecureStorage : public QObject {
     Q_OBJECT
 
-    SecureStorageService &store = SecureStorageService::instance();
+    SecureStorageService &store = TestSupport::secureStorage();
 
 private slots:
     void initTestCase() { useOwnSecureStore(); }

@@ -64,7 +64,7 @@ void compareColumns(const Row &actual, const Row &expected)
 class TestSpiritualLaw : public QObject {
     Q_OBJECT
 
-    DatabaseService &db = DatabaseService::instance();
+    DatabaseService &db = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     qint64 m_priestA = 0;
     qint64 m_priestB = 0;

@@ -44,7 +44,7 @@ struct StatementLog {
 // Records every statement of the service's open connection into `log`.
 void traceService(StatementLog *log)
 {
-    await(DatabaseService::instance().traceStatementsForTesting([log](const QString &sql) {
+    await(TestSupport::database().traceStatementsForTesting([log](const QString &sql) {
         // The statement SQLite runs inside a table-valued pragma, not one of ours.
         if (sql == QLatin1String("PRAGMA data_version"))
             return;
@@ -99,7 +99,7 @@ QStringList namesOf(const QList<UpcomingConfession> &rows)
 class TestStatistics : public QObject {
     Q_OBJECT
 
-    DatabaseService &service = DatabaseService::instance();
+    DatabaseService &service = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_a = 0;
@@ -112,7 +112,7 @@ class TestStatistics : public QObject {
     {
         const auto priest = await(service.getPriestById(priestId));
         QVERIFY(priest);
-        AuthService::instance().setCurrentPriest(*priest);
+        TestSupport::auth().setCurrentPriest(*priest);
     }
 
     StatisticsSnapshot pass(std::optional<qint64> priestId)
@@ -159,8 +159,8 @@ private slots:
 
     void cleanup()
     {
-        if (AuthService::instance().currentPriest())
-            await(AuthService::instance().logout());
+        if (TestSupport::auth().currentPriest())
+            await(TestSupport::auth().logout());
         m_fixture.reset();
         m_appData.reset();
         Clock::reset();
@@ -323,7 +323,7 @@ private slots:
         }
         if (!droppedIndex.isEmpty()) {
             db().execute("DROP INDEX " + droppedIndex);
-            DatabaseService::instance().closeForTesting(); // plans made afresh
+            TestSupport::database().closeForTesting(); // plans made afresh
         }
         const StatisticsSnapshot s = pass(m_a);
         QCOMPARE(namesOf(s.upcomingConfessions), QStringList({"أ", "ب", "ج", "د"}));
@@ -367,7 +367,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
+        StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
 
@@ -388,7 +388,7 @@ private slots:
         QVERIFY(snapshots.wait(3000));
         QCOMPARE(countsOf(snapshotOf(snapshots, 2)), counts({2, 0, 0, 0, 0, 0, 2, 0}));
 
-        await(AuthService::instance().logout());
+        await(TestSupport::auth().logout());
         QVERIFY(snapshots.wait(3000));
         QCOMPARE(countsOf(snapshotOf(snapshots, 3)), counts({0, 0, 0, 0, 0, 0, 0, 0}));
         QVERIFY(snapshotOf(snapshots, 3).upcomingConfessions.isEmpty());
@@ -440,7 +440,7 @@ private slots:
         logInAs(m_a);
 
         Clock::setNow(DateTime::parse(before));
-        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
+        StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));
@@ -480,7 +480,7 @@ private slots:
         QFETCH(QString, when);
         logInAs(m_a);
         m_log.clear();
-        auto stream = std::make_unique<StatisticsStream>(DatabaseService::instance(), AuthService::instance());
+        auto stream = std::make_unique<StatisticsStream>(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(stream.get(), &StatisticsStream::snapshot);
         QSignalSpy failures(stream.get(), &StatisticsStream::failed);
         int expectedSnapshots = 0;
@@ -518,7 +518,7 @@ private slots:
     void aFailedPassIsReportedAndTheNextFollows()
     {
         logInAs(m_a);
-        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
+        StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));
@@ -551,7 +551,7 @@ private slots:
         logInAs(m_a);
         SqliteConnection::setBusyTimeoutMs(100);
         service.closeForTesting(); // the next open takes the shorter busy time
-        StatisticsStream stream(DatabaseService::instance(), AuthService::instance());
+        StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
         QVERIFY(snapshots.wait(2000));

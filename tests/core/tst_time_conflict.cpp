@@ -136,7 +136,7 @@ private slots:
         // The form's day carries the time it was opened at.
         const DateTime formDay = DateTime::fromLocal(day, QTime(22, 30));
 
-        const TimeConflict result = await(DatabaseService::instance().validateTimeConflict(
+        const TimeConflict result = await(TestSupport::database().validateTimeConflict(
             formDay, left < 0 ? std::nullopt : std::optional(ids.at(left)), length,
             Confession::parseTimeOfDay(start), m_priest));
 
@@ -159,7 +159,7 @@ private slots:
         m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "10:30", "pending", 30);
         m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "10:00", "pending", 30);
 
-        const TimeConflict result = await(DatabaseService::instance().validateTimeConflict(
+        const TimeConflict result = await(TestSupport::database().validateTimeConflict(
             DateTime::fromLocal(QDate(2025, 6, 15)), std::nullopt, 30, {10, 15}, m_priest));
 
         QCOMPARE(result.confessionTime, QString("10:00"));
@@ -170,7 +170,7 @@ private slots:
     {
         m_fx->addConfession(m_confessor, m_priest, "2025-06-15", "ten:30", "pending", 30);
 
-        QCOMPARE(failureOf(DatabaseService::instance().validateTimeConflict(
+        QCOMPARE(failureOf(TestSupport::database().validateTimeConflict(
                      DateTime::fromLocal(QDate(2025, 6, 15)), std::nullopt, 30, {18, 0}, m_priest)),
                  QString("FormatException: Invalid time: ten:30"));
     }

@@ -66,7 +66,7 @@ DateTime at(int y, int m, int d, int h, int min)
 class TestYearStatistics : public QObject {
     Q_OBJECT
 
-    DatabaseService &service = DatabaseService::instance();
+    DatabaseService &service = TestSupport::database();
     std::unique_ptr<TempAppData> m_appData;
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_a = 0;

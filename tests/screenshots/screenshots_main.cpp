@@ -2,6 +2,7 @@
 //   qelvora_screenshots <output-folder> [scenario-name-filter]
 // The scenarios live in Driver.qml; they build their own small fixture database.
 #include "config/my_app.h"
+#include "test_context.h"
 #include "test_helper.h"
 
 #include <QDir>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     TestHelper::prepareProcess();
 
     QQmlApplicationEngine engine;
+    TestSupport::context().attach(engine);
     MyApp::configureEngine(engine);
     auto *helper = new TestHelper(&engine);
     auto *shooter = new Shooter(args.at(1), args.value(2), &engine);

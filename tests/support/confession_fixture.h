@@ -19,7 +19,7 @@ public:
     // Opens the service's file (creating the tables) and a direct connection to it.
     explicit ConfessionFixture(const TempAppData &appData)
     {
-        await(DatabaseService::instance().database());
+        await(TestSupport::database().database());
         m_db = openDirect(appData.databasePath());
     }
 

@@ -1,7 +1,6 @@
 #include "test_support.h"
 
-#include "services/database_service.h"
-#include "services/secure_storage_service.h"
+#include "services/app_services.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -22,6 +21,32 @@
 
 namespace TestSupport {
 
+AppServices &services()
+{
+    static AppServices made;
+    return made;
+}
+
+DatabaseService &database()
+{
+    return services().database();
+}
+
+AuthService &auth()
+{
+    return services().auth();
+}
+
+SecureStorageService &secureStorage()
+{
+    return services().secureStorage();
+}
+
+DataChanges &changes()
+{
+    return services().changes();
+}
+
 void setTimeZone(const char *tz)
 {
     qputenv("TZ", tz);
@@ -31,12 +56,12 @@ void setTimeZone(const char *tz)
 TempAppData::TempAppData()
 {
     qputenv("APPDATA", m_dir.path().toUtf8());
-    DatabaseService::instance().closeForTesting();
+    TestSupport::database().closeForTesting();
 }
 
 TempAppData::~TempAppData()
 {
-    DatabaseService::instance().closeForTesting();
+    TestSupport::database().closeForTesting();
     qunsetenv("APPDATA");
 }
 
@@ -50,7 +75,7 @@ void useOwnSecureStore()
         name += u'.' + QFileInfo(args.value(input + 1)).baseName();
     // The same file may run twice at once (in two time zones).
     name += u'.' + QString::number(QCoreApplication::applicationPid());
-    SecureStorageService::instance().setServiceName(name);
+    TestSupport::secureStorage().setServiceName(name);
 }
 
 QString TempAppData::folderPath() const
@@ -65,7 +90,7 @@ QString TempAppData::databasePath() const
 
 void clearSecureStore()
 {
-    auto &store = SecureStorageService::instance();
+    auto &store = TestSupport::secureStorage();
     await(store.deleteSecureValue(SecureStorageService::kCurrentPriestId));
     await(store.deleteSecureValue(SecureStorageService::kMasterPassword));
     await(store.deleteSecureValue(SecureStorageService::kSessionOwner));
@@ -155,7 +180,7 @@ void unlockSecureStore()
 
 void holdDatabaseWorker(int ms)
 {
-    DatabaseService::instance().occupyWorkerForTesting([ms] { QThread::msleep(ms); });
+    TestSupport::database().occupyWorkerForTesting([ms] { QThread::msleep(ms); });
 }
 
 std::unique_ptr<SqliteConnection> openDirect(const QString &path)

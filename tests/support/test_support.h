@@ -11,7 +11,21 @@
 
 #include <memory>
 
+class AppServices;
+class AuthService;
+class DataChanges;
+class DatabaseService;
+class SecureStorageService;
+
 namespace TestSupport {
+
+// The services of this test program: one set, made on first use, over the
+// APPDATA of the moment (see TempAppData).
+AppServices &services();
+DatabaseService &database();
+AuthService &auth();
+SecureStorageService &secureStorage();
+DataChanges &changes();
 
 // Pins the process's local time zone (a TZ name such as "Africa/Cairo" or "UTC").
 void setTimeZone(const char *tz);

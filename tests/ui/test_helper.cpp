@@ -14,6 +14,7 @@
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
 #include "services/xlsx_writer.h"
+#include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -209,7 +210,7 @@ void TestHelper::prepareProcess()
     const QByteArray zone = qgetenv("QELVORA_TEST_TZ");
     setTimeZone(zone.isEmpty() ? "Africa/Cairo" : zone.constData());
     useOwnSecureStore();
-    SecureStorageService::instance().setTimeoutMs(5000);
+    TestSupport::secureStorage().setTimeoutMs(5000);
     // No test ever starts a browser or WhatsApp.
     OpenedLinks::install();
 }
@@ -218,14 +219,14 @@ void TestHelper::resetAll()
 {
     return guarded(this, [&] {
         Clock::reset();
-        ConfessorsListScreenState::setFileChooserForTesting({});
+        TestSupport::fileChoice().clear();
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
-        auto &auth = AuthService::instance();
+        auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         clearSecureStore();
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         m_appData = std::make_unique<QTemporaryDir>();
         qputenv("APPDATA", m_appData->path().toUtf8());
     });
@@ -233,7 +234,7 @@ void TestHelper::resetAll()
 
 void TestHelper::chooseUploadFile(const QString &path)
 {
-    ConfessorsListScreenState::setFileChooserForTesting([path] { return path; });
+    TestSupport::fileChoice().workbook = path;
 }
 
 QString TestHelper::writeWorkbook(const QString &name, const QVariantList &rows)
@@ -261,14 +262,14 @@ qint64 TestHelper::addPriest(const QString &fullName, const QString &email, cons
         p.churchName = QStringLiteral("كنيسة مارمرقس");
         p.passwordHash = EncryptionService().hashPassword(password);
         p.createdAt = p.updatedAt = Clock::now();
-        return await(DatabaseService::instance().insertPriest(p));
+        return await(TestSupport::database().insertPriest(p));
     });
 }
 
 qint64 TestHelper::addConfessor(const QVariantMap &columns)
 {
     return guarded(this, [&] {
-        const qint64 priestId = AuthService::instance().currentPriestId().value_or(0);
+        const qint64 priestId = TestSupport::auth().currentPriestId().value_or(0);
         Row row = sampleConfessor(priestId, QStringLiteral("معترف")).toJson();
         for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
             // JavaScript numbers may arrive as doubles and flags as booleans; the
@@ -281,7 +282,7 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
             row.insert(it.key(), v);
         }
         const qint64 id =
-            await(DatabaseService::instance().insertConfessor(Confessor::fromJson(row)));
+            await(TestSupport::database().insertConfessor(Confessor::fromJson(row)));
         return id;
     });
 }
@@ -289,7 +290,7 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
 void TestHelper::storeCurrentPriestId(const QString &value)
 {
     return guarded(this, [&] {
-        await(SecureStorageService::instance().setSecureValue(
+        await(TestSupport::secureStorage().setSecureValue(
             SecureStorageService::kCurrentPriestId, value));
     });
 }
@@ -298,25 +299,25 @@ void TestHelper::storeSessionOwner(const QString &email)
 {
     return guarded(this, [&] {
         await(
-            SecureStorageService::instance().setSessionOwner({email, DatabaseService::filePath()}));
+            TestSupport::secureStorage().setSessionOwner({email, DatabaseService::filePath()}));
     });
 }
 
 void TestHelper::lapseSession()
 {
     Clock::setNow(Clock::now().addSecs(AuthService::kSessionLengthSeconds + 31));
-    AuthService::instance().checkSessionTimeout();
+    TestSupport::auth().checkSessionTimeout();
 }
 
 bool TestHelper::isSessionLapsed()
 {
-    return AuthService::instance().isSessionLapsed();
+    return TestSupport::auth().isSessionLapsed();
 }
 
 QVariant TestHelper::storedCurrentPriestId()
 {
     return guarded(this, [&] {
-        const auto v = await(SecureStorageService::instance().getSecureValue(
+        const auto v = await(TestSupport::secureStorage().getSecureValue(
             SecureStorageService::kCurrentPriestId));
         return v ? QVariant(*v) : QVariant();
     });
@@ -324,17 +325,17 @@ QVariant TestHelper::storedCurrentPriestId()
 
 bool TestHelper::isLoggedIn()
 {
-    return AuthService::instance().currentPriest().has_value();
+    return TestSupport::auth().currentPriest().has_value();
 }
 
 qint64 TestHelper::currentPriestId()
 {
-    return AuthService::instance().currentPriestId().value_or(0);
+    return TestSupport::auth().currentPriestId().value_or(0);
 }
 
 void TestHelper::login(const QString &email, const QString &password)
 {
-    return guarded(this, [&] { await(AuthService::instance().login(email, password)); });
+    return guarded(this, [&] { await(TestSupport::auth().login(email, password)); });
 }
 
 bool TestHelper::databaseExists() const
@@ -352,7 +353,7 @@ QString TestHelper::databasePath() const
 void TestHelper::putFolderAtDatabasePath(bool present)
 {
     return guarded(this, [&] {
-        DatabaseService::instance().closeForTesting();
+        TestSupport::database().closeForTesting();
         const QString path = databasePath();
         if (present) {
             QFile::remove(path);
@@ -405,7 +406,7 @@ void TestHelper::setNow(const QString &isoText)
 
 bool TestHelper::isSessionRunning()
 {
-    return AuthService::instance().isSessionRunning();
+    return TestSupport::auth().isSessionRunning();
 }
 
 QString TestHelper::sourceUrl(QObject *item)
@@ -433,8 +434,8 @@ void ProbeScreenState::openForAnswer(const QString &route, const QVariantMap &ar
 
 void TestHelper::answerNextFileDialog(const QVariant &path)
 {
-    BackupRestoreState::setNextChoiceForTesting(
-        path.isNull() || !path.isValid() ? std::nullopt : std::optional<QString>(path.toString()));
+    TestSupport::fileChoice().nextBackupFile =
+        path.isNull() || !path.isValid() ? std::nullopt : std::optional<QString>(path.toString());
 }
 
 QString TestHelper::scratchFolder() const

@@ -1,6 +1,7 @@
 // Runs the screen tests (Qt Quick Test) with the application's module, style,
 // locale and fonts, and a TestHelper singleton that prepares the data.
 #include "config/my_app.h"
+#include "test_context.h"
 #include "test_helper.h"
 
 #include <QGuiApplication>
@@ -45,6 +46,7 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        TestSupport::context().attach(*engine);
         MyApp::configureEngine(*engine);
         static RecordingNetworkFactory network;
         engine->setNetworkAccessManagerFactory(&network);

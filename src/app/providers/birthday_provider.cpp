@@ -30,7 +30,7 @@ void Providers::setUpBirthdayProviders()
     // than one timer set for midnight: it also notices a clock set forward, or a
     // machine woken from sleep on another day.
     m_dayCheck = new QTimer(this);
-    m_dayCheck->setInterval(kDayCheckMs);
+    m_dayCheck->setInterval(m_dayCheckMs);
     connect(m_dayCheck, &QTimer::timeout, this, &Providers::checkBirthdaysDay);
     connect(m_todayBirthdays, &Provider::watchedChanged, this, [this] {
         if (m_todayBirthdays->isWatched()) {
@@ -46,10 +46,4 @@ void Providers::checkBirthdaysDay()
 {
     if (m_birthdaysDay.isValid() && Clock::now().date() != m_birthdaysDay)
         m_todayBirthdays->invalidate();
-}
-
-void Providers::setDayCheckIntervalForTesting(int ms)
-{
-    m_dayCheck->setInterval(ms);
-    m_yearDayCheck->setInterval(ms);
 }

@@ -1,26 +1,24 @@
 #include "providers.h"
 
+#include "context/app_context.h"
+
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 
-Providers &Providers::instance()
+Providers *Providers::create(QQmlEngine *engine, QJSEngine *)
 {
-    // Lives as long as the process.
-    static Providers *providers =
-        new Providers(DatabaseService::instance(), AuthService::instance());
-    return *providers;
-}
-
-Providers *Providers::create(QQmlEngine *, QJSEngine *)
-{
-    Providers *p = &instance();
+    AppContext *context = AppContext::of(engine);
+    if (!context)
+        qFatal("Providers: the QML engine has no application context");
+    Providers *p = &context->providers();
     QJSEngine::setObjectOwnership(p, QJSEngine::CppOwnership);
     return p;
 }
 
-Providers::Providers(DatabaseService &database, AuthService &auth, QObject *parent)
-    : QObject(parent), m_db(database), m_auth(auth)
+Providers::Providers(DatabaseService &database, AuthService &auth, QObject *parent,
+                     int dayCheckMs)
+    : QObject(parent), m_db(database), m_auth(auth), m_dayCheckMs(dayCheckMs)
 {
     m_authService = new ValueProvider(
         [&auth] { return QVariant::fromValue(static_cast<QObject *>(&auth)); }, this);

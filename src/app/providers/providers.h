@@ -35,12 +35,12 @@ class Providers : public QObject {
     Q_PROPERTY(Provider *driftingConfessorsProvider READ driftingConfessorsProvider CONSTANT)
 
 public:
-    // The application's container, on the shared services.
-    static Providers &instance();
-    static Providers *create(QQmlEngine *, QJSEngine *);
+    // For QML: the container of the engine's application context.
+    static Providers *create(QQmlEngine *engine, QJSEngine *);
 
-    // A container of its own (tests), on the given services.
-    Providers(DatabaseService &database, AuthService &auth, QObject *parent = nullptr);
+    // A container on the given services; the date is checked every `dayCheckMs`.
+    Providers(DatabaseService &database, AuthService &auth, QObject *parent = nullptr,
+              int dayCheckMs = kDayCheckMs);
     ~Providers() override;
 
     // The AuthService singleton.
@@ -82,14 +82,13 @@ public:
     // -- birthday providers: methods --
     // QList<Confessor>: the logged-in priest's confessors born on today's month
     // and day, by name; an empty list without a priest. Read again when the
-    // register changes and when the local date has moved on (checked every
-    // dayCheckIntervalMs, and at each new watch).
+    // register changes and when the local date has moved on (checked at every
+    // day-check interval, and at each new watch).
     Provider *todayBirthdaysProvider() { return m_todayBirthdays; }
     static constexpr int kDayCheckMs = 30000;
     // Reads today's birthdays again if the local date has moved on since the
     // latest reading (a screen showing them calls it when it opens).
     void checkBirthdaysDay();
-    void setDayCheckIntervalForTesting(int ms);
 
     // -- year providers: methods --
     // YearStatistics: the logged-in priest's last twelve months up to today's,
@@ -118,6 +117,7 @@ public:
 private:
     DatabaseService &m_db;
     AuthService &m_auth;
+    const int m_dayCheckMs;
 
     Provider *m_authService;
     Provider *m_currentPriest;

@@ -51,7 +51,7 @@ void Providers::setUpYearProviders()
     // look, as for the birthdays: it also notices a clock set forward or a
     // machine woken on another day.
     m_yearDayCheck = new QTimer(this);
-    m_yearDayCheck->setInterval(kDayCheckMs);
+    m_yearDayCheck->setInterval(m_dayCheckMs);
     connect(m_yearDayCheck, &QTimer::timeout, this, &Providers::checkYearDay);
     for (Provider *p : {m_yearStatistics, m_driftingConfessors})
         connect(p, &Provider::watchedChanged, this, &Providers::yearWatchChanged);

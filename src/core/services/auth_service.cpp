@@ -70,12 +70,6 @@ bool AuthService::sessionRemovalPending()
     return s && s->value(kRemovalPendingKey).toBool();
 }
 
-AuthService &AuthService::instance()
-{
-    static AuthService service(DatabaseService::instance(), SecureStorageService::instance());
-    return service;
-}
-
 AuthService::AuthService(DatabaseService &database, SecureStorageService &store)
     : m_db(database), m_store(store)
 {

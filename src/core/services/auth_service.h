@@ -32,7 +32,6 @@ public:
     enum class AuthState { loading, authenticated, unauthenticated, error };
     Q_ENUM(AuthState)
 
-    static AuthService &instance();
     AuthService(DatabaseService &database, SecureStorageService &store);
 
     const std::optional<Priest> &currentPriest() const { return m_currentPriest; }

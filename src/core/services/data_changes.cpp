@@ -3,19 +3,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-DataChanges &DataChanges::instance()
-{
-    // Created on first use and moved to the main thread, so that the merged
-    // signal is emitted there, in the order the writes completed.
-    static DataChanges *changes = [] {
-        auto *c = new DataChanges;
-        if (QCoreApplication::instance())
-            c->moveToThread(QCoreApplication::instance()->thread());
-        return c;
-    }();
-    return *changes;
-}
-
 void DataChanges::announce(Areas areas)
 {
     if (!areas)

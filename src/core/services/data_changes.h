@@ -22,7 +22,6 @@ public:
     Q_DECLARE_FLAGS(Areas, Area)
     Q_FLAG(Areas)
 
-    static DataChanges &instance();
     DataChanges() = default;
 
     // Any thread. Several calls before the main thread runs give one signal.

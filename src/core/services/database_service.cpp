@@ -18,12 +18,6 @@ std::atomic_bool g_platformFallback{true};
 
 using namespace DatabaseFile;
 
-DatabaseService &DatabaseService::instance()
-{
-    static DatabaseService service(DataChanges::instance());
-    return service;
-}
-
 DatabaseService::DatabaseService(DataChanges &changes) : m_changes(changes)
 {
     m_pool.setMaxThreadCount(1);

@@ -53,7 +53,6 @@ public:
     // file of a later version is refused.
     static constexpr int kSchemaVersion = 4;
 
-    static DatabaseService &instance();
     // Announces its writes through `changes`.
     explicit DatabaseService(DataChanges &changes);
     ~DatabaseService();

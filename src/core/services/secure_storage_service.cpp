@@ -56,12 +56,6 @@ QFuture<T> runJob(QKeychain::Job *job, int timeoutMs, const QString &failurePref
 }
 } // namespace
 
-SecureStorageService &SecureStorageService::instance()
-{
-    static SecureStorageService service;
-    return service;
-}
-
 QFuture<void> SecureStorageService::setSecureValue(const QString &key, const QString &value)
 {
     ++m_calls;

@@ -13,7 +13,6 @@
 // Calls must be made from the thread that runs the main event loop.
 class SecureStorageService {
 public:
-    static SecureStorageService &instance();
     SecureStorageService() = default;
 
     static inline const QString kCurrentPriestId = QStringLiteral("current_priest_id");

@@ -6,20 +6,22 @@
 SessionLapseState::SessionLapseState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    auto &auth = this->auth();
-    auto restart = [this] {
-        m_password.clear();
-        m_passwordVisible = false;
-        emit fieldsChanged();
-        setError({});
-        emit lapsedChanged();
-    };
-    connect(&auth, &AuthService::sessionLapsed, this, restart);
-    connect(&auth, &AuthService::sessionResumed, this, restart);
-    // Logout from anywhere, or another priest: no question is left open.
-    connect(&auth, &AuthService::currentPriestChanged, this, restart);
-    connect(&auth, &AuthService::storeProblem, this,
-            [this](const QString &text) { showError(text); });
+    whenReady([this] {
+        auto &auth = this->auth();
+        auto restart = [this] {
+            m_password.clear();
+            m_passwordVisible = false;
+            emit fieldsChanged();
+            setError({});
+            emit lapsedChanged();
+        };
+        connect(&auth, &AuthService::sessionLapsed, this, restart);
+        connect(&auth, &AuthService::sessionResumed, this, restart);
+        // Logout from anywhere, or another priest: no question is left open.
+        connect(&auth, &AuthService::currentPriestChanged, this, restart);
+        connect(&auth, &AuthService::storeProblem, this,
+                [this](const QString &text) { showError(text); });
+    });
 }
 
 bool SessionLapseState::lapsed() const

@@ -5,7 +5,6 @@
 #include "screens/common/screen_state.h"
 
 #include <QDate>
-#include <QQmlParserStatus>
 #include <QStringList>
 #include <QVariantList>
 
@@ -47,10 +46,9 @@ public:
 // The bookings calendar: one month of the logged-in priest's bookings, the week
 // starting on Saturday. Opens on today's month, or on the `year` and `month`
 // it is given; moves a month at a time; a day opens the day list on that date.
-class CalendarScreenState : public ScreenState, public QQmlParserStatus {
+class CalendarScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
 
     // The month shown. Written before open() they choose the first month.
     Q_PROPERTY(int year READ year WRITE setYear NOTIFY monthChanged)
@@ -71,7 +69,6 @@ public:
 
     // Starts showing the month chosen so far (today's by default). Once only.
     void open();
-    void classBegin() override {}
     void componentComplete() override { open(); }
 
     int year() const { return m_year; }

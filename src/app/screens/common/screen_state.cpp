@@ -1,5 +1,6 @@
 #include "screen_state.h"
 
+#include "context/app_context.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
@@ -11,6 +12,27 @@ ScreenState::ScreenState(QObject *parent, const ScreenCollaborators &with)
 {}
 
 ScreenState::~ScreenState() = default;
+
+void ScreenState::whenReady(std::function<void()> setUp)
+{
+    if (m_with.complete())
+        setUp();
+    else
+        m_setUp.push_back(std::move(setUp));
+}
+
+void ScreenState::classBegin()
+{
+    if (!m_with.complete()) {
+        AppContext *context = AppContext::of(this);
+        if (!context)
+            qFatal("%s: made by a QML engine without an application context",
+                   metaObject()->className());
+        m_with = context->collaborators();
+    }
+    for (auto &setUp : std::exchange(m_setUp, {}))
+        setUp();
+}
 
 void ScreenState::navigate(const QString &route, const QVariantMap &arguments, NavigationMode mode)
 {
@@ -93,22 +115,36 @@ QString ScreenState::failureText(const std::exception_ptr &error, const QString 
     return prefix + errorText(error);
 }
 
+namespace {
+template <class T> T &given(T *collaborator, const QObject *state)
+{
+    if (!collaborator)
+        qFatal("%s: used before its collaborators were given", state->metaObject()->className());
+    return *collaborator;
+}
+} // namespace
+
 DatabaseService &ScreenState::database() const
 {
-    return m_with.database ? *m_with.database : DatabaseService::instance();
+    return given(m_with.database, this);
 }
 
 AuthService &ScreenState::auth() const
 {
-    return m_with.auth ? *m_with.auth : AuthService::instance();
+    return given(m_with.auth, this);
 }
 
 SecureStorageService &ScreenState::secureStorage() const
 {
-    return m_with.secureStorage ? *m_with.secureStorage : SecureStorageService::instance();
+    return given(m_with.secureStorage, this);
 }
 
 Providers &ScreenState::providers() const
 {
-    return m_with.providers ? *m_with.providers : Providers::instance();
+    return given(m_with.providers, this);
+}
+
+FileChoice &ScreenState::fileChoice() const
+{
+    return given(m_with.fileChoice, this);
 }

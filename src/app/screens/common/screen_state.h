@@ -8,23 +8,32 @@
 #include <QHash>
 #include <QObject>
 #include <QQmlEngine>
+#include <QQmlParserStatus>
 #include <QVariant>
 #include <QVariantMap>
 
 #include <functional>
+#include <vector>
 
 class AuthService;
 class DatabaseService;
+class FileChoice;
 class Providers;
 class SecureStorageService;
 
-// What a screen works with. A member left empty is the application's shared
-// instance; a test hands in its own.
+// What a screen works with: all of it, or nothing and the application context
+// of the engine that makes the screen gives it.
 struct ScreenCollaborators {
     DatabaseService *database = nullptr;
     AuthService *auth = nullptr;
     SecureStorageService *secureStorage = nullptr;
     Providers *providers = nullptr;
+    FileChoice *fileChoice = nullptr;
+
+    bool complete() const
+    {
+        return database && auth && secureStorage && providers && fileChoice;
+    }
 };
 
 // A failure shown as its message alone (no error prefix, no "Exception: ").
@@ -40,8 +49,13 @@ public:
 // out and binds; the state reports outcomes by signals, which ScreenPage turns
 // into message bars, navigation and closing. Continuations of asynchronous work
 // use the state as their context, so they are dropped once the screen is gone.
-class ScreenState : public QObject {
+//
+// A state made in C++ is handed its collaborators; one made by QML takes them
+// from its engine's application context as it begins, and only then sets itself
+// up (whenReady).
+class ScreenState : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     QML_UNCREATABLE("Base of the screen states")
 
@@ -92,6 +106,10 @@ public:
     AuthService &auth() const;
     SecureStorageService &secureStorage() const;
     Providers &providers() const;
+    FileChoice &fileChoice() const;
+
+    void classBegin() override;
+    void componentComplete() override {}
 
 signals:
     void busyChanged();
@@ -108,6 +126,9 @@ signals:
 
 protected:
     ScreenCollaborators &collaborators() { return m_with; }
+    // Runs `setUp` once the collaborators are known: at once for a state handed
+    // them, as QML begins the state otherwise.
+    void whenReady(std::function<void()> setUp);
     void setBusy(bool busy);
     void showMessage(const QString &text, const QColor &color = kSuccess,
                      int durationMs = kDefaultMessageMs);
@@ -141,6 +162,7 @@ private:
     };
 
     ScreenCollaborators m_with;
+    std::vector<std::function<void()>> m_setUp;
     bool m_busy = false;
     bool m_closed = false;
     int m_lastRequest = 0;

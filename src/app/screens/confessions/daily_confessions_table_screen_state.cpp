@@ -21,10 +21,12 @@ DailyConfessionsTableScreenState::DailyConfessionsTableScreenState(QObject *pare
                                                                    const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    m_statistics = providers().statisticsProvider();
-    connect(m_statistics, &Provider::changed, this, &DailyConfessionsTableScreenState::follow);
-    m_statistics->watch(this);
-    follow();
+    whenReady([this] {
+        m_statistics = providers().statisticsProvider();
+        connect(m_statistics, &Provider::changed, this, &DailyConfessionsTableScreenState::follow);
+        m_statistics->watch(this);
+        follow();
+    });
 }
 
 DailyConfessionsTableScreenState::~DailyConfessionsTableScreenState()

@@ -28,19 +28,21 @@ DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
     : ScreenState(parent, with), m_selectedDate(Clock::now().startOfDay())
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
-    connect(&auth(), &AuthService::currentPriestChanged, this, [this] {
-        emit priestChanged();
+    whenReady([this] {
+        connect(&auth(), &AuthService::currentPriestChanged, this, [this] {
+            emit priestChanged();
+            read(true);
+        });
+        // A lapsed session keeps the day on show; what was asked meanwhile is read
+        // once the same priest is back.
+        connect(&auth(), &AuthService::sessionResumed, this, [this] {
+            if (std::exchange(m_readWhenResumed, false))
+                read(false);
+        });
+        connect(&database().changes(), &DataChanges::changed, this,
+                &DayConfessionsScreenState::onDataChanged);
         read(true);
     });
-    // A lapsed session keeps the day on show; what was asked meanwhile is read
-    // once the same priest is back.
-    connect(&auth(), &AuthService::sessionResumed, this, [this] {
-        if (std::exchange(m_readWhenResumed, false))
-            read(false);
-    });
-    connect(&database().changes(), &DataChanges::changed, this,
-            &DayConfessionsScreenState::onDataChanged);
-    read(true);
 }
 
 bool DayConfessionsScreenState::hasPriest() const

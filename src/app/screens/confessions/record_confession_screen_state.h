@@ -10,7 +10,6 @@
 #include "utils/date_time.h"
 
 #include <QPointer>
-#include <QQmlParserStatus>
 
 #include <optional>
 
@@ -26,9 +25,8 @@ class Provider;
 // Opened with `date` (YYYY-MM-DD) and either `confessorId` (new) or `confession`
 // (a Confession, edit). A QML view sets them and the form opens once they are all
 // set; a test sets them and calls open().
-class RecordConfessionScreenState : public ScreenState, public QQmlParserStatus {
+class RecordConfessionScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     Q_PROPERTY(QString date READ date WRITE setDate NOTIFY openingChanged)
@@ -95,7 +93,6 @@ public:
     // Starts the form with the inputs set so far: the edited confession's
     // fields, the clash check, the picker. Once only.
     void open();
-    void classBegin() override {}
     void componentComplete() override { open(); }
 
     QString date() const { return m_day.dateText(); }

@@ -14,8 +14,10 @@ SelectConfessorStepScreenState::SelectConfessorStepScreenState(QObject *parent,
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    m_source.set(providers().confessorsProvider());
-    follow();
+    whenReady([this] {
+        m_source.set(providers().confessorsProvider());
+        follow();
+    });
 }
 
 void SelectConfessorStepScreenState::setDate(const QString &date)

@@ -1,6 +1,7 @@
 #include "confessors_list_screen_state.h"
 
 #include "config/app_routes.h"
+#include "context/file_choice.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/confessor_spreadsheet.h"
@@ -16,20 +17,14 @@
 #include <QJSEngine>
 #include <QtConcurrent>
 
-namespace {
-std::function<QString()> &testChooser()
-{
-    static std::function<QString()> choose;
-    return choose;
-}
-} // namespace
-
 ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent,
                                                      const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
-    watchSource();
+    whenReady([this] {
+        watchSource();
+    });
 }
 
 void ConfessorsListScreenState::setProviders(Providers *providers)
@@ -160,11 +155,6 @@ void ConfessorsListScreenState::downloadExcel()
         QStringLiteral("❌ خطأ: "), kShortMessageMs);
 }
 
-void ConfessorsListScreenState::setFileChooserForTesting(std::function<QString()> choose)
-{
-    testChooser() = std::move(choose);
-}
-
 void ConfessorsListScreenState::uploadExcel()
 {
     if (m_upload)
@@ -175,9 +165,8 @@ void ConfessorsListScreenState::uploadExcel()
                     kShortMessageMs);
         return;
     }
-    if (testChooser()) {
-        const QString path = testChooser()();
-        uploadFile(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    if (const auto chosen = fileChoice().chosen(FileChoice::Purpose::Workbook)) {
+        uploadFile(*chosen);
         return;
     }
     emit fileDialogRequested();

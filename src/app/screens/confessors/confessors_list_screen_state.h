@@ -70,14 +70,11 @@ public:
     // the search shows) into a workbook in the downloads folder. Before the
     // register was ever read, nothing happens.
     Q_INVOKABLE void downloadExcel();
-    // "رفع Excel": asks the view for a file (fileDialogRequested), then imports it.
+    // "رفع Excel": asks for a file (the context's choice, else the view's dialog:
+    // fileDialogRequested), then imports it.
     Q_INVOKABLE void uploadExcel();
     // The file dialog's answer: the chosen file, or an empty URL when none was.
     Q_INVOKABLE void uploadFile(const QUrl &file);
-
-    // Tests choose the file in place of the dialog: `choose` gives a local path,
-    // or an empty text for a cancelled dialog. An empty function restores the dialog.
-    static void setFileChooserForTesting(std::function<QString()> choose);
 
 signals:
     void searchQueryChanged();

@@ -28,21 +28,23 @@ const QList<std::pair<QString, QString>> kCardRoutes = {
 DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    auto &providers = this->providers();
-    connect(&auth(), &AuthService::currentPriestChanged, this,
-            &DashboardScreenState::priestChanged);
-    connect(&auth(), &AuthService::currentPriestUpdated, this,
-            &DashboardScreenState::priestChanged);
-    // The date is read again with every snapshot, so it turns at midnight.
-    connect(providers.statisticsProvider(), &Provider::changed, this,
-            &DashboardScreenState::todayChanged);
+    whenReady([this] {
+        auto &providers = this->providers();
+        connect(&auth(), &AuthService::currentPriestChanged, this,
+                &DashboardScreenState::priestChanged);
+        connect(&auth(), &AuthService::currentPriestUpdated, this,
+                &DashboardScreenState::priestChanged);
+        // The date is read again with every snapshot, so it turns at midnight.
+        connect(providers.statisticsProvider(), &Provider::changed, this,
+                &DashboardScreenState::todayChanged);
 
-    // Dropped with the state when the screen closes first.
-    QTimer::singleShot(kDashboardRefreshMs, this, [&providers] {
-        providers.statisticsProvider()->refresh();
-        providers.confessorsProvider()->refresh();
+        // Dropped with the state when the screen closes first.
+        QTimer::singleShot(kDashboardRefreshMs, this, [&providers] {
+            providers.statisticsProvider()->refresh();
+            providers.confessorsProvider()->refresh();
+        });
+        QTimer::singleShot(kPrepareScreensMs, this, &DashboardScreenState::prepareYearScreens);
     });
-    QTimer::singleShot(kPrepareScreensMs, this, &DashboardScreenState::prepareYearScreens);
 }
 
 void DashboardScreenState::prepareYearScreens()

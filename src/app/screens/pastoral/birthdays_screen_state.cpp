@@ -60,7 +60,9 @@ BirthdaysScreenState::BirthdaysScreenState(QObject *parent, const ScreenCollabor
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
-    watchSource();
+    whenReady([this] {
+        watchSource();
+    });
 }
 
 void BirthdaysScreenState::setProviders(Providers *providers)

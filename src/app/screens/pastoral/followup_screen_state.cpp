@@ -9,7 +9,9 @@ FollowupScreenState::FollowupScreenState(QObject *parent, const ScreenCollaborat
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
-    watchSource();
+    whenReady([this] {
+        watchSource();
+    });
 }
 
 void FollowupScreenState::setProviders(Providers *providers)

@@ -51,8 +51,10 @@ SpiritualLawScreenState::SpiritualLawScreenState(QObject *parent, const ScreenCo
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    m_source.set(providers().confessorsProvider());
-    follow();
+    whenReady([this] {
+        m_source.set(providers().confessorsProvider());
+        follow();
+    });
 }
 
 QStringList SpiritualLawScreenState::hours()

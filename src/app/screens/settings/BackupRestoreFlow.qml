@@ -19,7 +19,7 @@ Item {
     function startBackup() {
         if (flowState.busy)
             return;
-        const answer = flowState.takeTestChoice();
+        const answer = flowState.chosenFile();
         if (answer !== undefined) {
             flowState.backupTo(answer);
             return;
@@ -33,7 +33,7 @@ Item {
     function startRestore() {
         if (flowState.busy)
             return;
-        const answer = flowState.takeTestChoice();
+        const answer = flowState.chosenFile();
         if (answer !== undefined) {
             flowState.checkRestore(answer);
             return;

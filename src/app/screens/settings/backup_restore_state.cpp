@@ -1,6 +1,7 @@
 #include "backup_restore_state.h"
 
 #include "config/app_routes.h"
+#include "context/file_choice.h"
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "utils/clock.h"
@@ -11,8 +12,6 @@
 #include <QStandardPaths>
 
 namespace {
-std::optional<QString> g_nextChoice;
-
 // A refusal of ours reads as its message alone; anything else as the error's text.
 QString reasonOf(const std::exception_ptr &error)
 {
@@ -57,17 +56,10 @@ QString BackupRestoreState::displayPath(const QUrl &file)
     return QDir::toNativeSeparators(file.isLocalFile() ? file.toLocalFile() : file.toString());
 }
 
-void BackupRestoreState::setNextChoiceForTesting(std::optional<QString> path)
+QVariant BackupRestoreState::chosenFile()
 {
-    g_nextChoice = std::move(path);
-}
-
-QVariant BackupRestoreState::takeTestChoice()
-{
-    if (!g_nextChoice)
-        return {};
-    const QString path = *std::exchange(g_nextChoice, std::nullopt);
-    return path.isEmpty() ? QVariant(QUrl()) : QVariant(QUrl::fromLocalFile(path));
+    const auto chosen = fileChoice().chosen(FileChoice::Purpose::BackupFile);
+    return chosen ? QVariant(*chosen) : QVariant();
 }
 
 namespace {

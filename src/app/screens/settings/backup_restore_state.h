@@ -59,12 +59,10 @@ public:
     int restoreConfessors() const { return m_summary ? int(m_summary->confessors) : 0; }
     int restoreConfessions() const { return m_summary ? int(m_summary->confessions) : 0; }
 
-    // Lets a test answer the next file dialog: a path, or an empty text for a
-    // cancelled dialog. Set from C++ only; the view asks testChoice().
-    static void setNextChoiceForTesting(std::optional<QString> path);
-    // For the view: the answer a test gave for the dialog about to open (consumed),
-    // or undefined when the real dialog is to be shown.
-    Q_INVOKABLE QVariant takeTestChoice();
+    // For the view: the file the context has chosen for the dialog about to open
+    // (a URL; an empty one when the choice was given up), or undefined: the
+    // dialog asks the priest.
+    Q_INVOKABLE QVariant chosenFile();
 
 signals:
     void backupSucceeded(const QString &path);

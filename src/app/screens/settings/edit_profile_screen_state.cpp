@@ -15,12 +15,14 @@ QString kept(const QString &typed)
 EditProfileScreenState::EditProfileScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    if (const auto &priest = auth().currentPriest()) {
-        m_fullName = priest->fullName;
-        m_email = priest->email;
-        m_phone = priest->phone;
-        m_whatsapp = priest->whatsapp;
-    }
+    whenReady([this] {
+        if (const auto &priest = auth().currentPriest()) {
+            m_fullName = priest->fullName;
+            m_email = priest->email;
+            m_phone = priest->phone;
+            m_whatsapp = priest->whatsapp;
+        }
+    });
 }
 
 bool EditProfileScreenState::checkFields()

@@ -10,10 +10,12 @@
 SettingsScreenState::SettingsScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with), m_contact(DeveloperContact::load())
 {
-    connect(&auth(), &AuthService::currentPriestChanged, this,
-            &SettingsScreenState::priestChanged);
-    connect(&auth(), &AuthService::currentPriestUpdated, this,
-            &SettingsScreenState::priestChanged);
+    whenReady([this] {
+        connect(&auth(), &AuthService::currentPriestChanged, this,
+                &SettingsScreenState::priestChanged);
+        connect(&auth(), &AuthService::currentPriestUpdated, this,
+                &SettingsScreenState::priestChanged);
+    });
 }
 
 // The lapsed session's priest stays shown while his password is asked.

@@ -28,10 +28,12 @@
 StatisticsScreenState::StatisticsScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    m_year.set(providers().yearStatisticsProvider());
-    m_driftingSource.set(providers().driftingConfessorsProvider());
-    followYear();
-    followDrifting();
+    whenReady([this] {
+        m_year.set(providers().yearStatisticsProvider());
+        m_driftingSource.set(providers().driftingConfessorsProvider());
+        followYear();
+        followDrifting();
+    });
 }
 
 QString StatisticsScreenState::monthlyTitle()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "services/auth_service.h"
+#include "services/data_changes.h"
+#include "services/database_service.h"
+#include "services/secure_storage_service.h"
+
+// The services of one run, made once and in the order they lean on each other:
+// the change announcer and the secure store, the database that announces its
+// writes, the authentication over both. Whoever starts a run (the application,
+// a test program, a benchmark) makes one and hands its services on; nothing
+// fetches them from anywhere else.
+class AppServices {
+public:
+    AppServices();
+    ~AppServices();
+    AppServices(const AppServices &) = delete;
+    AppServices &operator=(const AppServices &) = delete;
+
+    DataChanges &changes() { return m_changes; }
+    SecureStorageService &secureStorage() { return m_secureStorage; }
+    DatabaseService &database() { return m_database; }
+    AuthService &auth() { return m_auth; }
+
+private:
+    DataChanges m_changes;
+    SecureStorageService m_secureStorage;
+    DatabaseService m_database;
+    AuthService m_auth;
+};
