@@ -92,7 +92,7 @@ class TestRecordConfession : public QObject {
     {
         QVERIFY(QTest::qWaitFor(
             [&s] { return s.pickerStatus() != ListStatus::Loading; }, 15000));
-        await(TestSupport::database().occupyWorkerForTesting([] {}));
+        await(TestSupport::workerWatch().occupy(TestSupport::database(), [] {}));
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

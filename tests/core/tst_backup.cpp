@@ -129,7 +129,7 @@ private slots:
     }
     void cleanup()
     {
-        TestSupport::database().setRestoreStepHookForTesting({});
+        TestSupport::workerWatch().onRestoreStep({});
         Clock::reset();
     }
 
@@ -586,7 +586,7 @@ void TestBackup::restoreInterruptedMidwayLeavesTheOldData()
 
     int steps = 0;
     int pages = 0;
-    db.setRestoreStepHookForTesting([&](int remaining, int total) {
+    TestSupport::workerWatch().onRestoreStep([&](int remaining, int total) {
         pages = total;
         if (++steps == 2 && remaining > 0)
             throw AppException(QStringLiteral("لا توجد مساحة كافية على القرص"));
@@ -658,7 +658,7 @@ int restoreChild(int argc, char **argv)
     auto &db = TestSupport::database();
     try {
         const auto summary = await(db.inspectBackup(QString::fromLocal8Bit(argv[2])), 60000);
-        db.setRestoreStepHookForTesting([](int remaining, int total) {
+        TestSupport::workerWatch().onRestoreStep([](int remaining, int total) {
             if (remaining < total / 8)
                 ::kill(::getpid(), SIGKILL);
         });

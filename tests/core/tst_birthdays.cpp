@@ -129,12 +129,13 @@ private slots:
         await(db.database());
         auto statements = std::make_shared<QStringList>();
         auto mutex = std::make_shared<QMutex>();
-        await(db.traceStatementsForTesting([statements, mutex](const QString &sql) {
+        TestSupport::workerWatch().observeStatements([statements, mutex](const QString &sql) {
             QMutexLocker lock(mutex.get());
             statements->append(sql);
-        }));
+        });
         Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
         await(db.getTodayBirthdays(m_priestA));
+        TestSupport::workerWatch().observeStatements({});
         QString sql;
         {
             QMutexLocker lock(mutex.get());

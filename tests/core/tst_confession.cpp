@@ -504,17 +504,17 @@ private slots:
         QMutex mutex;
         QStringList statements;
         auto &service = TestSupport::database();
-        await(service.traceStatementsForTesting([&](const QString &sql) {
+        TestSupport::workerWatch().observeStatements([&](const QString &sql) {
             QMutexLocker lock(&mutex);
             if (sql.contains("FROM confessions WHERE confessor_id"))
                 statements.append(sql);
-        }));
+        });
         await(service.getConfessionsByConfessorId(mina, priest));
         await(service.getConfessionsByConfessor(mina, priest));
         await(service.validateConfessionBooking(mina, priest));
         await(service.validateFormBooking(mina, DateTime::fromLocal(QDate(2025, 6, 1)),
                                           std::nullopt, priest));
-        await(service.traceStatementsForTesting({}));
+        TestSupport::workerWatch().observeStatements({});
 
         QMutexLocker lock(&mutex);
         QCOMPARE(statements.size(), 4);

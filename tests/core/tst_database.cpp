@@ -840,7 +840,7 @@ private slots:
 #endif
 
         QSemaphore running;
-        QFuture<void> longStatement = service.occupyWorkerForTesting([&running] {
+        QFuture<void> longStatement = TestSupport::workerWatch().occupy(service, [&running] {
             running.release();
             QThread::msleep(300);
         });

@@ -44,14 +44,14 @@ struct StatementLog {
 // Records every statement of the service's open connection into `log`.
 void traceService(StatementLog *log)
 {
-    await(TestSupport::database().traceStatementsForTesting([log](const QString &sql) {
+    TestSupport::workerWatch().observeStatements([log](const QString &sql) {
         // The statement SQLite runs inside a table-valued pragma, not one of ours.
         if (sql == QLatin1String("PRAGMA data_version"))
             return;
         QMutexLocker lock(&log->mutex);
         log->sql.append(sql);
         log->threads.append(QThread::currentThread());
-    }));
+    });
 }
 
 StatisticsSnapshot snapshotOf(QSignalSpy &spy, int index)
@@ -159,6 +159,7 @@ private slots:
 
     void cleanup()
     {
+        TestSupport::workerWatch().observeStatements({});
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
         m_fixture.reset();

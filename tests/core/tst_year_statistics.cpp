@@ -107,12 +107,12 @@ class TestYearStatistics : public QObject {
     {
         auto statements = std::make_shared<QStringList>();
         auto mutex = std::make_shared<QMutex>();
-        await(service.traceStatementsForTesting([statements, mutex](const QString &sql) {
+        TestSupport::workerWatch().observeStatements([statements, mutex](const QString &sql) {
             QMutexLocker lock(mutex.get());
             statements->append(sql);
-        }));
+        });
         work();
-        await(service.traceStatementsForTesting({}));
+        TestSupport::workerWatch().observeStatements({});
         QMutexLocker lock(mutex.get());
         return *statements;
     }

@@ -21,10 +21,64 @@
 
 namespace TestSupport {
 
+WorkerWatch &workerWatch()
+{
+    static WorkerWatch watch;
+    return watch;
+}
+
 AppServices &services()
 {
-    static AppServices made;
+    static AppServices made(&workerWatch());
     return made;
+}
+
+void WorkerWatch::observeStatements(std::function<void(const QString &)> observe)
+{
+    QMutexLocker lock(&m_mutex);
+    m_observe = std::move(observe);
+}
+
+void WorkerWatch::onRestoreStep(std::function<void(int, int)> onStep)
+{
+    QMutexLocker lock(&m_mutex);
+    m_onStep = std::move(onStep);
+}
+
+QFuture<void> WorkerWatch::occupy(DatabaseService &database, std::function<void()> whileRunning)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_atNextStatement = std::move(whileRunning);
+    }
+    // Any statement will do: its start calls the function, on the worker.
+    return database.countPriests().then([](qint64) {});
+}
+
+void WorkerWatch::statementStarted(const QString &sql)
+{
+    std::function<void(const QString &)> observe;
+    std::function<void()> atNext;
+    {
+        QMutexLocker lock(&m_mutex);
+        observe = m_observe;
+        atNext = std::exchange(m_atNextStatement, {});
+    }
+    if (observe)
+        observe(sql);
+    if (atNext)
+        atNext();
+}
+
+void WorkerWatch::restoreStep(int remaining, int total)
+{
+    std::function<void(int, int)> onStep;
+    {
+        QMutexLocker lock(&m_mutex);
+        onStep = m_onStep;
+    }
+    if (onStep)
+        onStep(remaining, total);
 }
 
 DatabaseService &database()
@@ -180,7 +234,7 @@ void unlockSecureStore()
 
 void holdDatabaseWorker(int ms)
 {
-    TestSupport::database().occupyWorkerForTesting([ms] { QThread::msleep(ms); });
+    workerWatch().occupy(TestSupport::database(), [ms] { QThread::msleep(ms); });
 }
 
 std::unique_ptr<SqliteConnection> openDirect(const QString &path)

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "services/database_watch.h"
 #include "services/sqlite_connection.h"
 #include "utils/app_exception.h"
 #include "utils/date_time.h"
 
 #include <QFuture>
+#include <QMutex>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class AppServices;
@@ -18,6 +21,33 @@ class DatabaseService;
 class SecureStorageService;
 
 namespace TestSupport {
+
+// Lets a test see the database worker at work: the statements it runs, the steps
+// of a restore, and a moment surely inside a statement. Any thread.
+class WorkerWatch : public DatabaseWatch {
+public:
+    // `observe` gets the text of every statement from now on (empty: nobody).
+    void observeStatements(std::function<void(const QString &)> observe);
+    // `onStep` runs between the copy steps of a restore and may throw to
+    // interrupt it (empty: nothing).
+    void onRestoreStep(std::function<void(int remaining, int total)> onStep);
+    // Runs a statement on `database`'s worker that calls `whileRunning` once from
+    // inside its execution, so that a test can act while a statement is surely
+    // under way (and everything issued before it is done).
+    QFuture<void> occupy(DatabaseService &database, std::function<void()> whileRunning);
+
+    void statementStarted(const QString &sql) override;
+    void restoreStep(int remaining, int total) override;
+
+private:
+    QMutex m_mutex;
+    std::function<void(const QString &)> m_observe;
+    std::function<void(int, int)> m_onStep;
+    std::function<void()> m_atNextStatement;
+};
+
+// The watch the program's services were made with.
+WorkerWatch &workerWatch();
 
 // The services of this test program: one set, made on first use, over the
 // APPDATA of the moment (see TempAppData).

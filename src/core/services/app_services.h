@@ -12,7 +12,8 @@
 // fetches them from anywhere else.
 class AppServices {
 public:
-    AppServices();
+    // `watch`, when given, sees the database worker's statements (diagnosis, tests).
+    explicit AppServices(DatabaseWatch *watch = nullptr);
     ~AppServices();
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;

@@ -18,7 +18,8 @@ std::atomic_bool g_platformFallback{true};
 
 using namespace DatabaseFile;
 
-DatabaseService::DatabaseService(DataChanges &changes) : m_changes(changes)
+DatabaseService::DatabaseService(DataChanges &changes, DatabaseWatch *watch)
+    : m_changes(changes), m_watch(watch)
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);
@@ -102,6 +103,15 @@ void DatabaseService::openProcedure()
         DatabaseSchema::migrate(db, path);
         DatabaseSchema::complete(db);
         addSqlFunctions(db);
+        if (m_watch)
+            sqlite3_trace_v2(
+                db.handle(), SQLITE_TRACE_STMT,
+                [](unsigned, void *watch, void *statement, void *) {
+                    static_cast<DatabaseWatch *>(watch)->statementStarted(
+                        QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
+                    return 0;
+                },
+                m_watch);
         if (!created)
             tightenFile(path);
     } catch (const DatabaseFileException &e) {
@@ -168,50 +178,3 @@ void DatabaseService::closeForTesting()
     m_shutDown = false;
 }
 
-QFuture<void> DatabaseService::occupyWorkerForTesting(std::function<void()> whileRunning)
-{
-    return run([whileRunning = std::move(whileRunning)](SqliteConnection &db) {
-        struct Hook {
-            std::function<void()> call;
-            bool called = false;
-        } hook{whileRunning};
-        // SQLite calls the progress handler from inside the running statement.
-        sqlite3_progress_handler(
-            db.handle(), 100,
-            [](void *arg) {
-                auto *h = static_cast<Hook *>(arg);
-                if (!h->called) {
-                    h->called = true;
-                    h->call();
-                }
-                return 0;
-            },
-            &hook);
-        try {
-            db.scalar(
-                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL "
-                               "SELECT x + 1 FROM n WHERE x < 10000) SELECT count(*) FROM n"));
-        } catch (...) {
-            sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
-            throw;
-        }
-        sqlite3_progress_handler(db.handle(), 0, nullptr, nullptr);
-    });
-}
-
-QFuture<void>
-DatabaseService::traceStatementsForTesting(std::function<void(const QString &)> observe)
-{
-    return run([this, observe = std::move(observe)](SqliteConnection &db) {
-        m_trace = observe;
-        sqlite3_trace_v2(
-            db.handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void *context, void *statement, void *) {
-                auto *self = static_cast<DatabaseService *>(context);
-                self->m_trace(
-                    QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))));
-                return 0;
-            },
-            this);
-    });
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/data_changes.h"
+#include "services/database_watch.h"
 #include "services/encryption_service.h"
 #include "services/sqlite_connection.h"
 #include "utils/app_exception.h"
@@ -53,8 +54,9 @@ public:
     // file of a later version is refused.
     static constexpr int kSchemaVersion = 4;
 
-    // Announces its writes through `changes`.
-    explicit DatabaseService(DataChanges &changes);
+    // Announces its writes through `changes`; shows its statements and restore
+    // steps to `watch`, when given (it must outlive the service).
+    explicit DatabaseService(DataChanges &changes, DatabaseWatch *watch = nullptr);
     ~DatabaseService();
     DatabaseService(const DatabaseService &) = delete;
     DatabaseService &operator=(const DatabaseService &) = delete;
@@ -214,9 +216,6 @@ public:
     QFuture<QString> restoreBackup(const QString &stagingPath);
     // Removes an inspected copy that will not be restored.
     QFuture<void> discardInspectedBackup(const QString &stagingPath);
-    // Called on the worker between the steps of a restore with the pages still
-    // to copy and the total; may throw to interrupt it. For tests.
-    void setRestoreStepHookForTesting(std::function<void(int remaining, int total)> hook);
 
     // ---- spiritual laws -------------------------------------------------
     // The confessor's law, the row of `spiritual_laws`, or nothing when he has
@@ -251,13 +250,6 @@ public:
     // cache, so that the next statement opens the file again, after a shutdown()
     // too. Blocks until the worker has done it. For tests.
     void closeForTesting();
-    // Runs a statement on the worker that calls `whileRunning` once from inside
-    // its execution, so that a test can act while a statement is surely under
-    // way. For tests.
-    QFuture<void> occupyWorkerForTesting(std::function<void()> whileRunning);
-    // Hands the text of every statement the open connection runs from now on to
-    // `observe`, on the worker, until the connection closes. For tests.
-    QFuture<void> traceStatementsForTesting(std::function<void(const QString &)> observe);
 
     // Adds the SQL functions the queries call to a connection (the service's own
     // at its opening; any other that runs or explains them).
@@ -320,8 +312,7 @@ private:
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
     qint64 m_openings = 0;                        // worker thread only
-    std::function<void(const QString &)> m_trace; // worker thread only
-    std::function<void(int, int)> m_restoreStepHook; // guarded by m_stateMutex
+    DatabaseWatch *const m_watch;
     QMutex m_stateMutex; // guards m_shutDown, the start of work and the restore hook
     bool m_shutDown = false;
 };

@@ -481,11 +481,6 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
         const QString safety = safetyBackupPath(QFileInfo(live).absolutePath());
         copyDatabase(db.handle(), safety);
 
-        std::function<void(int, int)> stepHook;
-        {
-            QMutexLocker lock(&m_stateMutex);
-            stepHook = m_restoreStepHook;
-        }
         Handle source;
         int rc = sqlite3_open_v2(stagingPath.toUtf8().constData(), &source.db,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -503,8 +498,9 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
                     break;
                 if (rc != SQLITE_OK)
                     failWith(db.handle(), rc);
-                if (stepHook)
-                    stepHook(sqlite3_backup_remaining(backup), sqlite3_backup_pagecount(backup));
+                if (m_watch)
+                    m_watch->restoreStep(sqlite3_backup_remaining(backup),
+                                         sqlite3_backup_pagecount(backup));
             }
         } catch (...) {
             sqlite3_backup_finish(backup);
@@ -532,10 +528,4 @@ QFuture<void> DatabaseService::discardInspectedBackup(const QString &stagingPath
         if (isInspectedCopy(live, stagingPath))
             removeQuietly(stagingPath);
     });
-}
-
-void DatabaseService::setRestoreStepHookForTesting(std::function<void(int, int)> hook)
-{
-    QMutexLocker lock(&m_stateMutex);
-    m_restoreStepHook = std::move(hook);
 }
