@@ -5,6 +5,7 @@
 #include "bench_services.h"
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
+#include "models/day_confession.h"
 #include "models/time_conflict.h"
 #include "services/confession_alerts.h"
 #include "services/database_service.h"
@@ -66,7 +67,7 @@ void addConfessions(SqliteConnection &conn, qint64 priestId, const QList<qint64>
         if (i % 2 == 0)
             c.confessionNotes = QStringLiteral("هادئ 😊 • بحاجة متابعة ❤️");
         c.createdAt = DateTime::fromLocal(QDate(2024, 1, 1), QTime(10, 0), 123456);
-        conn.insert(QStringLiteral("confessions"), c.toJson());
+        conn.insert(QStringLiteral("confessions"), c.toRow());
     }
 }
 
@@ -93,7 +94,7 @@ void setUp()
     // The set-up is what the measurements say it is.
     const Rows history =
         db.getConfessionsByConfessor(g_register->confessorId, g_register->priestId).result();
-    const Rows day =
+    const QList<DayConfession> day =
         db.getConfessionsForDate(g_register->priestId, DateTime::fromLocal(g_register->busyDay))
             .result();
     if (history.size() != 300 || day.size() != kPerDay)
@@ -144,7 +145,8 @@ void BM_getConfessionsForDate(benchmark::State &state)
     auto &db = benchServices().database();
     const DateTime day = DateTime::fromLocal(g_register->busyDay);
     for (auto _ : state) {
-        const Rows rows = db.getConfessionsForDate(g_register->priestId, day).result();
+        const QList<DayConfession> rows =
+            db.getConfessionsForDate(g_register->priestId, day).result();
         benchmark::DoNotOptimize(rows.constData());
     }
 }

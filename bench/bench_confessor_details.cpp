@@ -74,7 +74,7 @@ void setUp()
                 his ? confessors.first() : confessors.at(1 + i % (kConfessors - 1));
             shown += his ? 1 : 0;
             conn->insert(QStringLiteral("confessions"),
-                         confessionOf(confessor, priest, i).toJson());
+                         confessionOf(confessor, priest, i).toRow());
         }
         tx.commit();
         g_register->priestId = priest;

@@ -84,7 +84,7 @@ void fill(qint64 priestId, int count, int offset)
     QList<Row> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i)
-        rows.append(makeConfessor(priestId, offset + i).toJson());
+        rows.append(makeConfessor(priestId, offset + i).toRow());
     // One transaction on a connection of its own: set-up, not the code measured.
     const auto conn = BenchRows::openServiceFile();
     Transaction tx(*conn);

@@ -59,7 +59,7 @@ void addConfessions(SqliteConnection &conn, qint64 priestId, const QList<qint64>
         if (i % 2 == 0)
             c.confessionNotes = QStringLiteral("هادئ 😊 • بحاجة متابعة ❤️");
         c.createdAt = DateTime::fromLocal(QDate(2024, 1, 1), QTime(10, 0));
-        conn.insert(QStringLiteral("confessions"), c.toJson());
+        conn.insert(QStringLiteral("confessions"), c.toRow());
     }
 }
 

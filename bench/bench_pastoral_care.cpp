@@ -55,7 +55,7 @@ void fill(qint64 priestId, int count)
     const auto conn = BenchRows::openServiceFile();
     Transaction tx(*conn);
     for (int i = 0; i < count; ++i)
-        conn->insert(QStringLiteral("confessors"), makeConfessor(priestId, i).toJson());
+        conn->insert(QStringLiteral("confessors"), makeConfessor(priestId, i).toRow());
     tx.commit();
 }
 

@@ -120,7 +120,7 @@ private slots:
         QSignalSpy readingsOfC(historyOfC, &Provider::readingStarted);
 
         const auto stored = [&](const QString &name) {
-            return Confession::fromJson(
+            return Confession::fromRow(
                 m_fx->db().query("SELECT * FROM confessions WHERE id = ?", {id[name]}).first());
         };
         switch (write) {

@@ -477,7 +477,7 @@ private slots:
         s.setJoinedDate(2010, 5, 1);
         QCOMPARE(s.joinedDate(), at(2010, 5, 1));
         QCOMPARE(s.joinedDateText(), QStringLiteral("2010-05-01"));
-        QCOMPARE(s.buildRecord(1).toJson().value("joined_date").toString(),
+        QCOMPARE(s.buildRecord(1).toRow().value("joined_date").toString(),
                  QStringLiteral("2010-05-01T00:00:00.000"));
     }
 

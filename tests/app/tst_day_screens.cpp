@@ -161,7 +161,7 @@ private slots:
                 {"status", status ? code : QVariant("pending")},
                 {"spiritual_state", status ? QVariant() : code}};
         DayConfessionsModel model;
-        model.setRows({row});
+        model.setRows({DayConfession::fromRow(row)});
         const QModelIndex i = model.index(0);
         QCOMPARE(model
                      .data(i, status ? DayConfessionsModel::StatusLabelRole

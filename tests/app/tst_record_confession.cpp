@@ -81,7 +81,7 @@ class TestRecordConfession : public QObject {
                                            {confessionId});
         auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
         s->setDate(date);
-        s->setConfession(QVariant::fromValue(Confession::fromJson(rows.first())));
+        s->setConfession(QVariant::fromValue(Confession::fromRow(rows.first())));
         s->open();
         settle(*s);
         return s;

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(states.states(), QStringList({"AuthState.loading", "AuthState.authenticated"}));
         QCOMPARE(auth.state(), AuthState::authenticated);
         QVERIFY(auth.currentPriest().has_value());
-        QCOMPARE(auth.currentPriest()->toJson(), row);
+        QCOMPARE(auth.currentPriest()->toRow(), row);
         QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
         QCOMPARE(priestChanges.size(), 1);
         QVERIFY(auth.isSessionRunning());

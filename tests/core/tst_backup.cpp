@@ -575,7 +575,7 @@ void TestBackup::restoreInterruptedMidwayLeavesTheOldData()
         direct->execute("BEGIN");
         for (int i = 0; i < 3000; ++i)
             direct->insert("confessors", sampleConfessor(r.priestId, QString("معترف %1").arg(i))
-                                             .toJson());
+                                             .toRow());
         direct->execute("COMMIT");
     }
     await(db.createBackup(backup));

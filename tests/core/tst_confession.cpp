@@ -4,6 +4,7 @@
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
 #include "models/confession_labels.h"
+#include "models/day_confession.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
 #include "test_support.h"
@@ -60,13 +61,6 @@ Row storedRow(const Row &overrides = {}, const QStringList &remove = {})
     return row;
 }
 
-QStringList times(const Rows &rows)
-{
-    QStringList out;
-    for (const Row &r : rows)
-        out.append(r.value("confession_time").toString());
-    return out;
-}
 } // namespace
 
 class TestConfession : public QObject {
@@ -78,10 +72,10 @@ private slots:
 
     // ---- the record ------------------------------------------------------
 
-    void toJsonWritesElevenKeysInTableOrder()
+    void toRowWritesElevenKeysInTableOrder()
     {
         Confession c = sample();
-        QCOMPARE(c.toJson(), Row({{"id", QVariant()},
+        QCOMPARE(c.toRow(), Row({{"id", QVariant()},
                                   {"confessor_id", qint64(3)},
                                   {"priest_id", qint64(1)},
                                   {"confession_date", "2025-06-15"},
@@ -99,7 +93,7 @@ private slots:
         c.confessionNotes.reset();
         c.adviceGiven.reset();
         c.createdAt = DateTime::fromLocal(QDate(2025, 6, 15), QTime(10, 20, 30));
-        const Row row = c.toJson();
+        const Row row = c.toRow();
         QCOMPARE(row.value("id"), QVariant(qint64(12)));
         for (const char *key : {"duration", "spiritual_state", "confession_notes", "advice_given"})
             QVERIFY2(row.contains(key) && row.isNull(key), key);
@@ -133,19 +127,19 @@ private slots:
         Confession c = sample();
         c.confessionDate = date;
         c.confessionTime = {hour, minute};
-        const Row row = c.toJson();
+        const Row row = c.toRow();
         QTEST(row.value("confession_date").toString(), "dateText");
         QTEST(row.value("confession_time").toString(), "timeText");
     }
 
-    void fromJsonReadsWhatToJsonWrote()
+    void fromRowReadsWhatToRowWrote()
     {
         Confession c = sample();
         c.id = 7;
-        QCOMPARE(Confession::fromJson(c.toJson()), c);
+        QCOMPARE(Confession::fromRow(c.toRow()), c);
     }
 
-    void fromJsonReadsStoredTexts_data()
+    void fromRowReadsStoredTexts_data()
     {
         QTest::addColumn<Row>("row");
         QTest::addColumn<int>("hour");
@@ -173,24 +167,24 @@ private slots:
             << DateTime::fromLocal(QDate(2024, 4, 26), QTime(1, 0)) << created;
     }
 
-    void fromJsonReadsStoredTexts()
+    void fromRowReadsStoredTexts()
     {
         QFETCH(Row, row);
         QFETCH(DateTime, date);
-        const Confession c = Confession::fromJson(row);
+        const Confession c = Confession::fromRow(row);
         QTEST(c.confessionTime.hour, "hour");
         QTEST(c.confessionTime.minute, "minute");
         QCOMPARE(c.confessionDate, date);
         QTEST(c.createdAt, "createdAt");
         // Written back in the stored forms.
-        QCOMPARE(c.toJson().value("confession_time").toString(), c.confessionTime.toText());
-        QCOMPARE(c.toJson().value("confession_date").toString(),
+        QCOMPARE(c.toRow().value("confession_time").toString(), c.confessionTime.toText());
+        QCOMPARE(c.toRow().value("confession_date").toString(),
                  row.value("confession_date").toString().left(10));
     }
 
-    void fromJsonReadsNullsAsEmpty()
+    void fromRowReadsNullsAsEmpty()
     {
-        const Confession c = Confession::fromJson(storedRow(
+        const Confession c = Confession::fromRow(storedRow(
             {{"id", QVariant()}, {"duration", QVariant()}, {"spiritual_state", QVariant()}}));
         QVERIFY(!c.id);
         QVERIFY(!c.duration);
@@ -199,7 +193,7 @@ private slots:
         QVERIFY(!c.adviceGiven);
     }
 
-    void fromJsonRejectsBadRows_data()
+    void fromRowRejectsBadRows_data()
     {
         QTest::addColumn<Row>("row");
 
@@ -221,10 +215,10 @@ private slots:
         QTest::newRow("time as number") << storedRow({{"confession_time", qint64(905)}});
     }
 
-    void fromJsonRejectsBadRows()
+    void fromRowRejectsBadRows()
     {
         QFETCH(Row, row);
-        QVERIFY_THROWS_EXCEPTION(FormatException, Confession::fromJson(row));
+        QVERIFY_THROWS_EXCEPTION(FormatException, Confession::fromRow(row));
     }
 
     void copyWithReplacesOnlyTheId()
@@ -351,7 +345,7 @@ private slots:
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().value("confession_date").toString(), QString("2024-03-09"));
         QCOMPARE(stored.first().value("confession_time").toString(), QString("07:03"));
-        QCOMPARE(stored.first(), c.copyWith(first).toJson());
+        QCOMPARE(stored.first(), c.copyWith(first).toRow());
         QTRY_VERIFY(!changes.isEmpty());
     }
 
@@ -372,7 +366,7 @@ private slots:
         edited = edited.copyWith(id);
         QCOMPARE(await(TestSupport::database().updateConfession(edited, priest)), 1);
         QCOMPARE(fx.db().query("SELECT * FROM confessions WHERE id = ?", {id}).first(),
-                 edited.toJson());
+                 edited.toRow());
         QTRY_COMPARE(changes.size(), 1);
 
         // No such row: nothing changes, nobody is told.
@@ -433,20 +427,30 @@ private slots:
         fx.db().execute("PRAGMA foreign_keys = OFF");
         fx.addConfession(9999, priest, "2025-06-15", "12:00", "pending");
 
-        const Rows rows = await(TestSupport::database().getConfessionsForDate(
+        const QList<DayConfession> rows = await(TestSupport::database().getConfessionsForDate(
             priest, DateTime::fromLocal(QDate(2025, 6, 15), QTime(22, 45))));
 
-        QCOMPARE(times(rows), QStringList({"08:00", "09:30", "09:30", "16:15"}));
+        QStringList times;
         QStringList names;
-        for (const Row &r : rows)
-            names.append(r.value("confessor_name").toString());
+        for (const DayConfession &r : rows) {
+            times.append(r.time);
+            names.append(r.confessorName);
+        }
+        QCOMPARE(times, QStringList({"08:00", "09:30", "09:30", "16:15"}));
         QCOMPARE(names, QStringList({"مارينا", "مينا", "مارينا", "مينا"}));
-        QCOMPARE(
-            rows.at(0).keys(),
-            QList<QString>({"id", "confessor_id", "priest_id", "confession_date", "confession_time",
-                            "duration", "status", "spiritual_state", "confession_notes",
-                            "advice_given", "created_at", "confessor_name"}));
-        QCOMPARE(rows.at(0).value("duration"), QVariant(qint64(30)));
+        // Every column of the confession is read.
+        const DayConfession &first = rows.at(0);
+        QCOMPARE(first.date, std::optional<QString>("2025-06-15"));
+        QCOMPARE(first.duration, std::optional<QString>("30"));
+        QCOMPARE(first.status, std::optional<QString>("completed"));
+        QVERIFY(first.confession.has_value());
+        QCOMPARE(first.confession->id, std::optional<qint64>(first.id));
+        QCOMPARE(first.confession->confessorId, marina);
+        QCOMPARE(first.confession->priestId, priest);
+        QCOMPARE(first.confession->dateText(), QStringLiteral("2025-06-15"));
+        QCOMPARE(first.confession->timeText(), QStringLiteral("08:00"));
+        QCOMPARE(first.confession->duration, std::optional<qint64>(30));
+        QCOMPARE(first.confession->status, QStringLiteral("completed"));
     }
 
     void confessionsOfAConfessor()
@@ -604,7 +608,7 @@ private slots:
         QCOMPARE(savedId, editing ? id : id + 1);
         const Rows stored = fx.db().query("SELECT * FROM confessions ORDER BY id");
         QCOMPARE(stored.size(), editing ? 1 : 2);
-        QCOMPARE(stored.last(), c.copyWith(savedId).toJson());
+        QCOMPARE(stored.last(), c.copyWith(savedId).toRow());
         const Row confessor =
             fx.db().query("SELECT * FROM confessors WHERE id = ?", {mina}).first();
         QCOMPARE(confessor.value("last_confession_date").toString(),

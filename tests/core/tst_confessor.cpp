@@ -117,15 +117,15 @@ private slots:
     {
         QFETCH(QVariant, stored);
         QFETCH(bool, deacon);
-        const Confessor c = Confessor::fromJson(withValue(fullRow(), "is_deacon", stored));
+        const Confessor c = Confessor::fromRow(withValue(fullRow(), "is_deacon", stored));
         QCOMPARE(c.isDeacon, deacon);
         // Written back as an integer, never a boolean or a text.
-        const QVariant written = c.toJson().value("is_deacon");
+        const QVariant written = c.toRow().value("is_deacon");
         QCOMPARE(written.typeId(), int(QMetaType::LongLong));
         QCOMPARE(written.toLongLong(), qint64(deacon ? 1 : 0));
     }
 
-    void fromJsonRejects_data()
+    void fromRowRejects_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
@@ -159,17 +159,17 @@ private slots:
             << "last_confession_date" << QVariant(qint64(20250301));
     }
 
-    void fromJsonRejects()
+    void fromRowRejects()
     {
         QFETCH(QString, key);
         QFETCH(QVariant, stored);
         QVERIFY_THROWS_EXCEPTION(FormatException,
-                                 Confessor::fromJson(withValue(fullRow(), key, stored)));
+                                 Confessor::fromRow(withValue(fullRow(), key, stored)));
     }
 
-    void fromJsonReadsNullablesAsEmpty()
+    void fromRowReadsNullablesAsEmpty()
     {
-        const Confessor c = Confessor::fromJson(sparseRow());
+        const Confessor c = Confessor::fromRow(sparseRow());
         QVERIFY(!c.phone2 && !c.phone3 && !c.city && !c.governorate && !c.workplace &&
                 !c.workAddress && !c.additionalNotes);
         QVERIFY(!c.lastConfessionDate);
@@ -180,15 +180,15 @@ private slots:
         // assigns the id on insert.
         Confessor fresh = c;
         fresh.id.reset();
-        const Row row = fresh.toJson();
+        const Row row = fresh.toRow();
         QVERIFY(row.contains("id"));
         QVERIFY(row.isNull("id"));
     }
 
-    void toJsonWritesEveryColumnInOrder()
+    void toRowWritesEveryColumnInOrder()
     {
-        QCOMPARE(Confessor::fromJson(fullRow()).toJson().keys(), kColumns);
-        QCOMPARE(Confessor::fromJson(sparseRow()).toJson().keys(), kColumns);
+        QCOMPARE(Confessor::fromRow(fullRow()).toRow().keys(), kColumns);
+        QCOMPARE(Confessor::fromRow(sparseRow()).toRow().keys(), kColumns);
     }
 
     void roundTrip_data()
@@ -201,7 +201,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(Row, row);
-        const Row written = Confessor::fromJson(row).toJson();
+        const Row written = Confessor::fromRow(row).toRow();
         // Same values and the same value types: a NULL stays NULL (not the empty
         // text) and the empty text stays the empty text.
         QCOMPARE(written.keys(), row.keys());
@@ -248,7 +248,7 @@ private slots:
         Row row = fullRow();
         for (const QString &key : dateKeys)
             row.insert(key, stored);
-        const Row out = Confessor::fromJson(row).toJson();
+        const Row out = Confessor::fromRow(row).toRow();
         for (const QString &key : dateKeys)
             QCOMPARE(out.value(key).toString(), written);
     }
@@ -258,7 +258,7 @@ private slots:
         Row row = fullRow();
         row.insert("created_at", "2025-03-01 14:05:09");
         row.insert("updated_at", "2025-03-01T12:05:09.000Z");
-        const Confessor c = Confessor::fromJson(row);
+        const Confessor c = Confessor::fromRow(row);
         // Cairo is UTC+2 in March: both name the same moment.
         QVERIFY(!c.createdAt.isUtc());
         QVERIFY(c.updatedAt.isUtc());
@@ -302,15 +302,15 @@ private slots:
                 return std::nullopt;
             return v.value<DateTime>();
         };
-        const Confessor original = Confessor::fromJson(base);
+        const Confessor original = Confessor::fromRow(base);
         const Confessor copy =
             original.copyWith(optionalDate(lastConfession), optionalDate(updated));
 
         Row want = base;
         for (const QString &key : expected.keys())
             want.insert(key, expected.value(key));
-        QCOMPARE(copy.toJson(), want);
-        QCOMPARE(original.toJson(), base); // the original is untouched
+        QCOMPARE(copy.toRow(), want);
+        QCOMPARE(original.toRow(), base); // the original is untouched
     }
 
     void maritalStatusLabels_data()
@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(MaritalStatus::label(code), label);
 
         // The record shows the same label, also to QML through its properties.
-        const Confessor c = Confessor::fromJson(withValue(fullRow(), "marital_status", code));
+        const Confessor c = Confessor::fromRow(withValue(fullRow(), "marital_status", code));
         const QMetaObject &mo = Confessor::staticMetaObject;
         const QMetaProperty prop = mo.property(mo.indexOfProperty("maritalStatusLabel"));
         QCOMPARE(prop.readOnGadget(&c).toString(), label);
@@ -369,8 +369,8 @@ private slots:
         auto read = [&](const Confessor &c, const char *name) {
             return mo.property(mo.indexOfProperty(name)).readOnGadget(&c);
         };
-        const Confessor sparse = Confessor::fromJson(sparseRow());
-        const Confessor full = Confessor::fromJson(fullRow());
+        const Confessor sparse = Confessor::fromRow(sparseRow());
+        const Confessor full = Confessor::fromRow(fullRow());
         for (const char *name :
              {"phone2", "phone3", "city", "governorate", "workplace", "workAddress",
               "additionalNotes", "lastConfessionDate", "birthDate"}) {

@@ -203,7 +203,7 @@ private slots:
         QVERIFY(read);
         Confessor expected = c;
         expected.id = id;
-        QCOMPARE(read->toJson(), expected.toJson());
+        QCOMPARE(read->toRow(), expected.toRow());
 
         QVERIFY(!await(db.getConfessorById(id + 1000, m_priestA)));
     }
@@ -251,10 +251,10 @@ private slots:
         changed.birthDate = DateTime::fromLocal(QDate(1984, 2, 29));
         changed.createdAt = DateTime::fromLocal(QDate(2018, 1, 1), QTime(7, 7, 7));
         changed.updatedAt = DateTime::fromLocal(QDate(2000, 1, 1)); // overwritten
-        const Row before = changed.toJson();
+        const Row before = changed.toRow();
         for (const QString &key : before.keys())
             if (key != "id" && key != "updated_at")
-                QVERIFY2(before.value(key) != stored.toJson().value(key), qPrintable(key));
+                QVERIFY2(before.value(key) != stored.toRow().value(key), qPrintable(key));
 
         const DateTime t2 = t1.addSecs(90);
         Clock::setNow(t2);

@@ -6,6 +6,7 @@
 #include "models/booking_validation_result.h"
 #include "models/confession.h"
 #include "models/confessor.h"
+#include "models/day_confession.h"
 #include "models/priest.h"
 #include "models/statistics_snapshot.h"
 #include "models/time_conflict.h"
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(!await(service.getConfessorById(his, a)));
 
         Confessor hisRecord =
-            Confessor::fromJson(db.query("SELECT * FROM confessors WHERE id = ?", {his}).first());
+            Confessor::fromRow(db.query("SELECT * FROM confessors WHERE id = ?", {his}).first());
         hisRecord.fullName = QStringLiteral("اسم جديد");
         QCOMPARE(await(service.updateConfessor(hisRecord, a)), 0);
         hisRecord.priestId = a; // and taking him over
@@ -121,23 +122,24 @@ private slots:
         booking.priestId = b;
         QCOMPARE(failureOf(service.insertConfession(booking)), refused);
 
-        Confession hisConfession = Confession::fromJson(
+        Confession hisConfession = Confession::fromRow(
             db.query("SELECT * FROM confessions WHERE id = ?", {hisToday}).first());
         hisConfession.confessionNotes = QStringLiteral("كتابة فوقها");
         QCOMPARE(failureOf(service.updateConfession(hisConfession, a)), refused);
         hisConfession.confessorId = mine; // his row, but a confessor of A's
         QCOMPARE(await(service.updateConfession(hisConfession, a)), 0);
         // A's own confession moved to B's confessor is refused.
-        Confession ourConfession = Confession::fromJson(
+        Confession ourConfession = Confession::fromRow(
             db.query("SELECT * FROM confessions WHERE id = ?", {ours}).first());
         ourConfession.confessorId = his;
         QCOMPARE(failureOf(service.updateConfession(ourConfession, a)), refused);
         QCOMPARE(await(service.deleteConfession(hisToday, a)), 0);
         QCOMPARE(await(service.deleteConfession(hisEarlier, a)), 0);
 
-        const Rows today = await(service.getConfessionsForDate(a, DateTime::parse(kToday)));
+        const QList<DayConfession> today =
+            await(service.getConfessionsForDate(a, DateTime::parse(kToday)));
         QCOMPARE(today.size(), 1);
-        QCOMPARE(today.first().value("id").toLongLong(), ours);
+        QCOMPARE(today.first().id, ours);
         QVERIFY(await(service.getConfessionsByConfessorId(his, a)).isEmpty());
         QVERIFY(await(service.getConfessionsByConfessor(his, a)).isEmpty());
 

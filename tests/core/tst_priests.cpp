@@ -56,43 +56,43 @@ private slots:
     void initTestCase() { setTimeZone("Africa/Cairo"); }
     void cleanup() { Clock::reset(); }
 
-    void toJsonGivesTheNineColumnsInOrder()
+    void toRowGivesTheNineColumnsInOrder()
     {
-        const Row row = makePriest("p@c.eg").toJson();
+        const Row row = makePriest("p@c.eg").toRow();
         QCOMPARE(row.keys(), kColumns);
         QVERIFY(!row.value("id").isValid()); // NULL: the database assigns it
         QCOMPARE(row.value("email"), QVariant(QStringLiteral("p@c.eg")));
         QCOMPARE(row.value("created_at"), QVariant(QStringLiteral("2025-03-01T14:05:09.123456")));
         QCOMPARE(row.value("updated_at"), QVariant(QStringLiteral("2025-03-02T08:00:00.000")));
 
-        const Row withId = makePriest("p@c.eg").copyWith(12).toJson();
+        const Row withId = makePriest("p@c.eg").copyWith(12).toRow();
         QCOMPARE(withId.value("id"), QVariant(qint64(12)));
         Row rest = withId;
         rest.insert("id", QVariant());
         QCOMPARE(rest, row);
     }
 
-    void fromJsonReadsTheStoredForms()
+    void fromRowReadsTheStoredForms()
     {
         Row row = validRow();
         row.insert("created_at", QStringLiteral("2025-03-01 14:05:09")); // SQLite's default
         row.insert("updated_at", QStringLiteral("2025-03-01T14:05:09.123456"));
-        const Priest p = Priest::fromJson(row);
+        const Priest p = Priest::fromRow(row);
         QCOMPARE(p.id, std::optional<qint64>(3));
         QVERIFY(!p.createdAt.isUtc());
         QCOMPARE(p.createdAt.toIso8601(), QStringLiteral("2025-03-01T14:05:09.000"));
         QCOMPARE(p.createdAt.hour(), 14);
         // Written back unchanged, microseconds included.
-        QCOMPARE(p.toJson().value("updated_at"),
+        QCOMPARE(p.toRow().value("updated_at"),
                  QVariant(QStringLiteral("2025-03-01T14:05:09.123456")));
 
         row.remove("id");
-        QCOMPARE(Priest::fromJson(row).id, std::nullopt);
+        QCOMPARE(Priest::fromRow(row).id, std::nullopt);
         row.insert("id", QVariant());
-        QCOMPARE(Priest::fromJson(row).id, std::nullopt);
+        QCOMPARE(Priest::fromRow(row).id, std::nullopt);
     }
 
-    void fromJsonRejectsIncompleteRows_data()
+    void fromRowRejectsIncompleteRows_data()
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value"); // an invalid QVariant removes the key
@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("id as text") << "id" << QVariant(QStringLiteral("3")) << false;
     }
 
-    void fromJsonRejectsIncompleteRows()
+    void fromRowRejectsIncompleteRows()
     {
         QFETCH(QString, key);
         QFETCH(QVariant, value);
@@ -119,7 +119,7 @@ private slots:
             row.remove(key);
         else
             row.insert(key, value);
-        QVERIFY_THROWS_EXCEPTION(FormatException, Priest::fromJson(row));
+        QVERIFY_THROWS_EXCEPTION(FormatException, Priest::fromRow(row));
     }
 
     void insertedPriestIsStoredAndReadBack()
@@ -131,11 +131,11 @@ private slots:
 
         const Rows rows = allPriestRows(appData);
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0], priest.copyWith(id).toJson());
+        QCOMPARE(rows[0], priest.copyWith(id).toRow());
 
         const auto byId = await(db.getPriestById(id));
         QVERIFY(byId.has_value());
-        QCOMPARE(byId->toJson(), priest.copyWith(id).toJson());
+        QCOMPARE(byId->toRow(), priest.copyWith(id).toRow());
         QVERIFY(!await(db.getPriestById(id + 1)).has_value());
     }
 

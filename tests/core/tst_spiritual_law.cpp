@@ -2,6 +2,7 @@
 // stores and a load gives back, one row per confessor however often it is
 // saved, the priest's own confessors only, and the law going with its confessor.
 #include "confessor_fixture.h"
+#include "models/spiritual_law.h"
 #include "services/database_service.h"
 #include "test_support.h"
 
@@ -111,11 +112,11 @@ private slots:
                              : emptyLaw(m_minaOfA, m_priestA, stamp);
         QVERIFY(!await(db.getSpiritualLaw(m_minaOfA, m_priestA)).has_value());
 
-        await(db.saveSpiritualLaw(law, m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(law), m_priestA));
 
-        const std::optional<Row> loaded = await(db.getSpiritualLaw(m_minaOfA, m_priestA));
+        const std::optional<SpiritualLaw> loaded = await(db.getSpiritualLaw(m_minaOfA, m_priestA));
         QVERIFY(loaded.has_value());
-        compareColumns(*loaded, law);
+        compareColumns(loaded->toRow(), law);
         const Rows stored = storedLaws();
         QCOMPARE(stored.size(), 1);
         compareColumns(stored.first(), law);
@@ -126,21 +127,40 @@ private slots:
         QVERIFY(!await(db.getSpiritualLaw(m_boutrosOfA, m_priestA)).has_value());
     }
 
+    // A row another program wrote: a count that is no whole number reads as
+    // none, a switch holding anything but 1 is off, NULL texts read empty.
+    void aForeignRowLoadsLeniently()
+    {
+        direct()->execute(QStringLiteral("INSERT INTO spiritual_laws (confessor_id, priest_id, "
+                                         "psalms_count, jesus_prayer, fast_wed_fri, communion, "
+                                         "weekly_meeting) VALUES (?, ?, 'كثير', 2.5, 'نعم', 2, 1)"),
+                          {m_minaOfA, m_priestA});
+        const std::optional<SpiritualLaw> law = await(db.getSpiritualLaw(m_minaOfA, m_priestA));
+        QVERIFY(law.has_value());
+        QVERIFY(!law->psalmsCount.has_value());
+        QVERIFY(!law->jesusPrayer.has_value());
+        QVERIFY(!law->fastWedFri);
+        QVERIFY(!law->communion);
+        QVERIFY(law->weeklyMeeting);
+        QVERIFY(law->agpeyaPrayers.isEmpty());
+        QVERIFY(law->oldTestament.isEmpty());
+    }
+
     void savingAgainRewritesTheOneRow()
     {
-        await(db.saveSpiritualLaw(fullLaw(m_minaOfA, m_priestA, "2025-03-01T10:00:00.000"),
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(m_minaOfA, m_priestA, "2025-03-01T10:00:00.000")),
                                   m_priestA));
-        await(db.saveSpiritualLaw(fullLaw(m_boutrosOfA, m_priestA, "2025-03-01T10:00:00.000"),
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(m_boutrosOfA, m_priestA, "2025-03-01T10:00:00.000")),
                                   m_priestA));
         const qint64 firstId = storedLaws().first().value(QStringLiteral("id")).toLongLong();
 
         const Row second = emptyLaw(m_minaOfA, m_priestA, QStringLiteral("2025-03-08T09:30:00.250"));
-        await(db.saveSpiritualLaw(second, m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(second), m_priestA));
         Row third = second;
         third.insert(QStringLiteral("psalms_count"), 3);
         third.insert(QStringLiteral("created_at"), QStringLiteral("2025-03-09T08:00:00.000"));
         third.insert(QStringLiteral("updated_at"), QStringLiteral("2025-03-09T08:00:00.000"));
-        await(db.saveSpiritualLaw(third, m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(third), m_priestA));
 
         const Rows rows = direct()->query(
             QStringLiteral("SELECT * FROM spiritual_laws WHERE confessor_id = ?"), {m_minaOfA});
@@ -148,10 +168,10 @@ private slots:
         QCOMPARE(rows.first().value(QStringLiteral("id")).toLongLong(), firstId);
         // Every column is the latest save's, the creation stamp included.
         compareColumns(rows.first(), third);
-        compareColumns(*await(db.getSpiritualLaw(m_minaOfA, m_priestA)), third);
+        compareColumns(await(db.getSpiritualLaw(m_minaOfA, m_priestA))->toRow(), third);
         // The other confessor's law is untouched.
         QCOMPARE(storedLaws().size(), 2);
-        compareColumns(*await(db.getSpiritualLaw(m_boutrosOfA, m_priestA)),
+        compareColumns(await(db.getSpiritualLaw(m_boutrosOfA, m_priestA))->toRow(),
                        fullLaw(m_boutrosOfA, m_priestA, "2025-03-01T10:00:00.000"));
     }
 
@@ -161,14 +181,14 @@ private slots:
         // B's confessor, a confessor that does not exist: refused, nothing stored.
         for (const qint64 confessorId : {m_marcoOfB, m_marcoOfB + 100}) {
             const QString failure =
-                failureOf(db.saveSpiritualLaw(fullLaw(confessorId, m_priestA, stamp), m_priestA));
+                failureOf(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(confessorId, m_priestA, stamp)), m_priestA));
             QCOMPARE(failure, QStringLiteral("Exception: لا يمكن حفظ القانون الروحي: المعترف غير "
                                              "موجود في سجل هذا الكاهن"));
         }
         QVERIFY(storedLaws().isEmpty());
 
         // B's law exists, but A cannot read it through B's confessor.
-        await(db.saveSpiritualLaw(fullLaw(m_marcoOfB, m_priestB, stamp), m_priestB));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(m_marcoOfB, m_priestB, stamp)), m_priestB));
         QVERIFY(await(db.getSpiritualLaw(m_marcoOfB, m_priestB)).has_value());
         QVERIFY(!await(db.getSpiritualLaw(m_marcoOfB, m_priestA)).has_value());
         // A row naming A as its priest under B's confessor is still not A's.
@@ -178,7 +198,7 @@ private slots:
         // A record claiming another priest or carrying an id is stored as A's own row.
         Row claimed = fullLaw(m_minaOfA, m_priestB, stamp);
         claimed.insert(QStringLiteral("id"), 999);
-        await(db.saveSpiritualLaw(claimed, m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(claimed), m_priestA));
         const Rows mine = direct()->query(
             QStringLiteral("SELECT id, priest_id FROM spiritual_laws WHERE confessor_id = ?"),
             {m_minaOfA});
@@ -190,8 +210,8 @@ private slots:
     void theLawGoesWithItsConfessor()
     {
         const QString stamp = QStringLiteral("2025-03-07T18:00:00.000");
-        await(db.saveSpiritualLaw(fullLaw(m_minaOfA, m_priestA, stamp), m_priestA));
-        await(db.saveSpiritualLaw(fullLaw(m_boutrosOfA, m_priestA, stamp), m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(m_minaOfA, m_priestA, stamp)), m_priestA));
+        await(db.saveSpiritualLaw(SpiritualLaw::fromRow(fullLaw(m_boutrosOfA, m_priestA, stamp)), m_priestA));
 
         // Another priest's delete removes nothing.
         QCOMPARE(await(db.deleteConfessor(m_minaOfA, m_priestB)), 0);

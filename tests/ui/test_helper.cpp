@@ -270,7 +270,7 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
 {
     return guarded(this, [&] {
         const qint64 priestId = TestSupport::auth().currentPriestId().value_or(0);
-        Row row = sampleConfessor(priestId, QStringLiteral("معترف")).toJson();
+        Row row = sampleConfessor(priestId, QStringLiteral("معترف")).toRow();
         for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
             // JavaScript numbers may arrive as doubles and flags as booleans; the
             // row holds integers.
@@ -282,7 +282,7 @@ qint64 TestHelper::addConfessor(const QVariantMap &columns)
             row.insert(it.key(), v);
         }
         const qint64 id =
-            await(TestSupport::database().insertConfessor(Confessor::fromJson(row)));
+            await(TestSupport::database().insertConfessor(Confessor::fromRow(row)));
         return id;
     });
 }

@@ -113,7 +113,7 @@ TimeOfDay Confession::parseTimeOfDay(const QString &text)
     return TimeOfDay{timePart(pieces.at(0), text), timePart(pieces.at(1), text)};
 }
 
-Confession Confession::fromJson(const Row &row)
+Confession Confession::fromRow(const Row &row)
 {
     Confession c;
     c.id = optionalInt(row, QStringLiteral("id"));
@@ -130,7 +130,7 @@ Confession Confession::fromJson(const Row &row)
     return c;
 }
 
-Row Confession::toJson() const
+Row Confession::toRow() const
 {
     return Row{
         {QStringLiteral("id"), intOrNull(id)},

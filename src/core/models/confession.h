@@ -98,9 +98,9 @@ public:
 
     // Throws FormatException on a missing or mistyped key, an unreadable date or
     // a time without two numbers.
-    static Confession fromJson(const Row &row);
+    static Confession fromRow(const Row &row);
     // The eleven columns in table order; `id` is present (NULL for a new record).
-    Row toJson() const;
+    Row toRow() const;
     Confession copyWith(std::optional<qint64> newId = std::nullopt) const;
 
     // "H:M[:...]": hour and minute as integers; further pieces are ignored.

@@ -24,7 +24,7 @@ QVariant dateOrNull(const std::optional<DateTime> &d)
 }
 } // namespace
 
-Confessor Confessor::fromJson(const Row &row)
+Confessor Confessor::fromRow(const Row &row)
 {
     // Read in the table's column order, which is the order of the row's keys.
     Confessor c;
@@ -55,7 +55,7 @@ Confessor Confessor::fromJson(const Row &row)
     return c;
 }
 
-Row Confessor::toJson() const
+Row Confessor::toRow() const
 {
     // One key list, shared by every row: a register is converted by the
     // thousand, and a row built key by key checks each new key against the

@@ -74,9 +74,9 @@ public:
 
     // Throws FormatException on a value of the wrong type, a NULL in a required
     // field or a date-time it cannot read.
-    static Confessor fromJson(const Row &row);
+    static Confessor fromRow(const Row &row);
     // All 24 columns; NULL for an absent id and for empty nullable fields.
-    Row toJson() const;
+    Row toRow() const;
     // A copy with the given values replaced; an absent (or null) value keeps the
     // current one, so this cannot clear `lastConfessionDate`.
     Confessor copyWith(std::optional<DateTime> newLastConfessionDate = std::nullopt,

@@ -4,7 +4,7 @@
 
 using namespace RowRead;
 
-Priest Priest::fromJson(const Row &row)
+Priest Priest::fromRow(const Row &row)
 {
     Priest p;
     p.id = optionalInt(row, QStringLiteral("id"));
@@ -19,7 +19,7 @@ Priest Priest::fromJson(const Row &row)
     return p;
 }
 
-Row Priest::toJson() const
+Row Priest::toRow() const
 {
     return Row{
         {QStringLiteral("id"), intOrNull(id)},

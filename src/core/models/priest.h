@@ -30,8 +30,8 @@ public:
     DateTime updatedAt;
 
     // Throws FormatException on a missing text, a wrong type or a bad date.
-    static Priest fromJson(const Row &row);
-    Row toJson() const;
+    static Priest fromRow(const Row &row);
+    Row toRow() const;
     Priest copyWith(std::optional<qint64> newId) const;
 
     qint64 idOrZero() const { return id.value_or(0); }

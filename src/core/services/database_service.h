@@ -31,6 +31,8 @@ class CalendarMonth;
 class DriftingConfessors;
 class TimeConflict;
 struct TimeOfDay;
+struct SpiritualLaw;
+struct DayConfession;
 namespace ConfessorSheet {
 struct ImportRow;
 struct ImportProgress;
@@ -113,8 +115,8 @@ public:
     // failure of either leaves neither. The row stays the priest's. Answers the
     // confession's id.
     QFuture<qint64> saveConfessionAndStampConfessor(const Confession &confession, qint64 priestId);
-    // The day's rows of the priest with the confessor's name as `confessor_name`.
-    QFuture<Rows> getConfessionsForDate(qint64 priestId, const DateTime &day);
+    // The priest's confessions of the day with their confessors' names, by time.
+    QFuture<QList<DayConfession>> getConfessionsForDate(qint64 priestId, const DateTime &day);
     // The confessor's confessions with this priest, newest first.
     QFuture<QList<Confession>> getConfessionsByConfessorId(qint64 confessorId, qint64 priestId);
     // The confessor's confessions with this priest, newest date first.
@@ -218,14 +220,12 @@ public:
     QFuture<void> discardInspectedBackup(const QString &stagingPath);
 
     // ---- spiritual laws -------------------------------------------------
-    // The confessor's law, the row of `spiritual_laws`, or nothing when he has
-    // none or is not the priest's.
-    QFuture<std::optional<Row>> getSpiritualLaw(qint64 confessorId, qint64 priestId);
-    // Keeps `law` (columns by name, `confessor_id` among them; an `id` is
-    // ignored) as the confessor's one law: a new row when he has none, else every
-    // column of his row is written again. The row is the priest's. AppException
-    // when the confessor is not the priest's.
-    QFuture<void> saveSpiritualLaw(const Row &law, qint64 priestId);
+    // The confessor's law, or nothing when he has none or is not the priest's.
+    QFuture<std::optional<SpiritualLaw>> getSpiritualLaw(qint64 confessorId, qint64 priestId);
+    // Keeps `law` (its id is ignored) as its confessor's one law: a new row when
+    // he has none, else every column of his row is written again. The row is the
+    // priest's. AppException when the confessor is not the priest's.
+    QFuture<void> saveSpiritualLaw(const SpiritualLaw &law, qint64 priestId);
 
     // ---- set-up ---------------------------------------------------------
     // Opens and closes an in-memory database: the error text when SQLite cannot.

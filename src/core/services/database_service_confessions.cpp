@@ -1,6 +1,7 @@
 #include "database_service.h"
 
 #include "models/confession.h"
+#include "models/day_confession.h"
 #include "services/data_changes.h"
 #include "services/transaction.h"
 #include "utils/clock.h"
@@ -44,7 +45,7 @@ Rows DatabaseService::confessionsOfConfessor(SqliteConnection &db, const QString
 
 QFuture<qint64> DatabaseService::insertConfession(const Confession &confession)
 {
-    const Row values = confession.toJson();
+    const Row values = confession.toRow();
     return run([this, values](SqliteConnection &db) {
         Transaction tx(db);
         requireOwnConfessor(db, values.value(QStringLiteral("confessor_id")),
@@ -60,7 +61,7 @@ QFuture<qint64> DatabaseService::insertConfession(const Confession &confession)
 QFuture<int> DatabaseService::updateConfession(const Confession &confession, qint64 priestId)
 {
     // Every column is written back, but the row stays the priest's.
-    Row values = confession.toJson();
+    Row values = confession.toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     return run([this, values, priestId](SqliteConnection &db) {
         Transaction tx(db);
@@ -78,7 +79,7 @@ QFuture<int> DatabaseService::updateConfession(const Confession &confession, qin
 QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confession &confession,
                                                                  qint64 priestId)
 {
-    Row values = confession.toJson();
+    Row values = confession.toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     const DateTime day = confession.confessionDate.startOfDay();
     const DateTime now = Clock::now();
@@ -124,7 +125,7 @@ QFuture<Rows> DatabaseService::getConfessionsForDate(qint64 priestId, const Date
 {
     const QString dayText = day.dateText();
     return run([priestId, dayText](SqliteConnection &db) {
-        return db.query(
+        const Rows rows = db.query(
             QStringLiteral("SELECT confessions.*, confessors.full_name AS confessor_name "
                            "FROM confessions "
                            "INNER JOIN confessors ON confessions.confessor_id = confessors.id "
@@ -132,6 +133,11 @@ QFuture<Rows> DatabaseService::getConfessionsForDate(qint64 priestId, const Date
                            "WHERE confessions.priest_id = ? AND confessions.confession_date = ? "
                            "ORDER BY confessions.confession_time ASC, confessions.id ASC"),
             {priestId, dayText});
+        QList<DayConfession> out;
+        out.reserve(rows.size());
+        for (const Row &row : rows)
+            out.append(DayConfession::fromRow(row));
+        return out;
     });
 }
 
@@ -146,7 +152,7 @@ QFuture<QList<Confession>> DatabaseService::getConfessionsByConfessorId(qint64 c
         QList<Confession> out;
         out.reserve(rows.size());
         for (const Row &row : rows)
-            out.append(Confession::fromJson(row));
+            out.append(Confession::fromRow(row));
         return out;
     });
 }

@@ -21,7 +21,7 @@ QList<Confessor> readConfessors(SqliteConnection &db, const QString &where,
     QList<Confessor> out;
     db.forEachRow(QStringLiteral("SELECT * FROM confessors WHERE ") + where +
                       QStringLiteral(" ORDER BY ") + orderBy,
-                  args, [&out](const Row &row) { out.append(Confessor::fromJson(row)); });
+                  args, [&out](const Row &row) { out.append(Confessor::fromRow(row)); });
     return out;
 }
 } // namespace
@@ -40,13 +40,13 @@ QFuture<std::optional<Confessor>> DatabaseService::getConfessorById(qint64 id, q
             db.queryTable(kConfessors, QStringLiteral("id = ? AND priest_id = ?"), {id, priestId});
         if (rows.isEmpty())
             return std::nullopt;
-        return Confessor::fromJson(rows.first());
+        return Confessor::fromRow(rows.first());
     });
 }
 
 QFuture<qint64> DatabaseService::insertConfessor(const Confessor &confessor)
 {
-    const Row values = confessor.toJson();
+    const Row values = confessor.toRow();
     return run([this, values](SqliteConnection &db) {
         const qint64 id = db.insert(kConfessors, values);
         m_changes.announce(DataChanges::Confessors);
@@ -59,7 +59,7 @@ QFuture<int> DatabaseService::updateConfessor(const Confessor &confessor, qint64
     // Every column is written back, the id included; the stamp is ours whatever
     // the record held, and so is the priest: a confessor never changes hands.
     // Without an id "id = ?" matches no row.
-    Row values = confessor.copyWith(std::nullopt, Clock::now()).toJson();
+    Row values = confessor.copyWith(std::nullopt, Clock::now()).toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     return run([this, values, priestId](SqliteConnection &db) {
         const int changed =
@@ -105,14 +105,14 @@ DatabaseService::importConfessors(QList<ConfessorSheet::ImportRow> rows, qint64 
         ImportTally tally;
         // One statement text for every row (the record's columns, always the
         // same), so that it is prepared once.
-        const QStringList columns = Confessor().toJson().keys();
+        const QStringList columns = Confessor().toRow().keys();
         const QString insert = QStringLiteral("INSERT INTO confessors (") +
                                columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                                QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
                                QLatin1Char(')');
         Transaction transaction(db);
         for (const ImportRow &row : rows) {
-            Row values = row.record.toJson();
+            Row values = row.record.toRow();
             values.insert(QStringLiteral("priest_id"), priestId); // whatever the row says
             try {
                 Savepoint step(db);

@@ -12,13 +12,13 @@ std::optional<Priest> firstPriest(const Rows &rows)
 {
     if (rows.isEmpty())
         return std::nullopt;
-    return Priest::fromJson(rows.first());
+    return Priest::fromRow(rows.first());
 }
 } // namespace
 
 QFuture<qint64> DatabaseService::insertPriest(const Priest &priest)
 {
-    Row values = priest.toJson();
+    Row values = priest.toRow();
     values.insert(QStringLiteral("id"), QVariant()); // the database assigns it
     return run([this, values](SqliteConnection &db) {
         const qint64 id = db.insert(kPriests, values);

@@ -1,5 +1,7 @@
 #include "database_service.h"
 
+#include "models/spiritual_law.h"
+
 #include "services/data_changes.h"
 #include "services/transaction.h"
 
@@ -8,9 +10,10 @@ const QString kSpiritualLaws = QStringLiteral("spiritual_laws");
 const QString kConfessorId = QStringLiteral("confessor_id");
 } // namespace
 
-QFuture<std::optional<Row>> DatabaseService::getSpiritualLaw(qint64 confessorId, qint64 priestId)
+QFuture<std::optional<SpiritualLaw>> DatabaseService::getSpiritualLaw(qint64 confessorId,
+                                                                     qint64 priestId)
 {
-    return run([confessorId, priestId](SqliteConnection &db) -> std::optional<Row> {
+    return run([confessorId, priestId](SqliteConnection &db) -> std::optional<SpiritualLaw> {
         // The law is read through its confessor: another priest's confessor
         // has no law here, whatever the row's own priest_id says.
         const Rows rows = db.query(
@@ -21,14 +24,13 @@ QFuture<std::optional<Row>> DatabaseService::getSpiritualLaw(qint64 confessorId,
             {confessorId, priestId});
         if (rows.isEmpty())
             return std::nullopt;
-        return rows.first();
+        return SpiritualLaw::fromRow(rows.first());
     });
 }
 
-QFuture<void> DatabaseService::saveSpiritualLaw(const Row &law, qint64 priestId)
+QFuture<void> DatabaseService::saveSpiritualLaw(const SpiritualLaw &law, qint64 priestId)
 {
-    Row values = law;
-    values.remove(QStringLiteral("id"));
+    Row values = law.toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     return run([this, values, priestId](SqliteConnection &db) {
         const QVariant confessorId = values.value(kConfessorId);

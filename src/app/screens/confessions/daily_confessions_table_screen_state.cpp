@@ -80,9 +80,10 @@ void DailyConfessionsTableScreenState::writeDay(
             return database()
                 .getConfessionsForDate(*priest->id, today)
                 .then(QtFuture::Launch::Async, [encode, extension, priestName, churchName, stamp,
-                                                today, family](const Rows &rows) {
+                                                today, family](const QList<DayConfession> &rows) {
                     DailySchedule schedule =
-                        DailySchedule::fromRows(rows, priestName, churchName, today.dateText());
+                        DailySchedule::fromConfessions(rows, priestName, churchName,
+                                                      today.dateText());
                     schedule.fontFamily = family;
                     if (schedule.lines.isEmpty())
                         return QString();

@@ -4,27 +4,28 @@
 #include "models/confession_labels.h"
 #include "screens/common/html_pdf.h"
 #include "utils/app_exception.h"
+#include "utils/number_parsing.h"
 
 
-DailySchedule DailySchedule::fromRows(const Rows &rows, const QString &priestName,
-                                      const QString &churchName, const QString &dateText)
+DailySchedule DailySchedule::fromConfessions(const QList<DayConfession> &confessions,
+                                             const QString &priestName,
+                                             const QString &churchName, const QString &dateText)
 {
     DailySchedule s{priestName, churchName, dateText, {}, {}};
-    s.lines.reserve(rows.size());
-    for (const Row &row : rows) {
+    s.lines.reserve(confessions.size());
+    for (const DayConfession &c : confessions) {
         Line line;
-        line.name = row.value(QStringLiteral("confessor_name")).toString();
-        const QString time = row.value(QStringLiteral("confession_time")).toString();
+        line.name = c.confessorName;
         try {
-            line.time = Confession::parseTimeOfDay(time).toText();
+            line.time = Confession::parseTimeOfDay(c.time).toText();
         } catch (const FormatException &) {
-            line.time = time; // shown as stored rather than lost
+            line.time = c.time; // shown as stored rather than lost
         }
-        const QVariant duration = row.value(QStringLiteral("duration"));
-        if (!Row::isNullValue(duration))
-            line.duration = duration.toLongLong();
+        if (c.duration)
+            line.duration = parseInteger(*c.duration).value_or(0);
         // Named as the day list names it.
-        line.statusLabel = ConfessionLabels::statusLabel(row.value(QStringLiteral("status")));
+        line.statusLabel =
+            ConfessionLabels::statusLabel(c.status ? QVariant(*c.status) : QVariant());
         s.lines.append(line);
     }
     return s;

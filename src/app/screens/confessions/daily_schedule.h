@@ -1,7 +1,7 @@
 #pragma once
 
+#include "models/day_confession.h"
 #include "services/xlsx_writer.h"
-#include "utils/row.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,9 +28,10 @@ struct DailySchedule {
     // The printout's font; empty for the default one.
     QString fontFamily;
 
-    // From the rows of the day's query (with `confessor_name`), in their order.
-    static DailySchedule fromRows(const Rows &rows, const QString &priestName,
-                                  const QString &churchName, const QString &dateText);
+    // From the day's confessions, in their order.
+    static DailySchedule fromConfessions(const QList<DayConfession> &confessions,
+                                         const QString &priestName, const QString &churchName,
+                                         const QString &dateText);
 
     // The table's column headings, right to left.
     static QStringList headings();

@@ -3,14 +3,20 @@
 #include "models/confession_labels.h"
 
 namespace {
-bool sameIds(const Rows &a, const Rows &b)
+bool sameIds(const QList<DayConfession> &a, const QList<DayConfession> &b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i).value(QStringLiteral("id")) != b.at(i).value(QStringLiteral("id")))
+        if (a.at(i).id != b.at(i).id)
             return false;
     return true;
+}
+
+// A code as the label tables take it: NULL stays null.
+QVariant codeOf(const std::optional<QString> &code)
+{
+    return code ? QVariant(*code) : QVariant();
 }
 } // namespace
 
@@ -23,25 +29,25 @@ QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() < 0 || index.row() >= m_rows.size())
         return {};
-    const Row &row = m_rows.at(index.row());
+    const DayConfession &row = m_rows.at(index.row());
     switch (role) {
     case IdRole:
-        return row.value(QStringLiteral("id")).toLongLong();
+        return row.id;
     case Qt::DisplayRole:
     case ConfessorNameRole:
-        return row.value(QStringLiteral("confessor_name")).toString();
+        return row.confessorName;
     case StatusLabelRole:
-        return ConfessionLabels::statusLabel(row.value(QStringLiteral("status")));
+        return ConfessionLabels::statusLabel(codeOf(row.status));
     case StatusToneRole:
-        return int(ConfessionLabels::statusTone(row.value(QStringLiteral("status"))));
+        return int(ConfessionLabels::statusTone(codeOf(row.status)));
     case StateLabelRole:
-        return ConfessionLabels::spiritualStateLabel(row.value(QStringLiteral("spiritual_state")));
+        return ConfessionLabels::spiritualStateLabel(codeOf(row.spiritualState));
     case StateToneRole:
-        return int(ConfessionLabels::spiritualStateTone(row.value(QStringLiteral("spiritual_state"))));
+        return int(ConfessionLabels::spiritualStateTone(codeOf(row.spiritualState)));
     case DateTextRole:
         return dateText(row);
     case TimeTextRole:
-        return row.value(QStringLiteral("confession_time")).toString();
+        return row.time;
     case DurationTextRole:
         return durationText(row);
     default:
@@ -58,7 +64,7 @@ QHash<int, QByteArray> DayConfessionsModel::roleNames() const
             {DurationTextRole, "durationText"}};
 }
 
-void DayConfessionsModel::setRows(const Rows &rows)
+void DayConfessionsModel::setRows(const QList<DayConfession> &rows)
 {
     if (sameIds(m_rows, rows)) {
         m_rows = rows;
@@ -74,17 +80,12 @@ void DayConfessionsModel::setRows(const Rows &rows)
         emit countChanged();
 }
 
-QString DayConfessionsModel::dateText(const Row &row)
+QString DayConfessionsModel::dateText(const DayConfession &row)
 {
-    const QVariant date = row.value(QStringLiteral("confession_date"));
-    if (Row::isNullValue(date))
-        return QStringLiteral("لا يوجد");
-    return date.toString().left(10);
+    return row.date.value_or(QStringLiteral("لا يوجد"));
 }
 
-QString DayConfessionsModel::durationText(const Row &row)
+QString DayConfessionsModel::durationText(const DayConfession &row)
 {
-    const QVariant duration = row.value(QStringLiteral("duration"));
-    const QString minutes = Row::isNullValue(duration) ? QStringLiteral("0") : duration.toString();
-    return minutes + QStringLiteral(" دقيقة");
+    return row.duration.value_or(QStringLiteral("0")) + QStringLiteral(" دقيقة");
 }

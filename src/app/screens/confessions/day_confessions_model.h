@@ -1,12 +1,12 @@
 #pragma once
 
-#include "utils/row.h"
+#include "models/day_confession.h"
 
 #include <QAbstractListModel>
 #include <QQmlEngine>
 
-// The confessions of one day as cards: each row map of the day's query with the
-// texts and tones its card shows.
+// The confessions of one day as cards: the day's confessions with the texts and
+// tones each card shows.
 class DayConfessionsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -33,20 +33,20 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     int count() const { return int(m_rows.size()); }
-    const Rows &rows() const { return m_rows; }
+    const QList<DayConfession> &rows() const { return m_rows; }
     // A new reading. The same confessions in the same order keep their cards
     // (only their texts are redrawn), so a reading after a change elsewhere does
     // not move the view.
-    void setRows(const Rows &rows);
+    void setRows(const QList<DayConfession> &rows);
     void clear() { setRows({}); }
 
-    // What a card shows of a row.
-    static QString dateText(const Row &row);
-    static QString durationText(const Row &row);
+    // What a card shows of a confession.
+    static QString dateText(const DayConfession &row);
+    static QString durationText(const DayConfession &row);
 
 signals:
     void countChanged();
 
 private:
-    Rows m_rows;
+    QList<DayConfession> m_rows;
 };

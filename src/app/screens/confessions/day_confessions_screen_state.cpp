@@ -99,7 +99,7 @@ void DayConfessionsScreenState::read(bool fresh)
         return; // the view shows that nobody is logged in
     guard(database().getConfessionsForDate(*priestId, m_selectedDate))
         .then(this,
-              [this, generation](const Rows &rows) {
+              [this, generation](const QList<DayConfession> &rows) {
                   if (generation != m_generation)
                       return;
                   m_model.setRows(rows);
@@ -141,39 +141,17 @@ void DayConfessionsScreenState::addConfession()
                   [this](const QVariant &result) { reloadOnTrue(result); });
 }
 
-std::optional<QVariant> DayConfessionsScreenState::confessionOf(const Row &row)
-{
-    try {
-        Confession c;
-        c.id = RowRead::optionalInt(row, QStringLiteral("id"));
-        c.confessorId = RowRead::requiredInt(row, QStringLiteral("confessor_id"));
-        c.priestId = RowRead::requiredInt(row, QStringLiteral("priest_id"));
-        c.confessionDate = RowRead::requiredDate(row, QStringLiteral("confession_date"));
-        c.confessionTime =
-            Confession::parseTimeOfDay(row.value(QStringLiteral("confession_time")).toString());
-        c.duration = RowRead::optionalInt(row, QStringLiteral("duration"));
-        c.status = row.value(QStringLiteral("status")).toString();
-        c.spiritualState = RowRead::optionalText(row, QStringLiteral("spiritual_state"));
-        c.confessionNotes = RowRead::optionalText(row, QStringLiteral("confession_notes"));
-        c.adviceGiven = RowRead::optionalText(row, QStringLiteral("advice_given"));
-        c.createdAt = Clock::now();
-        return QVariant::fromValue(c);
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-}
-
 void DayConfessionsScreenState::editConfession(int row)
 {
     if (row < 0 || row >= m_model.count())
         return;
-    const auto confession = confessionOf(m_model.rows().at(row));
+    // A row that does not read as a whole confession is shown, not edited.
+    const auto &confession = m_model.rows().at(row).confession;
     if (!confession)
         return;
-    const Confession c = confession->value<Confession>();
-    openForResult(
-        AppRoutes::kRecordConfession,
-        {{QStringLiteral("date"), c.dateText()}, {QStringLiteral("confession"), *confession}},
+    openForResult(AppRoutes::kRecordConfession,
+                  {{QStringLiteral("date"), confession->dateText()},
+                   {QStringLiteral("confession"), QVariant::fromValue(*confession)}},
         [this](const QVariant &result) { reloadOnTrue(result); });
 }
 

@@ -58,10 +58,6 @@ public:
     // Menu "تعديل": the form with the card's confession. Nothing opens for a row
     // whose date or time cannot be read.
     Q_INVOKABLE void editConfession(int row);
-    // The record the form edits, built from a row; nothing when the row's date or
-    // time cannot be read. Its creation time is now.
-    static std::optional<QVariant> confessionOf(const Row &row);
-
     // The delete dialog: { title, message, yesText, noText, yesColor }.
     Q_INVOKABLE QVariantMap deleteDialogOptions() const;
     // After "حذف نهائي".

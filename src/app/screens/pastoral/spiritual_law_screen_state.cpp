@@ -20,30 +20,10 @@ QString yesNo(bool on)
     return on ? kYes : kNo;
 }
 
-// A stored count as the field shows it: empty for NULL, else its digits.
-QString countText(const QVariant &value)
+// A count as its field shows it: empty when there is none.
+QString countText(const std::optional<qint64> &count)
 {
-    if (Row::isNullValue(value))
-        return {};
-    if (RowRead::isInteger(value))
-        return QString::number(value.toLongLong());
-    return value.toString();
-}
-
-QString textOf(const QVariant &value)
-{
-    return Row::isNullValue(value) ? QString() : value.toString();
-}
-
-bool switchOf(const QVariant &value)
-{
-    return !Row::isNullValue(value) && RowRead::isInteger(value) && value.toLongLong() == 1;
-}
-
-// Empty text stays text in the row (a NULL QString would be stored as NULL).
-QVariant storedText(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
+    return count ? QString::number(*count) : QString();
 }
 } // namespace
 
@@ -195,16 +175,16 @@ void SpiritualLawScreenState::loadLaw()
     const quint64 ticket = ++m_loadTicket;
     setLawReady(false);
     setLawLoading(true);
-    QFuture<std::optional<Row>> reading;
+    QFuture<std::optional<SpiritualLaw>> reading;
     try {
         reading = database().getSpiritualLaw(m_selected->idOrZero(),
                                              auth().currentPriestId().value_or(0));
     } catch (...) {
-        reading = failedFuture<std::optional<Row>>(std::current_exception());
+        reading = failedFuture<std::optional<SpiritualLaw>>(std::current_exception());
     }
     guard(reading)
         .then(this,
-              [this, ticket](const std::optional<Row> &law) {
+              [this, ticket](const std::optional<SpiritualLaw> &law) {
                   if (ticket != m_loadTicket)
                       return;
                   setLawLoading(false);
@@ -222,31 +202,19 @@ void SpiritualLawScreenState::loadLaw()
         });
 }
 
-void SpiritualLawScreenState::fill(const std::optional<Row> &law)
+void SpiritualLawScreenState::fill(const std::optional<SpiritualLaw> &law)
 {
-    if (!law) {
-        m_chosenHours.clear();
-        m_psalms.clear();
-        m_jesusPrayer.clear();
-        m_oldTestament.clear();
-        m_newTestament.clear();
-        m_spiritualBook.clear();
-        m_otherActivities.clear();
-        m_fastWedFri = m_communion = m_weeklyMeeting = false;
-    } else {
-        const Row &row = *law;
-        m_chosenHours = textOf(row.value(QStringLiteral("agpeya_prayers")))
-                            .split(QLatin1Char(','), Qt::SkipEmptyParts);
-        m_psalms = countText(row.value(QStringLiteral("psalms_count")));
-        m_jesusPrayer = countText(row.value(QStringLiteral("jesus_prayer")));
-        m_oldTestament = textOf(row.value(QStringLiteral("old_testament")));
-        m_newTestament = textOf(row.value(QStringLiteral("new_testament")));
-        m_spiritualBook = textOf(row.value(QStringLiteral("spiritual_books")));
-        m_otherActivities = textOf(row.value(QStringLiteral("other_activities")));
-        m_fastWedFri = switchOf(row.value(QStringLiteral("fast_wed_fri")));
-        m_communion = switchOf(row.value(QStringLiteral("communion")));
-        m_weeklyMeeting = switchOf(row.value(QStringLiteral("weekly_meeting")));
-    }
+    const SpiritualLaw shown = law.value_or(SpiritualLaw{});
+    m_chosenHours = shown.agpeyaPrayers.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_psalms = countText(shown.psalmsCount);
+    m_jesusPrayer = countText(shown.jesusPrayer);
+    m_oldTestament = shown.oldTestament;
+    m_newTestament = shown.newTestament;
+    m_spiritualBook = shown.spiritualBooks;
+    m_otherActivities = shown.otherActivities;
+    m_fastWedFri = shown.fastWedFri;
+    m_communion = shown.communion;
+    m_weeklyMeeting = shown.weeklyMeeting;
     emit fieldsChanged();
 }
 
@@ -287,28 +255,26 @@ std::optional<QString> SpiritualLawScreenState::firstProblem() const
     return std::nullopt;
 }
 
-Row SpiritualLawScreenState::buildRecord() const
+SpiritualLaw SpiritualLawScreenState::buildRecord() const
 {
     if (!m_selected)
         return {};
-    const QString now = Clock::now().toIso8601();
-    return {
-        {QStringLiteral("confessor_id"), m_selected->idOrZero()},
-        {QStringLiteral("priest_id"), m_selected->priestId},
-        {QStringLiteral("agpeya_prayers"), storedText(m_chosenHours.join(QLatin1Char(',')))},
-        {QStringLiteral("psalms_count"), parseInteger(m_psalms).value_or(0)},
-        {QStringLiteral("jesus_prayer"), parseInteger(m_jesusPrayer).value_or(0)},
-        {QStringLiteral("old_testament"), storedText(m_oldTestament)},
-        {QStringLiteral("new_testament"), storedText(m_newTestament)},
-        {QStringLiteral("spiritual_books"), storedText(m_spiritualBook)},
-        {QStringLiteral("fast_wed_fri"), m_fastWedFri ? 1 : 0},
-        {QStringLiteral("communion"), m_communion ? 1 : 0},
-        {QStringLiteral("weekly_meeting"), m_weeklyMeeting ? 1 : 0},
-        {QStringLiteral("other_activities"), storedText(m_otherActivities)},
-        {QStringLiteral("notes"), QStringLiteral("")}, // the form has no notes
-        {QStringLiteral("created_at"), now},
-        {QStringLiteral("updated_at"), now},
-    };
+    SpiritualLaw law;
+    law.confessorId = m_selected->idOrZero();
+    law.priestId = m_selected->priestId;
+    law.agpeyaPrayers = m_chosenHours.join(QLatin1Char(','));
+    law.psalmsCount = parseInteger(m_psalms);
+    law.jesusPrayer = parseInteger(m_jesusPrayer);
+    law.oldTestament = m_oldTestament;
+    law.newTestament = m_newTestament;
+    law.spiritualBooks = m_spiritualBook;
+    law.fastWedFri = m_fastWedFri;
+    law.communion = m_communion;
+    law.weeklyMeeting = m_weeklyMeeting;
+    law.otherActivities = m_otherActivities;
+    // The form has no notes: saving leaves them empty.
+    law.createdAt = law.updatedAt = Clock::now().toIso8601();
+    return law;
 }
 
 void SpiritualLawScreenState::saveLaw()
@@ -320,7 +286,7 @@ void SpiritualLawScreenState::saveLaw()
         showError(*problem);
         return;
     }
-    const Row record = buildRecord();
+    const SpiritualLaw record = buildRecord();
     runWhileBusy(
         [this, record] {
             return database().saveSpiritualLaw(record, auth().currentPriestId().value_or(0));

@@ -5,7 +5,7 @@
 #include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 #include "screens/confessors/confessor_list_model.h"
-#include "utils/row.h"
+#include "models/spiritual_law.h"
 #include "utils/text_input.h"
 
 #include <QPointer>
@@ -103,7 +103,7 @@ public:
     Q_INVOKABLE void sendLawWhatsApp();
 
     // The row a save stores (stamped with the clock's now).
-    Row buildRecord() const;
+    SpiritualLaw buildRecord() const;
     // The message a send carries.
     QString lawMessage() const;
 
@@ -121,7 +121,7 @@ private:
     void setLawLoading(bool loading);
     void setLawReady(bool ready);
     void loadLaw();
-    void fill(const std::optional<Row> &law);
+    void fill(const std::optional<SpiritualLaw> &law);
     std::optional<QString> firstProblem() const;
 
     WatchedSource m_source{this, [this] { follow(); }};
