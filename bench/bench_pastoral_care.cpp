@@ -69,7 +69,7 @@ void setUp()
     fill(other, kOtherPriest / 2);
     fill(g_priestId, kBirthdayRegister);
     fill(other, kOtherPriest / 2);
-    Clock::setNow(kNow);
+    benchClock().setNow(kNow);
 }
 
 // One change of tab: the register filtered anew and handed to the cards' model.

@@ -29,7 +29,7 @@ void setUp()
 {
     g_appData = new QTemporaryDir;
     qputenv("APPDATA", g_appData->path().toUtf8());
-    Clock::setNow(DateTime::parse(QStringLiteral("2025-03-07T10:00:00")));
+    benchClock().setNow(DateTime::parse(QStringLiteral("2025-03-07T10:00:00")));
     g_priest = StatisticsRegister::fill(Clock::now());
 
     // The readings see the register: 40 a day, from April 2024 to today.

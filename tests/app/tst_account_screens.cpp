@@ -366,7 +366,7 @@ private slots:
 
     void registrationTrimsTheTextsButNotThePassword()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2026, 12, 15), QTime(10, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2026, 12, 15), QTime(10, 0)));
         FirstSetupScreenState s(nullptr, TestSupport::collaborators());
         fillStep1(s, QStringLiteral("  القس مرقس  "));
         s.setProperty("email", " marcos@church.org");
@@ -397,7 +397,7 @@ private slots:
         // The password keeps its spaces.
         QCOMPARE(rows[0].value("password_hash").toString(),
                  EncryptionService().hashPassword(" Abcdef1! "));
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     // What the file receives of texts pasted with a NUL or a line break:
@@ -916,7 +916,7 @@ private slots:
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         QVERIFY(!s.lapsed());
 
-        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(s.lapsed());
         QCOMPARE(lapsedChanges.size(), 1);
@@ -942,7 +942,7 @@ private slots:
         QCOMPARE(navigations.size(), 0); // the screen below stays
 
         // Lapsed again, and this time the priest leaves.
-        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(s.lapsed());
         s.logout();
@@ -953,7 +953,7 @@ private slots:
         QVERIFY(!s.lapsed());
         QVERIFY(!auth.currentPriest());
         QCOMPARE(await(TestSupport::secureStorage().getCurrentPriestId()), std::nullopt);
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 };
 

@@ -80,14 +80,14 @@ private slots:
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }
 
     void theDialogOffersTheNameOfNow()
     {
-        Clock::setNow(DateTime::parse("2025-03-07T09:05:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T09:05:00"));
         BackupRestoreState state(nullptr, TestSupport::collaborators());
         QCOMPARE(state.suggestedName(), "confession_backup_2025_3_7_9_5.db");
     }

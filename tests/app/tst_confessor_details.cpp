@@ -119,7 +119,7 @@ private slots:
 
     void init()
     {
-        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@example.com");
@@ -134,7 +134,7 @@ private slots:
             await(TestSupport::auth().logout());
         m_fx.reset();
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }

@@ -97,7 +97,7 @@ private slots:
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
         clearSecureStore();
@@ -342,7 +342,7 @@ private slots:
     {
         QFETCH(QVariantMap, typed);
         QFETCH(QVariantMap, expected);
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 10), QTime(18, 45, 12, 250)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 10), QTime(18, 45, 12, 250)));
         Providers &providers = TestSupport::providers();
         Provider *all = providers.confessorsProvider();
         QObject list; // a list on show
@@ -439,7 +439,7 @@ private slots:
         QFETCH(DateTime, now);
         QFETCH(QDate, birth);
         QFETCH(QString, age);
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
         ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("age", QStringLiteral("70"));
 
@@ -464,7 +464,7 @@ private slots:
 
     void joinedDateStartsNowAndTakesThePickedDay()
     {
-        Clock::setNow(at(2025, 3, 10, 18, 45));
+        TestSupport::clock().setNow(at(2025, 3, 10, 18, 45));
         ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.joinedDate(), at(2025, 3, 10, 18, 45));
         QCOMPARE(s.joinedDateText(), QStringLiteral("2025-03-10"));
@@ -557,7 +557,7 @@ private slots:
         const qint64 id = add(original);
         const Confessor read = *await(db.getConfessorById(id, *m_priest.id));
 
-        Clock::setNow(at(2025, 3, 10, 18, 45));
+        TestSupport::clock().setNow(at(2025, 3, 10, 18, 45));
         ConfessorFormScreenState s(nullptr, TestSupport::collaborators());
         s.setConfessor(QVariant::fromValue(read));
         QVERIFY(s.editing());

@@ -94,7 +94,7 @@ private slots:
 
     void init()
     {
-        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
         m_appData = std::make_unique<TempAppData>();
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fixture->addPriest("a@example.com");
@@ -115,7 +115,7 @@ private slots:
             failureOf(auth.logout());
         m_fixture.reset();
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }
@@ -267,7 +267,7 @@ private slots:
     {
         QFETCH(QString, now);
         QFETCH(QString, today);
-        Clock::setNow(DateTime::parse(now));
+        TestSupport::clock().setNow(DateTime::parse(now));
         DashboardScreenState s(nullptr, TestSupport::collaborators());
         QCOMPARE(s.todayText(), today);
         QCOMPARE(s.priestName(), QStringLiteral("القس a@example.com"));
@@ -465,7 +465,7 @@ private slots:
         QSignalSpy registerReadings(confessors, &Provider::readingStarted);
         QSignalSpy priestChanges(&s, &DashboardScreenState::priestChanged);
 
-        Clock::advanceSeconds(15 * 60 + 31);
+        TestSupport::clock().advanceSeconds(15 * 60 + 31);
         auth.checkSessionTimeout();
         QVERIFY(auth.isSessionLapsed());
         addBookingToday("مرقس", "10:00");

@@ -93,12 +93,12 @@ private slots:
         Priest priest = samplePriestRecord(QStringLiteral("p@example.com"));
         m_priestId = await(db.insertPriest(priest));
         TestSupport::auth().setCurrentPriest(priest.copyWith(m_priestId));
-        Clock::setNow(at(2025, 3, 10, 15, 0));
+        TestSupport::clock().setNow(at(2025, 3, 10, 15, 0));
     }
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         auto &auth = TestSupport::auth();
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
@@ -302,7 +302,7 @@ private slots:
         DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
 
-        Clock::setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(auth.isSessionLapsed());
         Confession c;
@@ -409,7 +409,7 @@ private slots:
     {
         QFETCH(DateTime, now);
         QFETCH(QVariantMap, last);
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
         DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
         const QVariantMap o = s.datePickerOptions();
         QCOMPARE(o.value("firstDate").toMap(),

@@ -85,7 +85,7 @@ private slots:
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
         clearSecureStore();
@@ -114,7 +114,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QStringList, names);
         const DateTime now = DateTime::fromLocal(QDate(2025, 5, 20), QTime(12, 0));
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
         const auto ago = [&now](qint64 seconds) {
             return DateTime::fromMicrosecondsSinceEpoch(now.microsecondsSinceEpoch() -
                                                         seconds * 1000000);
@@ -163,7 +163,7 @@ private slots:
     // without being asked, and a tab reads nothing from the database.
     void emptyTabAndFollowingTheRegister()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 5, 20), QTime(12, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 5, 20), QTime(12, 0)));
         add("مينا", DateTime::fromLocal(QDate(2025, 5, 1), QTime(9, 0)));
         FollowupScreenState s(nullptr, TestSupport::collaborators());
         QVERIFY(settled(s));
@@ -187,7 +187,7 @@ private slots:
 
     void birthdaysFollowTheRegisterAndTheDate()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(23, 59, 50)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(23, 59, 50)));
         add("يوسف", std::nullopt, QDate(1990, 3, 15));
         add("مرقس", std::nullopt, QDate(1990, 3, 16));
         add("ماريا", std::nullopt, QDate(1990, 3, 15), m_other);
@@ -210,11 +210,11 @@ private slots:
                      (QStringList{QStringLiteral("بطرس"), QStringLiteral("يوسف")}));
 
         // Past midnight: the next day's.
-        Clock::advanceSeconds(20);
+        TestSupport::clock().advanceSeconds(20);
         QTRY_COMPARE(namesOf(s.confessors()), QStringList{QStringLiteral("مرقس")});
 
         // Nobody the day after: the empty view.
-        Clock::advanceSeconds(86400);
+        TestSupport::clock().advanceSeconds(86400);
         QTRY_COMPARE(s.status(), ListStatus::Empty);
     }
 

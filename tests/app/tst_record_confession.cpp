@@ -113,12 +113,12 @@ private slots:
         m_other = m_fx->addConfessor(m_priest, QStringLiteral("مارينا"));
         const auto priest = await(TestSupport::database().getPriestById(m_priest));
         TestSupport::auth().setCurrentPriest(*priest);
-        Clock::setNow(at(2025, 3, 10, 9, 0));
+        TestSupport::clock().setNow(at(2025, 3, 10, 9, 0));
     }
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
         clearSecureStore();
@@ -130,7 +130,7 @@ private slots:
 
     void opensNewAndEdit()
     {
-        Clock::setNow(at(2025, 3, 10, 9, 5));
+        TestSupport::clock().setNow(at(2025, 3, 10, 9, 5));
         auto fresh = newForm();
         QCOMPARE(fresh->title(), QStringLiteral("تسجيل اعتراف جديد"));
         QCOMPARE(fresh->saveText(), QStringLiteral("حفظ الاعتراف"));
@@ -489,7 +489,7 @@ private slots:
             m_fx->addConfession(m_other, otherPriest, "2025-03-0" + QString::number(i + 1), "10:00",
                                 i == 0 ? "completed" : "missed", 30);
 
-        Clock::setNow(at(2025, 3, 10, 23, 30)); // late in the day: still whole days
+        TestSupport::clock().setNow(at(2025, 3, 10, 23, 30)); // late in the day: still whole days
         auto s = newForm();
         s->pickConfessor(m_other);
         settle(*s);
@@ -551,7 +551,7 @@ private slots:
             m_fx->addConfession(m_confessor, m_priest, kToday, "10:00", "completed", 30);
         auto s = editForm(id);
         QVERIFY(!s->hasConflict()); // its own row is left out of the check
-        Clock::setNow(at(2025, 3, 10, 11, 0));
+        TestSupport::clock().setNow(at(2025, 3, 10, 11, 0));
         QSignalSpy closes(s.get(), &ScreenState::closeRequested);
         QSignalSpy messages(s.get(), &ScreenState::message);
         QSignalSpy refusals(s.get(), &RecordConfessionScreenState::bookingRefused);

@@ -123,7 +123,7 @@ private slots:
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }
@@ -237,7 +237,7 @@ private slots:
     // password no longer logs in and the new one does, through the login screen.
     void changeThenLogInWithTheNewPassword()
     {
-        Clock::setNow(DateTime::parse("2025-03-07T10:15:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:15:00"));
         const Row otherBefore = rowOf(m_other);
         const Row before = rowOf(m_priest);
         ChangePasswordScreenState s(nullptr, TestSupport::collaborators());
@@ -344,7 +344,7 @@ private slots:
     // the new name at once, and the session runs on untouched.
     void editProfileSavesTrimmedTextsOnly()
     {
-        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
         auto &auth = TestSupport::auth();
         const Row otherBefore = rowOf(m_other);
         const Row before = rowOf(m_priest);
@@ -352,7 +352,7 @@ private slots:
         DashboardScreenState dashboard(nullptr, TestSupport::collaborators());
         SettingsScreenState settings(nullptr, TestSupport::collaborators());
         QSignalSpy dashboardNames(&dashboard, &DashboardScreenState::priestChanged);
-        Clock::setNow(DateTime::parse("2025-03-07T10:05:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:05:00"));
 
         EditProfileScreenState s(nullptr, TestSupport::collaborators());
         QSignalSpy messages(&s, &ScreenState::message);

@@ -152,7 +152,7 @@ private slots:
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
         clearSecureStore();
@@ -370,13 +370,13 @@ private slots:
         QVERIFY(pick(*s, mina));
         QSignalSpy messages(s.get(), &ScreenState::message);
 
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 1), QTime(10, 0), 123456));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 1), QTime(10, 0), 123456));
         fillForm(*s);
         QVERIFY(saved(*s));
         QCOMPARE(lastMessage(messages).text, QStringLiteral("تم حفظ القانون الروحي بنجاح"));
         QCOMPARE(lastMessage(messages).color, ScreenState::kSuccess);
 
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 8), QTime(18, 4, 5), 0));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 8), QTime(18, 4, 5), 0));
         s->setProperty("communion", true);
         s->setProperty("fastWedFri", false);
         s->setHourChosen(QStringLiteral("باكر"), false);

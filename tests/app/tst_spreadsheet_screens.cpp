@@ -148,7 +148,7 @@ private slots:
     void cleanup()
     {
         TestSupport::fileChoice().clear();
-        Clock::reset();
+        TestSupport::clock().reset();
         m_providers.reset();
         if (TestSupport::auth().currentPriest())
             await(TestSupport::auth().logout());
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(s->confessors()->count(), 1);
 
         const DateTime now = DateTime::fromLocal(QDate(2025, 3, 1), QTime(14, 5, 9, 123));
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
         QSignalSpy messages(s.get(), &ScreenState::message);
         s->downloadExcel();
         QTRY_COMPARE_WITH_TIMEOUT(messages.count(), 1, 15000);
@@ -224,7 +224,7 @@ private slots:
         QVERIFY(settled(*s));
         QTRY_COMPARE(s->confessors()->count(), 1);
         const DateTime now = DateTime::fromLocal(QDate(2025, 3, 1), QTime(9, 0));
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
         const QString taken =
             ConfessorSheet::exportPath(downloads(), now.toQDateTime().toMSecsSinceEpoch());
         QVERIFY(QDir().mkpath(taken));

@@ -88,7 +88,7 @@ private slots:
 
     void init()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(12, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(12, 0)));
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_a = priest(m_fx->addPriest("a@example.com"));
@@ -116,7 +116,7 @@ private slots:
         clearSecureStore();
         m_fx.reset();
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     // Nothing is read before a watch; then a new name reaches the drifting list,
@@ -194,7 +194,7 @@ private slots:
     // for a month read yesterday and watched again today, at the watch.
     void moveOnWithTheLocalDate()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(23, 59, 50)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(23, 59, 50)));
         // Providers that look at the date every 20 ms.
         m_providers = std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(),
                                                   nullptr, 20);
@@ -206,7 +206,7 @@ private slots:
         QCOMPARE(year->valueAs<YearStatistics>().today, QStringLiteral("2025-06-30"));
         calendar->unwatch(m_screen.get());
 
-        Clock::advanceSeconds(20);
+        TestSupport::clock().advanceSeconds(20);
         QTRY_COMPARE(year->valueAs<YearStatistics>().today, QStringLiteral("2025-07-01"));
         QCOMPARE(lastMonth(year).month, 7);
         QCOMPARE(year->valueAs<YearStatistics>().months.first().month, 8);

@@ -162,7 +162,7 @@ private slots:
 
     void init()
     {
-        Clock::setNow(DateTime::parse("2026-12-14T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2026-12-14T10:00:00"));
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
         m_priest = m_fx->addPriest("a@example.com");
@@ -190,7 +190,7 @@ private slots:
         m_appData.reset();
         m_home.reset();
         qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase()

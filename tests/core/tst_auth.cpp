@@ -118,7 +118,7 @@ private slots:
         await(auth.logout()); // nobody current, no session
         clearSecureStore();
         appData = std::make_unique<TempAppData>();
-        Clock::setNow(DateTime::parse(kStart));
+        TestSupport::clock().setNow(DateTime::parse(kStart));
     }
 
     void cleanup()
@@ -128,7 +128,7 @@ private slots:
         QTest::qWait(50); // late answers of a store that timed out
         failureOf(auth.logout());
         appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void registrationWritesTheAccountAndStartsTheSession()
@@ -629,7 +629,7 @@ private slots:
         QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
         QVERIFY(!auth.isSessionRunning());
 
-        Clock::advanceSeconds(5);
+        TestSupport::clock().advanceSeconds(5);
         StateRecorder states(auth);
         QSignalSpy priestChanges(&auth, &AuthService::currentPriestChanged);
         auth.setCurrentPriest(*auth.currentPriest());
@@ -668,9 +668,9 @@ private slots:
             auth.setCurrentPriest(*auth.currentPriest());
         }
         // A tick half-way changes nothing, whatever the user did meanwhile.
-        Clock::advanceSeconds(elapsed / 2);
+        TestSupport::clock().advanceSeconds(elapsed / 2);
         auth.checkSessionTimeout();
-        Clock::advanceSeconds(elapsed - elapsed / 2);
+        TestSupport::clock().advanceSeconds(elapsed - elapsed / 2);
         auth.checkSessionTimeout();
 
         if (running) {
@@ -702,7 +702,7 @@ private slots:
         QSignalSpy resumes(&auth, &AuthService::sessionResumed);
         QSignalSpy problems(&auth, &AuthService::storeProblem);
 
-        Clock::advanceSeconds(15 * 60 + 31);
+        TestSupport::clock().advanceSeconds(15 * 60 + 31);
         auth.checkSessionTimeout();
         QCOMPARE(lapses.size(), 1);
         QTRY_COMPARE(stored("current_priest_id"), std::nullopt);
@@ -716,7 +716,7 @@ private slots:
             QVERIFY(!auth.currentPriest().has_value());
         }
 
-        Clock::advanceSeconds(60);
+        TestSupport::clock().advanceSeconds(60);
         QCOMPARE(failureOf(auth.resumeSession("Right1pass")), QString());
         QVERIFY(!auth.isSessionLapsed());
         QCOMPARE(auth.currentPriestId(), std::optional<qint64>(id));
@@ -743,7 +743,7 @@ private slots:
             QSKIP("the keyring's password is not known here");
         QSignalSpy problems(&auth, &AuthService::storeProblem);
 
-        Clock::advanceSeconds(15 * 60 + 31);
+        TestSupport::clock().advanceSeconds(15 * 60 + 31);
         auth.checkSessionTimeout();
         QTRY_COMPARE(problems.size(), 1);
         QVERIFY(problems.at(0).at(0).toString().startsWith("تعذّر حذف الجلسة المحفوظة"));

@@ -130,7 +130,7 @@ private slots:
     void cleanup()
     {
         TestSupport::workerWatch().onRestoreStep({});
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void suggestedName_data();

@@ -61,7 +61,7 @@ private slots:
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         m_appData.reset();
     }
 
@@ -92,14 +92,14 @@ private slots:
     {
         QFETCH(QDateTime, now);
         QFETCH(QStringList, names);
-        Clock::setNow(DateTime::fromLocal(now.date(), now.time()));
+        TestSupport::clock().setNow(DateTime::fromLocal(now.date(), now.time()));
         QCOMPARE(namesOf(await(db.getTodayBirthdays(m_priestA))), names);
     }
 
     // The other priest sees only his own, on the same day.
     void eachPriestSeesOnlyHisOwn()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
         QCOMPARE(namesOf(await(db.getTodayBirthdays(m_priestB))),
                  QStringList{QStringLiteral("ماريا")});
         QCOMPARE(namesOf(await(db.getTodayBirthdays(m_priestB + 100))), QStringList{});
@@ -108,7 +108,7 @@ private slots:
     // Two of the same name keep the order they were added in.
     void sameNamesKeepTheirOrder()
     {
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(9, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(9, 0)));
         Confessor first = sampleConfessor(m_priestA, QStringLiteral("توأم"));
         first.birthDate = DateTime::fromLocal(QDate(2000, 6, 2));
         first.phone1 = QStringLiteral("1");
@@ -133,7 +133,7 @@ private slots:
             QMutexLocker lock(mutex.get());
             statements->append(sql);
         });
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
         await(db.getTodayBirthdays(m_priestA));
         TestSupport::workerWatch().observeStatements({});
         QString sql;
@@ -164,7 +164,7 @@ private slots:
             direct->execute(QStringLiteral("DROP INDEX idx_confessors_priest_birthday"));
             direct->setUserVersion(kBeforeBirthdayIndex);
         }
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 15), QTime(9, 0)));
         QCOMPARE(namesOf(await(db.getTodayBirthdays(m_priestA))),
                  (QStringList{QStringLiteral("بطرس"), QStringLiteral("يوسف")}));
         auto direct = openDirect(m_appData->databasePath());

@@ -84,7 +84,7 @@ private slots:
     }
     // One file for all cases; each case starts without confessions.
     void init() { m_world->fx.db().execute("DELETE FROM confessions"); }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { TestSupport::clock().reset(); }
 
     void pickTimeCheck_data()
     {
@@ -188,7 +188,7 @@ private slots:
         QFETCH(QString, lastCompletedDate);
         World &world = *m_world;
         world.store(rows);
-        Clock::setNow(now);
+        TestSupport::clock().setNow(now);
 
         const BookingValidationResult r = await(
             TestSupport::database().validateConfessionBooking(world.confessor, world.priest));
@@ -276,7 +276,7 @@ private slots:
         World &world = *m_world;
         const QList<qint64> ids = world.store(rows);
         // The form rule counts to the form's day, never to now.
-        Clock::setNow(at(2030, 1, 1));
+        TestSupport::clock().setNow(at(2030, 1, 1));
 
         const auto refusal = await(TestSupport::database().validateFormBooking(
             world.confessor, formDate, edited < 0 ? std::nullopt : std::optional(ids.at(edited)),

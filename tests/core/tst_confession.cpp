@@ -68,7 +68,7 @@ class TestConfession : public QObject {
 
 private slots:
     void initTestCase() { setTimeZone("Africa/Cairo"); }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { TestSupport::clock().reset(); }
 
     // ---- the record ------------------------------------------------------
 
@@ -581,7 +581,7 @@ private slots:
                             "BEGIN SELECT RAISE(ABORT, 'no stamp'); END");
         const Rows confessionsBefore = fx.db().query("SELECT * FROM confessions ORDER BY id");
         const Rows confessorsBefore = fx.db().query("SELECT * FROM confessors ORDER BY id");
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(8, 30)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 2), QTime(8, 30)));
         QSignalSpy changes(&TestSupport::changes(), &DataChanges::changed);
 
         Confession c = sample();
@@ -591,7 +591,7 @@ private slots:
         if (editing)
             c = c.copyWith(id);
         const auto saved = TestSupport::database().saveConfessionAndStampConfessor(c, priest);
-        Clock::reset();
+        TestSupport::clock().reset();
 
         if (!fault.isEmpty()) {
             const QString error = failureOf(saved);

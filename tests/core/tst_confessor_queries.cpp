@@ -90,7 +90,7 @@ private slots:
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         m_appData.reset();
     }
 
@@ -220,7 +220,7 @@ private slots:
 
         // Unchanged record: one row, with a new stamp.
         const DateTime t1 = DateTime::fromLocal(QDate(2025, 6, 1), QTime(12, 0), 654321);
-        Clock::setNow(t1);
+        TestSupport::clock().setNow(t1);
         QCOMPARE(await(db.updateConfessor(stored, m_priestA)), 1);
         QCOMPARE(storedRow().value("updated_at").toString(), t1.toIso8601());
         QCOMPARE(storedRow().value("created_at").toString(), stored.createdAt.toIso8601());
@@ -257,7 +257,7 @@ private slots:
                 QVERIFY2(before.value(key) != stored.toRow().value(key), qPrintable(key));
 
         const DateTime t2 = t1.addSecs(90);
-        Clock::setNow(t2);
+        TestSupport::clock().setNow(t2);
         QCOMPARE(await(db.updateConfessor(changed, m_priestA)), 1);
         const Row after = storedRow();
         Row expected = before;

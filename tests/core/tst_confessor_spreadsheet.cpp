@@ -76,13 +76,13 @@ private slots:
     void init()
     {
         m_appData = std::make_unique<TempAppData>();
-        Clock::setNow(DateTime::fromLocal(QDate(2025, 3, 1), QTime(14, 5, 9)));
+        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 3, 1), QTime(14, 5, 9)));
         m_priestId = await(db.insertPriest(samplePriestRecord(QStringLiteral("p@example.com"))));
     }
 
     void cleanup()
     {
-        Clock::reset();
+        TestSupport::clock().reset();
         m_appData.reset();
     }
 

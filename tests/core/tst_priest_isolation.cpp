@@ -53,7 +53,7 @@ private slots:
 
     void init()
     {
-        Clock::setNow(DateTime::parse(kToday + "T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse(kToday + "T10:00:00"));
         m_appData = std::make_unique<TempAppData>();
         m_fx = std::make_unique<ConfessionFixture>(*m_appData);
     }
@@ -62,7 +62,7 @@ private slots:
     {
         m_fx.reset();
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void anotherPriestsIdsActAsMissing()

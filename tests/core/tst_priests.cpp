@@ -54,7 +54,7 @@ class TestPriests : public QObject {
 
 private slots:
     void initTestCase() { setTimeZone("Africa/Cairo"); }
-    void cleanup() { Clock::reset(); }
+    void cleanup() { TestSupport::clock().reset(); }
 
     void toRowGivesTheNineColumnsInOrder()
     {
@@ -169,7 +169,7 @@ private slots:
         const qint64 id = await(db.insertPriest(makePriest("a@c.eg", "OldPass1!")));
         const qint64 otherId = await(db.insertPriest(makePriest("b@c.eg", "OldPass1!")));
         const Rows before = allPriestRows(appData);
-        Clock::setNow(DateTime::parse("2025-06-10T09:30:15.250001"));
+        TestSupport::clock().setNow(DateTime::parse("2025-06-10T09:30:15.250001"));
 
         QCOMPARE(await(db.updatePriestPassword(id, "NewPass2?")), true);
 
@@ -222,7 +222,7 @@ private slots:
         const qint64 id = await(db.insertPriest(makePriest("a@c.eg")));
         await(db.insertPriest(makePriest("b@c.eg")));
         const Rows before = allPriestRows(appData);
-        Clock::setNow(DateTime::parse("2025-06-10T09:30:15"));
+        TestSupport::clock().setNow(DateTime::parse("2025-06-10T09:30:15"));
 
         QCOMPARE(await(db.updatePriestProfile(id, "أبونا مينا", "0223456789", "01234567890")), 1);
 

@@ -148,7 +148,7 @@ private slots:
     void init()
     {
         // Friday 7 March 2025, 10:00 in Cairo (08:00 UTC).
-        Clock::setNow(DateTime::parse("2025-03-07T10:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
         m_appData = std::make_unique<TempAppData>();
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         m_a = m_fixture->addPriest("a@example.com");
@@ -164,7 +164,7 @@ private slots:
             await(TestSupport::auth().logout());
         m_fixture.reset();
         m_appData.reset();
-        Clock::reset();
+        TestSupport::clock().reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }
@@ -223,7 +223,7 @@ private slots:
     // "Today" is the local date, here already the 8th while UTC is still the 7th.
     void todaysFirstFourBookingsOfAnyStatus()
     {
-        Clock::setNow(DateTime::parse("2025-03-08T00:30:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-08T00:30:00"));
         const QString today = "2025-03-08";
         QList<qint64> people;
         for (const char *name : {"مينا", "مرقس", "يوسف", "بطرس", "بولس", "أنطون"})
@@ -273,7 +273,7 @@ private slots:
     {
         QFETCH(QVariant, lastConfession);
         QFETCH(bool, counted);
-        Clock::setNow(DateTime::parse("2025-03-07T02:00:00"));
+        TestSupport::clock().setNow(DateTime::parse("2025-03-07T02:00:00"));
         addConfessor(m_a, "مينا", lastConfession);
         // Another priest's long-absent confessor never counts.
         addConfessor(m_b, "يوسف", "2019-01-01T00:00:00.000");
@@ -440,7 +440,7 @@ private slots:
         addConfession(mina, m_a, "2025-03-08", "09:00", "pending");
         logInAs(m_a);
 
-        Clock::setNow(DateTime::parse(before));
+        TestSupport::clock().setNow(DateTime::parse(before));
         StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
@@ -457,7 +457,7 @@ private slots:
                 QVERIFY2(sql.contains("pragma_data_version"), qPrintable(sql));
         }
 
-        Clock::setNow(DateTime::parse(after));
+        TestSupport::clock().setNow(DateTime::parse(after));
         if (change == "other connection")
             addConfession(youssef, m_a, "2025-03-07", "12:00", "pending");
         else if (change == "service")

@@ -27,9 +27,17 @@ WorkerWatch &workerWatch()
     return watch;
 }
 
+PinnedClock &clock()
+{
+    static PinnedClock pinned;
+    static const bool read = (Clock::use(&pinned), true);
+    Q_UNUSED(read);
+    return pinned;
+}
+
 AppServices &services()
 {
-    static AppServices made(&workerWatch());
+    static AppServices made(&workerWatch(), &clock());
     return made;
 }
 

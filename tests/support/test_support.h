@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pinned_clock.h"
 #include "services/database_watch.h"
 #include "services/sqlite_connection.h"
 #include "utils/app_exception.h"
@@ -48,6 +49,10 @@ private:
 
 // The watch the program's services were made with.
 WorkerWatch &workerWatch();
+
+// The program's clock: what Clock reads from the first use of either on (the
+// services are made with it too). Runs with the system's time until pinned.
+PinnedClock &clock();
 
 // The services of this test program: one set, made on first use, over the
 // APPDATA of the moment (see TempAppData).

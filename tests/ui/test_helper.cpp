@@ -218,7 +218,7 @@ void TestHelper::prepareProcess()
 void TestHelper::resetAll()
 {
     return guarded(this, [&] {
-        Clock::reset();
+        TestSupport::clock().reset();
         TestSupport::fileChoice().clear();
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
@@ -305,7 +305,7 @@ void TestHelper::storeSessionOwner(const QString &email)
 
 void TestHelper::lapseSession()
 {
-    Clock::setNow(Clock::now().addSecs(AuthService::kSessionLengthSeconds + 31));
+    TestSupport::clock().setNow(Clock::now().addSecs(AuthService::kSessionLengthSeconds + 31));
     TestSupport::auth().checkSessionTimeout();
 }
 
@@ -398,9 +398,9 @@ void TestHelper::setNow(const QString &isoText)
 {
     return guarded(this, [&] {
         if (isoText.isEmpty())
-            Clock::reset();
+            TestSupport::clock().reset();
         else
-            Clock::setNow(DateTime::parse(isoText));
+            TestSupport::clock().setNow(DateTime::parse(isoText));
     });
 }
 

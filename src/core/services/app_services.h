@@ -4,6 +4,7 @@
 #include "services/data_changes.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "utils/clock.h"
 
 // The services of one run, made once and in the order they lean on each other:
 // the change announcer and the secure store, the database that announces its
@@ -12,8 +13,10 @@
 // fetches them from anywhere else.
 class AppServices {
 public:
-    // `watch`, when given, sees the database worker's statements (diagnosis, tests).
-    explicit AppServices(DatabaseWatch *watch = nullptr);
+    // `watch`, when given, sees the database worker's statements (diagnosis,
+    // tests); `clock`, when given, is the time the run reads (Clock) while these
+    // services live, instead of the system's.
+    explicit AppServices(DatabaseWatch *watch = nullptr, const TimeSource *clock = nullptr);
     ~AppServices();
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;

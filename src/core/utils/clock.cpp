@@ -1,50 +1,31 @@
 #include "clock.h"
 
 #include <QFile>
-#include <QMutex>
 
+#include <atomic>
 #include <chrono>
 
 namespace {
-QMutex g_mutex;
-DateTime g_pinned;
+std::atomic<const TimeSource *> g_source{nullptr};
+} // namespace
 
-DateTime systemNow()
+DateTime Clock::now()
+{
+    if (const TimeSource *source = g_source.load(std::memory_order_acquire))
+        return source->now();
+    return systemNow();
+}
+
+DateTime Clock::systemNow()
 {
     using namespace std::chrono;
     const qint64 us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     return DateTime::fromMicrosecondsSinceEpoch(us);
 }
-} // namespace
 
-DateTime Clock::now()
+void Clock::use(const TimeSource *source)
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        if (!g_pinned.isNull())
-            return g_pinned;
-    }
-    return systemNow();
-}
-
-void Clock::setNow(const DateTime &at)
-{
-    QMutexLocker lock(&g_mutex);
-    g_pinned = at.toLocal();
-}
-
-void Clock::advanceSeconds(qint64 seconds)
-{
-    QMutexLocker lock(&g_mutex);
-    if (g_pinned.isNull())
-        g_pinned = systemNow();
-    g_pinned = g_pinned.addSecs(seconds);
-}
-
-void Clock::reset()
-{
-    QMutexLocker lock(&g_mutex);
-    g_pinned = DateTime();
+    g_source.store(source, std::memory_order_release);
 }
 
 void Clock::cacheSystemTimeZone()
@@ -53,10 +34,4 @@ void Clock::cacheSystemTimeZone()
     if (qEnvironmentVariableIsEmpty("TZ") && QFile::exists(QStringLiteral("/etc/localtime")))
         qputenv("TZ", ":/etc/localtime");
 #endif
-}
-
-bool Clock::isPinned()
-{
-    QMutexLocker lock(&g_mutex);
-    return !g_pinned.isNull();
 }

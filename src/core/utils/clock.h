@@ -2,20 +2,24 @@
 
 #include "date_time.h"
 
-// The application's one source of the current time. Every rule that reads the
-// time asks here, so tests can pin it.
+// Where the current time comes from.
+class TimeSource {
+public:
+    virtual ~TimeSource() = default;
+    virtual DateTime now() const = 0;
+};
+
+// The application's one reading of the current time. Every rule that reads the
+// time asks here, and here reads the source the run's services were made with
+// (AppServices): the system's own unless a run brings another.
 class Clock {
 public:
-    // The current local time (or the pinned one).
+    // The current local time.
     static DateTime now();
-
-    // Pins the clock: now() returns `at` until it is moved or released.
-    static void setNow(const DateTime &at);
-    // Moves a pinned clock forward (or backward with a negative value).
-    static void advanceSeconds(qint64 seconds);
-    // Back to the system clock.
-    static void reset();
-    static bool isPinned();
+    // The system's current local time, whatever the source.
+    static DateTime systemNow();
+    // The source now() reads from; nullptr for the system's.
+    static void use(const TimeSource *source);
 
     // Once, at start-up, before any thread runs: lets the C library keep the
     // system's time zone instead of looking it up again for every local time
