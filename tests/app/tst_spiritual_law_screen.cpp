@@ -169,6 +169,9 @@ private slots:
         QTest::newRow("other letter case") << "mINA" << QStringList{"Mina Youssef"};
         QTest::newRow("part of an Arabic name") << "ين" << QStringList{"مينا"};
         QTest::newRow("nobody") << "xyz" << QStringList{};
+        // The pickers' one rule: the first phone too (the same for all three here).
+        QTest::newRow("phone digits") << "0101234" << QStringList{"Mina Youssef", "بطرس", "مينا"};
+        QTest::newRow("only spaces: everybody") << "  " << QStringList{"Mina Youssef", "بطرس", "مينا"};
     }
 
     void searchKeepsMatchingNames()

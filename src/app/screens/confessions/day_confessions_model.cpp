@@ -3,14 +3,11 @@
 #include "models/confession_labels.h"
 
 namespace {
-bool sameIds(const QList<DayConfession> &a, const QList<DayConfession> &b)
+bool showsDifferently(const DayConfession &a, const DayConfession &b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a.at(i).id != b.at(i).id)
-            return false;
-    return true;
+    return a.confessorName != b.confessorName || a.date != b.date || a.time != b.time ||
+           a.duration != b.duration || a.status != b.status ||
+           a.spiritualState != b.spiritualState;
 }
 
 // A code as the label tables take it: NULL stays null.
@@ -19,11 +16,6 @@ QVariant codeOf(const std::optional<QString> &code)
     return code ? QVariant(*code) : QVariant();
 }
 } // namespace
-
-int DayConfessionsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
 
 QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
 {
@@ -66,18 +58,9 @@ QHash<int, QByteArray> DayConfessionsModel::roleNames() const
 
 void DayConfessionsModel::setRows(const QList<DayConfession> &rows)
 {
-    if (sameIds(m_rows, rows)) {
-        m_rows = rows;
-        if (!m_rows.isEmpty())
-            emit dataChanged(index(0), index(int(m_rows.size()) - 1));
-        return;
-    }
-    const int before = count();
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-    if (before != count())
-        emit countChanged();
+    applyReading(
+        m_rows, rows, [](const DayConfession &c) { return std::optional<qint64>(c.id); },
+        showsDifferently);
 }
 
 QString DayConfessionsModel::dateText(const DayConfession &row)

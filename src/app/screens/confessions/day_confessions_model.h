@@ -1,17 +1,16 @@
 #pragma once
 
 #include "models/day_confession.h"
+#include "screens/common/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QQmlEngine>
 
 // The confessions of one day as cards: the day's confessions with the texts and
 // tones each card shows.
-class DayConfessionsModel : public QAbstractListModel {
+class DayConfessionsModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the day list")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Roles {
@@ -26,26 +25,21 @@ public:
         DurationTextRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const override { return int(m_rows.size()); }
     const QList<DayConfession> &rows() const { return m_rows; }
-    // A new reading. The same confessions in the same order keep their cards
-    // (only their texts are redrawn), so a reading after a change elsewhere does
-    // not move the view.
+    // A new reading: kept confessions keep their cards, so a reading after a
+    // change elsewhere does not move the view.
     void setRows(const QList<DayConfession> &rows);
     void clear() { setRows({}); }
 
     // What a card shows of a confession.
     static QString dateText(const DayConfession &row);
     static QString durationText(const DayConfession &row);
-
-signals:
-    void countChanged();
 
 private:
     QList<DayConfession> m_rows;

@@ -161,17 +161,7 @@ void RecordConfessionScreenState::setSearchText(const QString &text)
 
 void RecordConfessionScreenState::applyFilter()
 {
-    if (m_searchText.trimmed().isEmpty()) {
-        m_model.setItems(m_all);
-        return;
-    }
-    const QString lower = m_searchText.toLower();
-    QList<Confessor> shown;
-    for (const Confessor &c : std::as_const(m_all)) {
-        if (c.fullName.toLower().contains(lower) || c.phone1.contains(m_searchText))
-            shown.append(c);
-    }
-    m_model.setItems(shown);
+    m_model.setItems(ConfessorListModel::search(m_all, m_searchText));
 }
 
 void RecordConfessionScreenState::pickConfessor(qint64 id)

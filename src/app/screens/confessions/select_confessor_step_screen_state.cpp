@@ -40,7 +40,7 @@ void SelectConfessorStepScreenState::follow()
     case Provider::Data:
         if (m_full.isEmpty()) {
             m_full = m_source->valueAs<QList<Confessor>>();
-            m_shown.setItems(filter(m_full, m_searchText));
+            m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
         }
         setStatus(ListStatus::Ready);
         break;
@@ -62,21 +62,7 @@ void SelectConfessorStepScreenState::setSearchText(const QString &text)
         return;
     m_searchText = text;
     emit searchTextChanged();
-    m_shown.setItems(filter(m_full, m_searchText));
-}
-
-QList<Confessor> SelectConfessorStepScreenState::filter(const QList<Confessor> &all,
-                                                        const QString &text)
-{
-    // Only the emptiness test trims: the text is compared as typed.
-    if (text.trimmed().isEmpty())
-        return all;
-    const QString lower = text.toLower();
-    QList<Confessor> kept;
-    for (const Confessor &c : all)
-        if (c.fullName.toLower().contains(lower) || c.phone1.contains(text))
-            kept.append(c);
-    return kept;
+    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
 }
 
 Tone::Value SelectConfessorStepScreenState::toneOf(const QString &type)

@@ -65,8 +65,6 @@ public:
     static Tone::Value toneOf(const QString &type);
     static QString iconOf(const QString &type);
 
-    // The confessors of `all` the search text keeps, in their order.
-    static QList<Confessor> filter(const QList<Confessor> &all, const QString &text);
 
     // A tile's tap: the confessor of that id in the shown list.
     Q_INVOKABLE void pick(qint64 confessorId);

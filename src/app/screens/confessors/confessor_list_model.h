@@ -1,19 +1,15 @@
 #pragma once
 
 #include "models/confessor.h"
+#include "screens/common/keyed_list_model.h"
 
-#include <QAbstractListModel>
 #include <QQmlEngine>
-#include <QSet>
 
-// The confessors shown as cards. A new reading is applied as the smallest set of
-// removals, insertions, moves and row changes that turns the shown list into it,
-// so the view keeps its place and only the cards that changed are redrawn.
-class ConfessorListModel : public QAbstractListModel {
+// The confessors shown as cards.
+class ConfessorListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the confessors list")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Roles {
@@ -26,30 +22,25 @@ public:
         IsDeaconRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
+    int count() const override { return int(m_items.size()); }
     const QList<Confessor> &items() const { return m_items; }
 
     void setItems(const QList<Confessor> &items);
+
+    // The pickers' one search rule: the confessors of `all` whose name holds
+    // `text` (letter case aside) or whose first phone holds it as typed, in their
+    // order; all of them while nothing but spaces is typed.
+    static QList<Confessor> search(const QList<Confessor> &all, const QString &text);
 
     // What a card shows.
     static QString initialOf(const QString &fullName);
     static QString ageText(qint64 age);
 
-signals:
-    void countChanged();
-
 private:
-    void applyReading(const QList<Confessor> &items);
-    bool needsManySteps(const QList<Confessor> &items, const QSet<qint64> &incoming) const;
-    void resetTo(const QList<Confessor> &items);
-    void takeRecords(const QList<Confessor> &items);
-    static bool sameIds(const QList<Confessor> &a, const QList<Confessor> &b);
-
     QList<Confessor> m_items;
 };

@@ -5,11 +5,6 @@
 
 #include <QJSEngine>
 
-int BirthdayListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
 QVariant BirthdayListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
@@ -40,12 +35,12 @@ QHash<int, QByteArray> BirthdayListModel::roleNames() const
 
 void BirthdayListModel::setItems(const QList<Confessor> &items)
 {
-    const bool countMoves = items.size() != m_items.size();
-    beginResetModel();
-    m_items = items;
-    endResetModel();
-    if (countMoves)
-        emit countChanged();
+    applyReading(
+        m_items, items, [](const Confessor &c) { return c.id; },
+        [](const Confessor &a, const Confessor &b) {
+            return a.fullName != b.fullName || a.birthDate != b.birthDate ||
+                   a.phone1 != b.phone1 || a.whatsapp != b.whatsapp;
+        });
 }
 
 QString BirthdayListModel::dayAndMonth(const std::optional<DateTime> &birthDate)

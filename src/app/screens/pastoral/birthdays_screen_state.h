@@ -3,19 +3,18 @@
 #include "models/confessor.h"
 #include "providers/list_status.h"
 #include "providers/watched_source.h"
+#include "screens/common/keyed_list_model.h"
 #include "screens/common/screen_state.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 
 class Provider;
 
 // Today's birthdays as cards.
-class BirthdayListModel : public QAbstractListModel {
+class BirthdayListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the birthdays screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Roles {
@@ -27,21 +26,17 @@ public:
         WhatsappRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
+    int count() const override { return int(m_items.size()); }
     const QList<Confessor> &items() const { return m_items; }
     void setItems(const QList<Confessor> &items);
 
     // "15/3" for the 15th of March; empty without a birth date.
     static QString dayAndMonth(const std::optional<DateTime> &birthDate);
-
-signals:
-    void countChanged();
 
 private:
     QList<Confessor> m_items;

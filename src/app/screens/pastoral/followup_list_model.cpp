@@ -49,11 +49,6 @@ QList<FollowupListModel::Entry> FollowupListModel::select(const QList<Confessor>
     return out;
 }
 
-int FollowupListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
 QVariant FollowupListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_items.size())
@@ -86,12 +81,11 @@ QHash<int, QByteArray> FollowupListModel::roleNames() const
             {StandingRole, "standing"}};
 }
 
-void FollowupListModel::setItems(QList<Entry> items)
+void FollowupListModel::setItems(const QList<Entry> &items)
 {
-    const bool countMoves = items.size() != m_items.size();
-    beginResetModel();
-    m_items = std::move(items);
-    endResetModel();
-    if (countMoves)
-        emit countChanged();
+    applyReading(
+        m_items, items, [](const Entry &e) { return std::optional<qint64>(e.id); },
+        [](const Entry &a, const Entry &b) {
+            return a.fullName != b.fullName || a.whatsapp != b.whatsapp || a.days != b.days;
+        });
 }

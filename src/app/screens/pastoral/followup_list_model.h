@@ -1,20 +1,19 @@
 #pragma once
 
 #include "models/confessor.h"
+#include "screens/common/keyed_list_model.h"
 #include "utils/date_time.h"
 
-#include <QAbstractListModel>
 #include <QQmlEngine>
 
 #include <optional>
 
 // The follow-up list: which confessors a filter keeps, how long each has stayed
 // away, and the cards that show them.
-class FollowupListModel : public QAbstractListModel {
+class FollowupListModel : public KeyedListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the follow-up screen")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     // The tabs, in their order.
@@ -43,7 +42,7 @@ public:
         StandingRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     // Elapsed 24-hour periods since `last` at `now`, truncated toward zero (a
     // date in the future gives zero or less).
@@ -53,16 +52,12 @@ public:
     // The confessors `filter` keeps at `now`, in the register's order.
     static QList<Entry> select(const QList<Confessor> &all, Filter filter, const DateTime &now);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_items.size()); }
+    int count() const override { return int(m_items.size()); }
     const QList<Entry> &items() const { return m_items; }
-    void setItems(QList<Entry> items);
-
-signals:
-    void countChanged();
+    void setItems(const QList<Entry> &items);
 
 private:
     QList<Entry> m_items;

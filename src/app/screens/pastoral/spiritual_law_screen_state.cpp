@@ -62,7 +62,7 @@ void SpiritualLawScreenState::follow()
     // The list follows the register; the selected confessor's card shows his
     // latest record, and a confessor deleted meanwhile is no longer selected.
     m_full = m_source->valueAs<QList<Confessor>>();
-    m_shown.setItems(filter(m_full, m_searchText));
+    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
     if (m_selected) {
         std::optional<Confessor> now;
         for (const Confessor &c : std::as_const(m_full))
@@ -97,19 +97,7 @@ void SpiritualLawScreenState::setSearchText(const QString &text)
         return;
     m_searchText = text;
     emit searchTextChanged();
-    m_shown.setItems(filter(m_full, m_searchText));
-}
-
-QList<Confessor> SpiritualLawScreenState::filter(const QList<Confessor> &all, const QString &text)
-{
-    if (text.isEmpty())
-        return all;
-    const QString lower = text.toLower();
-    QList<Confessor> kept;
-    for (const Confessor &c : all)
-        if (c.fullName.toLower().contains(lower))
-            kept.append(c);
-    return kept;
+    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
 }
 
 QVariantMap SpiritualLawScreenState::card() const

@@ -88,9 +88,6 @@ public:
     static int readingMax() { return kReadingMax; }
     static int activitiesMax() { return kActivitiesMax; }
 
-    // The confessors whose name holds `text`, letter case aside; all of them
-    // for an empty text.
-    static QList<Confessor> filter(const QList<Confessor> &all, const QString &text);
 
     // An entry's tap: that confessor is selected and his stored law fills the
     // form (unsaved edits of the former one are dropped).
