@@ -1,13 +1,16 @@
-// A confessor's confession history as the container caches it: read once for
-// its watchers, and read again (once) when a confession is saved, edited or
-// deleted while it is watched.
+// A confessor's confession history and a day's confessions as the container
+// caches them: read once for their watchers, and read again (once) when a
+// confession is saved, edited or deleted while they are watched.
 #include "confession_fixture.h"
 #include "models/confession.h"
+#include "models/day_confession.h"
+#include "models/priest.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "test_context.h"
 #include "test_support.h"
+#include "utils/clock.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -179,6 +182,43 @@ private slots:
         QCOMPARE(history->error(), QString("FormatException: Invalid time: 9.30"));
     }
 
+    // A day's confessions: the priest's own of that day, by time, read again
+    // when a confession is written; another priest sees only his.
+    void aDayFollowsWritesAndThePriest()
+    {
+        const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
+        const qint64 otherPriest = m_fx->addPriest("c@x.eg");
+        const qint64 theirs = m_fx->addConfessor(otherPriest, "كيرلس");
+        const qint64 ours = addRow(confessor, "2025-07-01", "09:00");
+        const qint64 their =
+            m_fx->addConfession(theirs, otherPriest, "2025-07-01", "08:00", "pending");
+        addRow(confessor, "2025-07-02");
+
+        Provider *day = m_providers->dayConfessionsProvider(QDate(2025, 7, 1));
+        QCOMPARE(m_providers->dayConfessionsProvider(QDate(2025, 7, 1)), day);
+        day->watch(m_screen.get());
+        QTRY_COMPARE(day->status(), Provider::Data);
+        QCOMPARE(dayIds(day), QList<qint64>({ours}));
+
+        Confession booking;
+        booking.confessorId = confessor;
+        booking.priestId = m_priest;
+        booking.confessionDate = DateTime::fromLocal(QDate(2025, 7, 1));
+        booking.confessionTime = {8, 30};
+        booking.status = ConfessionCodes::kPending;
+        booking.createdAt = Clock::now();
+        const qint64 booked = await(TestSupport::database().insertConfession(booking));
+        QTRY_COMPARE(dayIds(day), QList<qint64>({booked, ours}));
+
+        auto &auth = TestSupport::auth();
+        const Priest former = *auth.currentPriest();
+        auth.setCurrentPriest(*await(TestSupport::database().getPriestById(otherPriest)));
+        QCOMPARE(day->status(), Provider::Loading); // nothing of the former priest meanwhile
+        QTRY_COMPARE(dayIds(day), QList<qint64>({their}));
+        auth.setCurrentPriest(former);
+        QTRY_COMPARE(dayIds(day), QList<qint64>({booked, ours}));
+    }
+
     void aChangeOfPriestReadsHistoriesAgain()
     {
         const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
@@ -215,6 +255,14 @@ private:
         QList<qint64> out;
         for (const Confession &c : history->valueAs<QList<Confession>>())
             out.append(c.id.value_or(-1));
+        return out;
+    }
+
+    static QList<qint64> dayIds(Provider *day)
+    {
+        QList<qint64> out;
+        for (const DayConfession &c : day->valueAs<QList<DayConfession>>())
+            out.append(c.id);
         return out;
     }
 

@@ -59,5 +59,6 @@ void Providers::setHeld(bool held)
     m_confessorFamily.setHeld(held);
     m_searchConfessorsFamily.setHeld(held);
     m_confessorConfessionsFamily.setHeld(held);
+    m_dayConfessionsFamily.setHeld(held);
     m_calendarMonthFamily.setHeld(held);
 }

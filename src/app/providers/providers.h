@@ -74,6 +74,10 @@ public:
     {
         return m_confessorConfessionsFamily;
     }
+    // QList<DayConfession>: the logged-in priest's confessions of `day`, by time,
+    // with their confessors' names; an empty list without a priest.
+    Provider *dayConfessionsProvider(const QDate &day);
+    const ProviderFamily<QDate> &dayConfessionsFamily() const { return m_dayConfessionsFamily; }
     // -- statistics providers: methods --
     // StatisticsSnapshot: the latest dashboard snapshot, renewed about once a
     // second while watched.
@@ -136,6 +140,9 @@ private:
     Provider *makeConfessorConfessionsProvider(qint64 confessorId);
     ProviderFamily<qint64> m_confessorConfessionsFamily{
         [this](const qint64 &id) { return makeConfessorConfessionsProvider(id); }};
+    Provider *makeDayConfessionsProvider(const QDate &day);
+    ProviderFamily<QDate> m_dayConfessionsFamily{
+        [this](const QDate &day) { return makeDayConfessionsProvider(day); }};
     // -- statistics providers: members --
     void setUpStatisticsProviders();
     Provider *m_statistics = nullptr;

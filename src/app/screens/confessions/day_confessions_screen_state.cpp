@@ -29,19 +29,10 @@ DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
     whenReady([this] {
-        connect(&auth(), &AuthService::currentPriestChanged, this, [this] {
-            emit priestChanged();
-            read(true);
-        });
-        // A lapsed session keeps the day on show; what was asked meanwhile is read
-        // once the same priest is back.
-        connect(&auth(), &AuthService::sessionResumed, this, [this] {
-            if (std::exchange(m_readWhenResumed, false))
-                read(false);
-        });
-        connect(&database().changes(), &DataChanges::changed, this,
-                &DayConfessionsScreenState::onDataChanged);
-        read(true);
+        // The providers forget one priest's days for the next.
+        connect(&auth(), &AuthService::currentPriestChanged, this,
+                &DayConfessionsScreenState::priestChanged);
+        showDay();
     });
 }
 
@@ -63,12 +54,14 @@ void DayConfessionsScreenState::setSelectedDate(int year, int month, int day)
     if (!date.isValid())
         return;
     const DateTime picked = DateTime::fromLocal(date);
-    // The same day again still reads it: the priest asked to see it.
     const bool moved = !(picked == m_selectedDate);
     m_selectedDate = picked;
     if (moved)
         emit selectedDateChanged();
-    read(moved);
+    // The day is read again even when it was on show or read a moment ago: the
+    // priest asked to see it.
+    if (!showDay())
+        reload();
 }
 
 void DayConfessionsScreenState::setDate(const QString &text)
@@ -80,37 +73,39 @@ void DayConfessionsScreenState::setDate(const QString &text)
 
 void DayConfessionsScreenState::reload()
 {
-    read(false);
+    if (m_source)
+        m_source->refresh();
 }
 
-void DayConfessionsScreenState::read(bool fresh)
+bool DayConfessionsScreenState::showDay()
 {
-    if (auth().isSessionLapsed()) {
-        m_readWhenResumed = true;
-        return;
-    }
-    const quint64 generation = ++m_generation;
-    const auto priestId = auth().currentPriestId();
-    if (fresh || !priestId || m_status == ListStatus::Error) {
+    Provider *day = providers().dayConfessionsProvider(m_selectedDate.date());
+    const bool known = !day->needsReading();
+    if (!m_source.set(day))
+        return false;
+    if (known)
+        day->refresh();
+    follow();
+    return true;
+}
+
+void DayConfessionsScreenState::follow()
+{
+    // Nothing of another day, or of a failed reading, stays under this one.
+    switch (m_source->status()) {
+    case Provider::Loading:
         m_model.clear();
         setStatus(ListStatus::Loading);
+        break;
+    case Provider::Error:
+        m_model.clear();
+        setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + m_source->error());
+        break;
+    case Provider::Data:
+        m_model.setRows(m_source->valueAs<QList<DayConfession>>());
+        setStatus(m_model.count() == 0 ? ListStatus::Empty : ListStatus::Ready);
+        break;
     }
-    if (!priestId)
-        return; // the view shows that nobody is logged in
-    guard(database().getConfessionsForDate(*priestId, m_selectedDate))
-        .then(this,
-              [this, generation](const QList<DayConfession> &rows) {
-                  if (generation != m_generation)
-                      return;
-                  m_model.setRows(rows);
-                  setStatus(rows.isEmpty() ? ListStatus::Empty : ListStatus::Ready);
-              })
-        .onFailed(this, [this, generation] {
-            if (generation != m_generation)
-                return;
-            m_model.clear();
-            setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + ::errorText(std::current_exception()));
-        });
 }
 
 void DayConfessionsScreenState::setStatus(ListStatus::Value status, const QString &errorText)
@@ -122,17 +117,10 @@ void DayConfessionsScreenState::setStatus(ListStatus::Value status, const QStrin
     emit statusChanged();
 }
 
-void DayConfessionsScreenState::onDataChanged(DataChanges::Areas areas)
-{
-    // A confessor's name is shown, and deleting him takes his confessions along.
-    if (areas & (DataChanges::Confessions | DataChanges::Confessors))
-        read(false);
-}
-
 void DayConfessionsScreenState::reloadOnTrue(const QVariant &result)
 {
     if (result.typeId() == QMetaType::Bool && result.toBool())
-        read(false);
+        reload();
 }
 
 void DayConfessionsScreenState::addConfession()
@@ -174,7 +162,7 @@ void DayConfessionsScreenState::deleteConfession(qint64 id)
                   // stale on screen: the list is read again, and the bar says
                   // that this delete removed nothing.
                   if (deleted == 0) {
-                      read(false);
+                      reload();
                       showMessage(QStringLiteral("❌ لم يتم حذف الاعتراف: لم يعد موجودًا"),
                                   kFailure, kDefaultMessageMs);
                       return;

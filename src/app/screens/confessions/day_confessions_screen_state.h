@@ -2,8 +2,8 @@
 
 #include "day_confessions_model.h"
 #include "providers/list_status.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
-#include "services/data_changes.h"
 #include "utils/date_time.h"
 
 #include <QVariantMap>
@@ -12,10 +12,11 @@
 // confessions are booked, edited and deleted. Starts on today, or on the `date`
 // it is opened with.
 //
-// The list always shows the day as stored: it reads the day again when the date
-// or the priest changes, when a confession or a confessor changed anywhere
-// (DataChanges), and when the booking or the edit it opened answers true. While
-// a reading after a change runs, the rows already shown stay.
+// The list shows the day's provider (dayConfessionsProvider), which reads again
+// when a confession or a confessor changed anywhere and forgets one priest's days
+// for the next; the list also reads the day again when it is picked and when the
+// booking or the edit it opened answers true. While a reading after a change
+// runs, the rows already shown stay.
 class DayConfessionsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
@@ -69,16 +70,15 @@ signals:
     void statusChanged();
 
 private:
-    // Starts a reading; `fresh` forgets the rows shown (another day or priest).
-    void read(bool fresh);
+    // Watches the selected day's provider; false when it already was.
+    bool showDay();
+    void follow();
     void setStatus(ListStatus::Value status, const QString &errorText = {});
-    void onDataChanged(DataChanges::Areas areas);
     void reloadOnTrue(const QVariant &result);
 
     DateTime m_selectedDate;
     DayConfessionsModel m_model;
+    WatchedSource m_source{this, [this] { follow(); }};
     ListStatus::Value m_status = ListStatus::Loading;
     QString m_errorText;
-    quint64 m_generation = 0;
-    bool m_readWhenResumed = false;
 };
