@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "test_context.h"
+#include "signed_in_priest.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -93,16 +94,12 @@ class TestConfessorDetails : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fx;
-    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<SignedInPriest> m_world;
     qint64 m_priest = 0;
 
     std::unique_ptr<ConfessorDetailsScreenState> open(qint64 id)
     {
-        ScreenCollaborators with = TestSupport::collaborators();
-        with.providers = m_providers.get();
-        auto s = std::make_unique<ConfessorDetailsScreenState>(nullptr, with);
+        auto s = std::make_unique<ConfessorDetailsScreenState>(nullptr, m_world->collaborators());
         s->setConfessorId(id);
         return s;
     }
@@ -119,22 +116,13 @@ private slots:
 
     void init()
     {
-        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
-        m_appData = std::make_unique<TempAppData>();
-        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
-        m_priest = m_fx->addPriest("a@example.com");
-        TestSupport::auth().setCurrentPriest(*await(db.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(db, TestSupport::auth());
+        m_world = std::make_unique<SignedInPriest>(DateTime::parse("2025-03-07T10:00:00"));
+        m_priest = m_world->id();
     }
 
     void cleanup()
     {
-        m_providers.reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        m_fx.reset();
-        m_appData.reset();
-        TestSupport::clock().reset();
+        m_world.reset();
     }
 
     void cleanupTestCase() { clearSecureStore(); }
@@ -255,9 +243,9 @@ private slots:
         QFETCH(QString, whose);
         qint64 id = 987654;
         if (whose == "other") {
-            const qint64 other = m_fx->addPriest("b@example.com");
-            id = m_fx->addConfessor(other, "غريب");
-            m_fx->addConfession(id, other, "2025-03-01", "09:00", "completed");
+            const qint64 other = m_world->fixture().addPriest("b@example.com");
+            id = m_world->fixture().addConfessor(other, "غريب");
+            m_world->fixture().addConfession(id, other, "2025-03-01", "09:00", "completed");
         }
         const auto s = open(id);
         QVERIFY(settled(*s));
@@ -272,14 +260,14 @@ private slots:
 
     void historyNewestFirstWithItsOwnStatusTable()
     {
-        const qint64 c = m_fx->addConfessor(m_priest, "مينا");
-        m_fx->addConfession(c, m_priest, "2024-12-01", "09:05", "completed");
-        m_fx->addConfession(c, m_priest, "2025-02-10", "18:30", "missed");
-        m_fx->addConfession(c, m_priest, "2025-02-10", "07:00", "pending");
-        m_fx->addConfession(c, m_priest, "2025-01-15", "10:00", "postponed");
+        const qint64 c = m_world->fixture().addConfessor(m_priest, "مينا");
+        m_world->fixture().addConfession(c, m_priest, "2024-12-01", "09:05", "completed");
+        m_world->fixture().addConfession(c, m_priest, "2025-02-10", "18:30", "missed");
+        m_world->fixture().addConfession(c, m_priest, "2025-02-10", "07:00", "pending");
+        m_world->fixture().addConfession(c, m_priest, "2025-01-15", "10:00", "postponed");
         // Another priest's confession of the same person is not his to read.
-        const qint64 other = m_fx->addPriest("b@example.com");
-        m_fx->addConfession(c, other, "2025-03-01", "09:00", "completed");
+        const qint64 other = m_world->fixture().addPriest("b@example.com");
+        m_world->fixture().addConfession(c, other, "2025-03-01", "09:00", "completed");
         const auto s = open(c);
         QVERIFY(settled(*s));
         QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryReady);
@@ -290,7 +278,7 @@ private slots:
 
     void neverConfessed()
     {
-        const auto s = open(m_fx->addConfessor(m_priest, "مينا"));
+        const auto s = open(m_world->fixture().addConfessor(m_priest, "مينا"));
         QVERIFY(settled(*s));
         QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryEmpty);
         QVERIFY(!labelsOf(*s, "معلومات كنسية").contains("آخر اعتراف"));
@@ -298,9 +286,9 @@ private slots:
 
     void historyErrorLeavesTheSections()
     {
-        const qint64 c = m_fx->addConfessor(m_priest, "مينا");
+        const qint64 c = m_world->fixture().addConfessor(m_priest, "مينا");
         // A row no record can be made of.
-        m_fx->addConfession(c, m_priest, "2025-01-01", "late", "completed");
+        m_world->fixture().addConfession(c, m_priest, "2025-01-01", "late", "completed");
         const auto s = open(c);
         QVERIFY(settled(*s));
         QCOMPARE(s->status(), ConfessorDetailsScreenState::Ready);

@@ -11,6 +11,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "test_context.h"
+#include "signed_in_priest.h"
 #include "test_support.h"
 #include "utils/clock.h"
 #include "xlsx_read.h"
@@ -85,9 +86,7 @@ class TestDailyTable : public QObject {
     Q_OBJECT
 
     DatabaseService &service = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fx;
-    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<SignedInPriest> m_world;
     std::unique_ptr<QTemporaryDir> m_home;
     QByteArray m_savedConfigHome;
     UrlCatcher m_urls;
@@ -97,9 +96,8 @@ class TestDailyTable : public QObject {
 
     std::unique_ptr<DailyConfessionsTableScreenState> open()
     {
-        ScreenCollaborators with = TestSupport::collaborators();
-        with.providers = m_providers.get();
-        return std::make_unique<DailyConfessionsTableScreenState>(nullptr, with);
+        return std::make_unique<DailyConfessionsTableScreenState>(nullptr,
+                                                                  m_world->collaborators());
     }
 
     // Where the platform says the downloads go (through the user-dirs file).
@@ -108,8 +106,8 @@ class TestDailyTable : public QObject {
     qint64 book(const QString &name, const QString &date, const QString &time,
                 const QString &status = QStringLiteral("pending"), int duration = -1)
     {
-        const qint64 c = m_fx->addConfessor(m_priest, name);
-        return m_fx->addConfession(c, m_priest, date, time, status, duration);
+        const qint64 c = m_world->fixture().addConfessor(m_priest, name);
+        return m_world->fixture().addConfession(c, m_priest, date, time, status, duration);
     }
 
     // A day of five, out of order, with rows that must stay out.
@@ -121,8 +119,8 @@ class TestDailyTable : public QObject {
         book("بطرس فايز", today(), "11:45", "pending", 45);
         book("بولس رأفت", today(), "09:00", "odd");
         book("أمس", "2025-03-06", "09:00");
-        const qint64 other = m_fx->addPriest("b@example.com");
-        m_fx->addConfession(m_fx->addConfessor(other, "غريب"), other, today(), "08:30", "pending");
+        const qint64 other = m_world->fixture().addPriest("b@example.com");
+        m_world->fixture().addConfession(m_world->fixture().addConfessor(other, "غريب"), other, today(), "08:30", "pending");
     }
 
     // The write has ended with a message.
@@ -151,12 +149,8 @@ private slots:
 
     void init()
     {
-        TestSupport::clock().setNow(DateTime::parse("2025-03-07T10:00:00"));
-        m_appData = std::make_unique<TempAppData>();
-        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
-        m_priest = m_fx->addPriest("a@example.com");
-        TestSupport::auth().setCurrentPriest(*await(service.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(service, TestSupport::auth());
+        m_world = std::make_unique<SignedInPriest>(DateTime::parse("2025-03-07T10:00:00"));
+        m_priest = m_world->id();
 
         m_home = std::make_unique<QTemporaryDir>();
         QDir(m_home->path()).mkpath(QStringLiteral("config"));
@@ -171,17 +165,12 @@ private slots:
 
     void cleanup()
     {
-        m_providers.reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        m_fx.reset();
-        m_appData.reset();
+        m_world.reset();
         if (QFileInfo(downloads()).isDir())
             QFile::setPermissions(downloads(),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_home.reset();
         qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-        TestSupport::clock().reset();
     }
 
     void cleanupTestCase()
@@ -222,7 +211,7 @@ private slots:
         QCOMPARE(namesOf(s->lines()), expected);
         QCOMPARE(s->countText(),
                  QString::number(expected.size()) + QStringLiteral(" اعتراف اليوم"));
-        QVERIFY(m_providers->statisticsProvider()->isWatched());
+        QVERIFY(m_world->providers().statisticsProvider()->isWatched());
     }
 
     void linesFollowNewBookingsAndStopWithTheScreen()
@@ -235,14 +224,14 @@ private slots:
         QCOMPARE(s->countText(), QStringLiteral("2 اعتراف اليوم"));
 
         s.reset();
-        QVERIFY(!m_providers->statisticsProvider()->isWatched());
+        QVERIFY(!m_world->providers().statisticsProvider()->isWatched());
     }
 
     void errorShowsTheTextAlone()
     {
         const auto s = open();
         QTRY_COMPARE(s->status(), ListStatus::Ready);
-        m_fx->db().execute("ALTER TABLE confessors RENAME TO confessors_elsewhere");
+        m_world->fixture().db().execute("ALTER TABLE confessors RENAME TO confessors_elsewhere");
         QTRY_COMPARE_WITH_TIMEOUT(s->status(), ListStatus::Error, 3000);
         QCOMPARE(s->error(), QStringLiteral("no such table: confessors"));
         QVERIFY(s->lines().isEmpty());

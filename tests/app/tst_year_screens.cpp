@@ -19,6 +19,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "test_context.h"
+#include "signed_in_priest.h"
 #include "test_support.h"
 #include "utils/clock.h"
 
@@ -92,9 +93,7 @@ class TestYearScreens : public QObject {
     Q_OBJECT
 
     DatabaseService &service = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fx;
-    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<SignedInPriest> m_world;
     std::unique_ptr<QTemporaryDir> m_home;
     QByteArray m_savedConfigHome;
     FileCatcher m_files;
@@ -103,9 +102,7 @@ class TestYearScreens : public QObject {
 
     ScreenCollaborators with() const
     {
-        ScreenCollaborators w = TestSupport::collaborators();
-        w.providers = m_providers.get();
-        return w;
+        return m_world->collaborators();
     }
 
     QString downloads() const { return m_home->filePath(QStringLiteral("Downloads")); }
@@ -113,10 +110,10 @@ class TestYearScreens : public QObject {
     qint64 book(qint64 confessor, const QString &date, const QString &status,
                 const QString &state = {}, qint64 priest = 0)
     {
-        const qint64 id = m_fx->addConfession(confessor, priest ? priest : m_priest, date,
+        const qint64 id = m_world->fixture().addConfession(confessor, priest ? priest : m_priest, date,
                                               QStringLiteral("10:00"), status);
         if (!state.isEmpty())
-            m_fx->db().execute(QStringLiteral("UPDATE confessions SET spiritual_state = ? WHERE id = ?"),
+            m_world->fixture().db().execute(QStringLiteral("UPDATE confessions SET spiritual_state = ? WHERE id = ?"),
                                {state, id});
         return id;
     }
@@ -124,7 +121,7 @@ class TestYearScreens : public QObject {
     // A confessor whose completed confessions lie `daysAgo` days before today.
     qint64 withCompleted(const QString &name, const QList<int> &daysAgo)
     {
-        const qint64 c = m_fx->addConfessor(m_priest, name);
+        const qint64 c = m_world->fixture().addConfessor(m_priest, name);
         const QDate today = Clock::now().toLocal().date();
         for (int d : daysAgo)
             book(c, today.addDays(-d).toString(Qt::ISODate), QStringLiteral("completed"));
@@ -135,7 +132,7 @@ class TestYearScreens : public QObject {
     // (January to December 2026), and rows that must stay out.
     void bookTheYear()
     {
-        const qint64 c = m_fx->addConfessor(m_priest, QStringLiteral("مينا"));
+        const qint64 c = m_world->fixture().addConfessor(m_priest, QStringLiteral("مينا"));
         book(c, "2025-12-31", "completed"); // the month before the twelve
         book(c, "2026-01-01", "completed", "good");
         book(c, "2026-11-01", "completed", "good");
@@ -144,7 +141,7 @@ class TestYearScreens : public QObject {
         book(c, "2026-11-20", "odd");
         book(c, "2026-11-30", "missed", "medium");
         book(c, "2026-12-14", "pending");
-        const qint64 stranger = m_fx->addConfessor(m_other, QStringLiteral("غريب"));
+        const qint64 stranger = m_world->fixture().addConfessor(m_other, QStringLiteral("غريب"));
         book(stranger, "2026-11-10", "completed", "good", m_other);
     }
 
@@ -162,13 +159,9 @@ private slots:
 
     void init()
     {
-        TestSupport::clock().setNow(DateTime::parse("2026-12-14T10:00:00"));
-        m_appData = std::make_unique<TempAppData>();
-        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
-        m_priest = m_fx->addPriest("a@example.com");
-        m_other = m_fx->addPriest("b@example.com");
-        TestSupport::auth().setCurrentPriest(*await(service.getPriestById(m_priest)));
-        m_providers = std::make_unique<Providers>(service, TestSupport::auth());
+        m_world = std::make_unique<SignedInPriest>(DateTime::parse("2026-12-14T10:00:00"));
+        m_priest = m_world->id();
+        m_other = m_world->fixture().addPriest("b@example.com");
         OpenedLinks::clear();
         m_files.opened.clear();
 
@@ -183,14 +176,9 @@ private slots:
 
     void cleanup()
     {
-        m_providers.reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        m_fx.reset();
-        m_appData.reset();
+        m_world.reset();
         m_home.reset();
         qputenv("XDG_CONFIG_HOME", m_savedConfigHome);
-        TestSupport::clock().reset();
     }
 
     void cleanupTestCase()
@@ -282,7 +270,7 @@ private slots:
         StatisticsScreenState s(nullptr, with());
         QVERIFY(yearSettled(s));
         QSignalSpy changed(&s, &StatisticsScreenState::yearChanged);
-        const qint64 c = m_fx->addConfessor(m_priest, QStringLiteral("جديد"));
+        const qint64 c = m_world->fixture().addConfessor(m_priest, QStringLiteral("جديد"));
         Confession added;
         added.confessorId = c;
         added.priestId = m_priest;
@@ -432,12 +420,12 @@ private slots:
 
     void daysCarryTheirBookings()
     {
-        const qint64 c = m_fx->addConfessor(m_priest, QStringLiteral("مينا"));
+        const qint64 c = m_world->fixture().addConfessor(m_priest, QStringLiteral("مينا"));
         for (const char *status : {"completed", "completed", "completed", "pending"})
             book(c, "2026-12-12", status);
         book(c, "2026-12-01", "missed");
         book(c, "2026-11-30", "completed"); // the month before
-        const qint64 stranger = m_fx->addConfessor(m_other, QStringLiteral("غريب"));
+        const qint64 stranger = m_world->fixture().addConfessor(m_other, QStringLiteral("غريب"));
         book(stranger, "2026-12-12", "completed", {}, m_other);
 
         CalendarScreenState s(nullptr, with());
@@ -490,7 +478,7 @@ private slots:
 
     void aDayOpensTheDayListOnItsDate()
     {
-        const qint64 c = m_fx->addConfessor(m_priest, QStringLiteral("مينا"));
+        const qint64 c = m_world->fixture().addConfessor(m_priest, QStringLiteral("مينا"));
         book(c, "2026-12-12", "completed");
         book(c, "2026-12-12", "pending");
         book(c, "2026-12-14", "pending");
