@@ -2,7 +2,6 @@
 // and the providers of the logged-in priest.
 #include "config/app_routes.h"
 #include "config/my_app.h"
-#include "models/priest.h"
 #include "providers/provider.h"
 #include "providers/provider_family.h"
 #include "providers/providers.h"
@@ -101,18 +100,6 @@ public:
     using ScreenState::ScreenState;
 };
 
-Priest priestNamed(qint64 id, const QString &email)
-{
-    Priest p;
-    p.id = id;
-    p.fullName = QStringLiteral("القس أنطونيوس");
-    p.email = email;
-    p.phone = p.whatsapp = QStringLiteral("01012345678");
-    p.churchName = QStringLiteral("كنيسة الأنبا أنطونيوس");
-    p.passwordHash = QString(64, QLatin1Char('0'));
-    p.createdAt = p.updatedAt = DateTime::parse(QStringLiteral("2025-01-01T09:00:00"));
-    return p;
-}
 } // namespace
 
 class TestAppFoundation : public QObject {
@@ -680,29 +667,6 @@ private slots:
         QCOMPARE(made, 7);
         QCOMPARE(family.watch(1, &screen)->value(), QVariant(1));
         QCOMPARE(made, 8);
-    }
-
-    void currentPriestProviderFollowsTheService()
-    {
-        auto &auth = TestSupport::auth();
-        auto &providers = TestSupport::providers();
-        QCOMPARE(providers.authServiceProvider()->value().value<QObject *>(),
-                 static_cast<QObject *>(&auth));
-
-        Provider *current = providers.currentPriestProvider();
-        QTRY_COMPARE(current->status(), Provider::Data);
-        QVERIFY(!current->value().isValid()); // nobody logged in
-
-        auth.setCurrentPriest(priestNamed(5, "first@church.org"));
-        QTRY_COMPARE(current->valueAs<Priest>().email, QStringLiteral("first@church.org"));
-        QCOMPARE(current->valueAs<Priest>().id, std::optional<qint64>(5));
-
-        await(auth.logout());
-        QTRY_VERIFY(!current->value().isValid());
-
-        auth.setCurrentPriest(priestNamed(6, "second@church.org"));
-        QTRY_COMPARE(current->valueAs<Priest>().id, std::optional<qint64>(6));
-        QCOMPARE(providers.currentPriestProvider(), current);
     }
 
     // ---- the file dialogs ---------------------------------------------------

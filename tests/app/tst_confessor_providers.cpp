@@ -451,13 +451,6 @@ private slots:
         QCOMPARE(await(db.updateConfessor(c, *m_a.id)), 1);
         QTRY_COMPARE(mina->value().value<Confessor>().age, qint64(44));
     }
-
-    void databaseService()
-    {
-        Provider *p = providers().databaseServiceProvider();
-        QCOMPARE(p->status(), Provider::Data);
-        QCOMPARE(p->valueAs<DatabaseService *>(), &TestSupport::database());
-    }
 };
 
 QTEST_GUILESS_MAIN(TestConfessorProviders)

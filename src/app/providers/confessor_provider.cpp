@@ -1,5 +1,5 @@
-// The register's providers: the service, the logged-in priest's confessors, one
-// confessor by id and the name search.
+// The register's providers: the logged-in priest's confessors, one confessor by
+// id and the name search.
 #include "providers.h"
 
 #include "models/confessor.h"
@@ -10,8 +10,6 @@
 
 void Providers::setUpConfessorProviders()
 {
-    m_databaseService = new ValueProvider([this] { return QVariant::fromValue(&m_db); }, this);
-
     m_confessors = FutureProvider::create<QList<Confessor>>(
         [this]() -> QFuture<QList<Confessor>> {
             const auto priestId = m_auth.currentPriestId();

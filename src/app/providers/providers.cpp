@@ -20,19 +20,8 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
                      int dayCheckMs)
     : QObject(parent), m_db(database), m_auth(auth), m_dayCheckMs(dayCheckMs)
 {
-    m_authService = new ValueProvider(
-        [&auth] { return QVariant::fromValue(static_cast<QObject *>(&auth)); }, this);
-
-    m_currentPriest = new ValueProvider(
-        [&auth] {
-            const auto &priest = auth.currentPriest();
-            return priest ? QVariant::fromValue(*priest) : QVariant();
-        },
-        this);
     // Released before the resets below: they read for the new priest at once.
     connect(&auth, &AuthService::currentPriestChanged, this, [this] { setHeld(false); });
-    connect(&auth, &AuthService::currentPriestChanged, this, [this] { m_currentPriest->reset(); });
-    connect(&auth, &AuthService::currentPriestUpdated, this, [this] { m_currentPriest->invalidate(); });
     connect(&auth, &AuthService::sessionLapsed, this, [this] { setHeld(true); });
     connect(&auth, &AuthService::sessionResumed, this, [this] { setHeld(false); });
 
@@ -53,8 +42,7 @@ Providers::~Providers() = default;
 void Providers::setHeld(bool held)
 {
     for (Provider *p :
-         {m_authService, m_currentPriest, m_databaseService, m_confessors, m_statistics,
-          m_todayBirthdays, m_yearStatistics, m_driftingConfessors})
+         {m_confessors, m_statistics, m_todayBirthdays, m_yearStatistics, m_driftingConfessors})
         p->setHeld(held);
     m_confessorFamily.setHeld(held);
     m_searchConfessorsFamily.setHeld(held);

@@ -20,10 +20,7 @@ class Providers : public QObject {
     QML_ELEMENT
     QML_SINGLETON
 
-    Q_PROPERTY(Provider *authServiceProvider READ authServiceProvider CONSTANT)
-    Q_PROPERTY(Provider *currentPriestProvider READ currentPriestProvider CONSTANT)
     // -- confessor providers: properties --
-    Q_PROPERTY(Provider *databaseServiceProvider READ databaseServiceProvider CONSTANT)
     Q_PROPERTY(Provider *confessorsProvider READ confessorsProvider CONSTANT)
     // -- confession providers: properties --
     // -- statistics providers: properties --
@@ -43,14 +40,7 @@ public:
               int dayCheckMs = kDayCheckMs);
     ~Providers() override;
 
-    // The AuthService singleton.
-    Provider *authServiceProvider() { return m_authService; }
-    // The logged-in Priest, or null; follows every change of the current priest.
-    Provider *currentPriestProvider() { return m_currentPriest; }
-
     // -- confessor providers: methods --
-    // The DatabaseService.
-    Provider *databaseServiceProvider() { return m_databaseService; }
     // QList<Confessor>: the logged-in priest's register by name; an empty list
     // without a priest.
     Provider *confessorsProvider() { return m_confessors; }
@@ -123,13 +113,10 @@ private:
     AuthService &m_auth;
     const int m_dayCheckMs;
 
-    Provider *m_authService;
-    Provider *m_currentPriest;
     // -- confessor providers: members --
     void setUpConfessorProviders();
     Provider *makeConfessorProvider(qint64 id);
     Provider *makeSearchConfessorsProvider(const QString &text);
-    Provider *m_databaseService = nullptr;
     Provider *m_confessors = nullptr;
     ProviderFamily<qint64> m_confessorFamily{
         [this](const qint64 &id) { return makeConfessorProvider(id); }};
