@@ -121,7 +121,8 @@ QFuture<int> DatabaseService::deleteConfession(qint64 id, qint64 priestId)
     });
 }
 
-QFuture<Rows> DatabaseService::getConfessionsForDate(qint64 priestId, const DateTime &day)
+QFuture<QList<DayConfession>> DatabaseService::getConfessionsForDate(qint64 priestId,
+                                                                     const DateTime &day)
 {
     const QString dayText = day.dateText();
     return run([priestId, dayText](SqliteConnection &db) {
