@@ -2,6 +2,7 @@
 
 #include "config/app_routes.h"
 #include "models/confession.h"
+#include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
