@@ -189,13 +189,13 @@ private slots:
         const qint64 confessor = m_fx->addConfessor(m_priest, "مينا");
         const qint64 otherPriest = m_fx->addPriest("c@x.eg");
         const qint64 theirs = m_fx->addConfessor(otherPriest, "كيرلس");
-        const qint64 ours = addRow(confessor, "2025-07-01", "09:00");
+        const qint64 ours = addRow(confessor, "2023-08-15", "09:00");
         const qint64 their =
-            m_fx->addConfession(theirs, otherPriest, "2025-07-01", "08:00", "pending");
-        addRow(confessor, "2025-07-02");
+            m_fx->addConfession(theirs, otherPriest, "2023-08-15", "08:00", "pending");
+        addRow(confessor, "2023-08-16");
 
-        Provider *day = m_providers->dayConfessionsProvider(QDate(2025, 7, 1));
-        QCOMPARE(m_providers->dayConfessionsProvider(QDate(2025, 7, 1)), day);
+        Provider *day = m_providers->dayConfessionsProvider(QDate(2023, 8, 15));
+        QCOMPARE(m_providers->dayConfessionsProvider(QDate(2023, 8, 15)), day);
         day->watch(m_screen.get());
         QTRY_COMPARE(day->status(), Provider::Data);
         QCOMPARE(dayIds(day), QList<qint64>({ours}));
@@ -203,7 +203,7 @@ private slots:
         Confession booking;
         booking.confessorId = confessor;
         booking.priestId = m_priest;
-        booking.confessionDate = DateTime::fromLocal(QDate(2025, 7, 1));
+        booking.confessionDate = DateTime::fromLocal(QDate(2023, 8, 15));
         booking.confessionTime = {8, 30};
         booking.status = ConfessionCodes::kPending;
         booking.createdAt = Clock::now();

@@ -53,6 +53,19 @@ protected:
             emit countChanged();
     }
 
+    // Puts `reading` in place of the list at once: for another list rather than
+    // a new reading of the same one (another tab), whose rows the view lays out
+    // and walks afresh.
+    template <class T> void replaceList(QList<T> &shown, const QList<T> &reading)
+    {
+        const int before = int(shown.size());
+        beginResetModel();
+        shown = reading;
+        endResetModel();
+        if (before != shown.size())
+            emit countChanged();
+    }
+
 private:
     // Beyond this many steps (runs of rows gone, runs of new rows, moves) a
     // reading is a new list, such as a search narrowing the register: starting

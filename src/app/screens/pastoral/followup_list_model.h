@@ -57,7 +57,10 @@ public:
 
     int count() const override { return int(m_items.size()); }
     const QList<Entry> &items() const { return m_items; }
+    // A new reading of the list shown: kept rows stay in place.
     void setItems(const QList<Entry> &items);
+    // Another filter's list.
+    void replaceItems(const QList<Entry> &items) { replaceList(m_items, items); }
 
 private:
     QList<Entry> m_items;

@@ -41,15 +41,19 @@ void FollowupScreenState::setFilter(int filter)
         return;
     m_filter = filter;
     emit filterChanged();
-    follow();
+    follow(true);
 }
 
-void FollowupScreenState::follow()
+void FollowupScreenState::follow(bool anotherList)
 {
-    if (followList(m_source.get(), m_status, m_error, [this] {
-            m_model.setItems(FollowupListModel::select(m_source->valueAs<QList<Confessor>>(),
-                                                       FollowupListModel::Filter(m_filter),
-                                                       Clock::now()));
+    if (followList(m_source.get(), m_status, m_error, [this, anotherList] {
+            const auto entries =
+                FollowupListModel::select(m_source->valueAs<QList<Confessor>>(),
+                                          FollowupListModel::Filter(m_filter), Clock::now());
+            if (anotherList)
+                m_model.replaceItems(entries);
+            else
+                m_model.setItems(entries);
             return m_model.count();
         }))
         emit statusChanged();

@@ -49,7 +49,8 @@ signals:
 
 private:
     void watchSource();
-    void follow();
+    // `anotherList`: the filter changed, so the rows are laid out afresh.
+    void follow(bool anotherList = false);
 
     int m_filter = FollowupListModel::All;
     FollowupListModel m_model;
