@@ -37,74 +37,17 @@ QString shownPath(const QString &path)
     return Bidi::path(QDir::toNativeSeparators(path));
 }
 
-// Closes a handle however the work ends.
-struct Handle {
-    sqlite3 *db = nullptr;
-    Handle() = default;
-    Handle(const Handle &) = delete;
-    Handle &operator=(const Handle &) = delete;
-    ~Handle() { sqlite3_close(db); }
-};
-
 [[noreturn]] void failWith(sqlite3 *db, int rc)
 {
     SqliteConnection::throwFailure(db, rc);
 }
 
-void exec(sqlite3 *db, const char *sql)
+// The columns of `table` in `db`, in their order; none when there is no such table.
+QStringList columnsOf(SqliteConnection &db, const QString &table)
 {
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        failWith(db, rc);
-}
-
-QVariant scalarOf(sqlite3 *db, const QString &sql, const QVariantList &args = {})
-{
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        failWith(db, rc);
-    for (int i = 0; i < args.size(); ++i) {
-        const QByteArray text = args.at(i).toString().toUtf8();
-        sqlite3_bind_text64(stmt, i + 1, text.constData(), sqlite3_uint64(text.size()),
-                            SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
-    QVariant value;
-    rc = sqlite3_step(stmt);
-    if (rc == SQLITE_ROW) {
-        switch (sqlite3_column_type(stmt, 0)) {
-        case SQLITE_INTEGER:
-            value = qint64(sqlite3_column_int64(stmt, 0));
-            break;
-        case SQLITE_NULL:
-            break;
-        default:
-            value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        }
-        rc = SQLITE_DONE;
-    }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        failWith(db, rc);
-    return value;
-}
-
-QStringList columnsOf(sqlite3 *db, const QString &table)
-{
-    sqlite3_stmt *stmt = nullptr;
-    const char *sql = "SELECT name FROM pragma_table_info(?)";
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        failWith(db, rc);
-    const QByteArray name = table.toUtf8();
-    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     QStringList columns;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
-        columns.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE)
-        failWith(db, rc);
+    for (const Row &row : db.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table}))
+        columns.append(row.value(QStringLiteral("name")).toString());
     return columns;
 }
 
@@ -247,25 +190,22 @@ void copyDatabase(sqlite3 *source, const QString &target)
     } release{held};
     try {
         {
-            Handle copy;
-            int rc = sqlite3_open_v2(part.toUtf8().constData(), &copy.db,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-            if (rc != SQLITE_OK)
-                failWith(copy.db, rc);
+            SqliteConnection copy;
+            copy.open(part, /*create=*/false);
             // A new file under a private name: a crash leaves only a stray part file,
             // so no journal is needed; the file is synced before the rename.
-            exec(copy.db, "PRAGMA journal_mode = OFF");
-            exec(copy.db, "PRAGMA synchronous = OFF");
-            sqlite3_backup *backup = sqlite3_backup_init(copy.db, "main", source, "main");
+            copy.execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+            copy.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+            sqlite3_backup *backup = sqlite3_backup_init(copy.handle(), "main", source, "main");
             if (!backup)
-                failWith(copy.db, sqlite3_errcode(copy.db));
-            rc = sqlite3_backup_step(backup, -1);
+                failWith(copy.handle(), sqlite3_errcode(copy.handle()));
+            const int rc = sqlite3_backup_step(backup, -1);
             const int finished = sqlite3_backup_finish(backup);
             if (rc != SQLITE_DONE)
-                failWith(copy.db, rc == SQLITE_OK ? SQLITE_INTERNAL : rc);
+                failWith(copy.handle(), rc == SQLITE_OK ? SQLITE_INTERNAL : rc);
             if (finished != SQLITE_OK)
-                failWith(copy.db, finished);
-            const QString check = scalarOf(copy.db, QStringLiteral("PRAGMA quick_check(1)")).toString();
+                failWith(copy.handle(), finished);
+            const QString check = copy.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
             if (check != QLatin1String("ok"))
                 throw DatabaseException(check, SQLITE_CORRUPT);
         }
@@ -395,18 +335,14 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
                 refuse((e.code() & 0xff) == SQLITE_NOTADB ? notDatabase : damaged);
             }
 
-            Handle copy;
+            SqliteConnection copy;
             try {
-                int rc = sqlite3_open_v2(staging.toUtf8().constData(), &copy.db,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-                if (rc != SQLITE_OK)
-                    failWith(copy.db, rc);
-                sqlite3_extended_result_codes(copy.db, 1);
+                copy.open(staging, /*create=*/false);
                 // The copy is ours: a file left in WAL mode becomes a plain one, as
                 // the database it will replace.
-                exec(copy.db, "PRAGMA journal_mode = DELETE");
+                copy.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
                 const QString check =
-                    scalarOf(copy.db, QStringLiteral("PRAGMA integrity_check(1)")).toString();
+                    copy.scalar(QStringLiteral("PRAGMA integrity_check(1)")).toString();
                 if (check != QLatin1String("ok"))
                     refuse(damaged);
             } catch (const DatabaseException &e) {
@@ -414,7 +350,7 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
             }
 
             summary.userVersion =
-                int(scalarOf(copy.db, QStringLiteral("PRAGMA user_version")).toLongLong());
+                int(copy.scalar(QStringLiteral("PRAGMA user_version")).toLongLong());
             if (summary.userVersion > kSchemaVersion)
                 refuse(QStringLiteral("لا يمكن استعادة الملف المختار، فهو نسخة احتياطية من "
                                       "إصدار أحدث من هذا التطبيق"));
@@ -423,7 +359,7 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
             if (summary.userVersion < 1)
                 refuse(otherSchema.arg(QStringLiteral("رقم الإصدار")));
             for (const auto &[table, columns] : schemaColumns()) {
-                const QStringList found = columnsOf(copy.db, table);
+                const QStringList found = columnsOf(copy, table);
                 if (found.isEmpty())
                     refuse(otherSchema.arg(QStringLiteral("الجدول ") + table));
                 for (const QString &column : columns) {
@@ -435,15 +371,14 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
             // A row whose priest or confessor is missing would be seen by nobody
             // once restored: the file is not whole.
             try {
-                if (scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"))
+                if (copy.scalar(QStringLiteral("SELECT count(*) FROM pragma_foreign_key_check"))
                         .toLongLong() > 0)
                     refuse(damaged);
             } catch (const DatabaseException &) {
                 refuse(damaged); // keys that name no table or no key column
             }
             const auto count = [&copy](const char *table) {
-                return scalarOf(copy.db, QStringLiteral("SELECT count(*) FROM ") +
-                                             QLatin1String(table))
+                return copy.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table))
                     .toLongLong();
             };
             summary.priests = count("priests");
@@ -481,14 +416,12 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
         const QString safety = safetyBackupPath(QFileInfo(live).absolutePath());
         copyDatabase(db.handle(), safety);
 
-        Handle source;
-        int rc = sqlite3_open_v2(stagingPath.toUtf8().constData(), &source.db,
-                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK)
-            failWith(source.db, rc);
+        SqliteConnection source;
+        source.openReadOnly(stagingPath);
         // One write transaction on the live file, journalled: it commits whole, or a
         // failure (or a crash, through the journal at the next open) rolls it back.
-        sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", source.db, "main");
+        sqlite3_backup *backup = sqlite3_backup_init(db.handle(), "main", source.handle(), "main");
+        int rc;
         if (!backup)
             failWith(db.handle(), sqlite3_errcode(db.handle()));
         try {
@@ -509,8 +442,7 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
         rc = sqlite3_backup_finish(backup);
         if (rc != SQLITE_OK)
             failWith(db.handle(), rc);
-        sqlite3_close(source.db);
-        source.db = nullptr;
+        source.close();
         removeQuietly(stagingPath);
 
         // An older file is taken through the steps it lacks, as at every open.

@@ -63,6 +63,16 @@ int SqliteConnection::busyTimeoutMs()
 
 void SqliteConnection::open(const QString &path, bool create)
 {
+    openWith(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0));
+}
+
+void SqliteConnection::openReadOnly(const QString &path)
+{
+    openWith(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX);
+}
+
+void SqliteConnection::openWith(const QString &path, int flags)
+{
     // SQLite's memory statistics take a global lock on every allocation; the
     // program never reads them. Settable only before SQLite starts up, which
     // the first open does.
@@ -73,8 +83,6 @@ void SqliteConnection::open(const QString &path, bool create)
     Q_UNUSED(configured);
     close();
     sqlite3 *db = nullptr;
-    const int flags =
-        SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         struct Closer {

@@ -25,6 +25,8 @@ public:
     // Opens the file, creating it when missing unless `create` is false.
     // Throws DatabaseException.
     void open(const QString &path, bool create = true);
+    // Opens an existing file for reading only. Throws DatabaseException.
+    void openReadOnly(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
@@ -67,6 +69,7 @@ public:
     void setUserVersion(int version);
 
 private:
+    void openWith(const QString &path, int flags);
     // The UTF-8 of a statement's texts, bound without copies: it must live
     // until the statement has been reset.
     using TextBuffer = QVarLengthArray<char, 2048>;
