@@ -5,6 +5,7 @@
 #include "utils/bidi.h"
 #include "utils/clock.h"
 #include "utils/log.h"
+#include "utils/private_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,85 +52,12 @@ QStringList columnsOf(SqliteConnection &db, const QString &table)
     return columns;
 }
 
-// A new empty file beside `target`, owner-only from its first byte, under a name
-// nobody else uses. With `heldFd`, the file stays open there under an exclusive
-// lock, which tells a cleanup in another process that it is still being written.
-QString createSiblingFile(const QString &target, const QString &tag, int *heldFd = nullptr)
-{
-    const QFileInfo info(target);
-    const QString folder = info.absolutePath();
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name = QStringLiteral(".%1.%2.%3")
-                                 .arg(info.fileName(), tag)
-                                 .arg(QRandomGenerator::global()->generate64(), 0, 36);
-        const QString path = QDir(folder).filePath(name);
-#ifdef Q_OS_UNIX
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::fchmod(fd, 0600); // whatever the umask
-            if (heldFd && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                *heldFd = fd;
-                return path;
-            }
-            ::close(fd);
-            return path;
-        }
-        if (errno == EEXIST)
-            continue;
-        throw AppException(QStringLiteral("تعذرت الكتابة في المجلد ") + shownPath(folder) +
-                           QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-#else
-        Q_UNUSED(heldFd); // a file being written cannot be removed there
-        QFile file(path);
-        if (file.exists())
-            continue;
-        if (file.open(QIODevice::NewOnly | QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            return path;
-        }
-        throw AppException(QStringLiteral("تعذرت الكتابة في المجلد ") + shownPath(folder) +
-                           QStringLiteral(": ") + file.errorString());
-#endif
-    }
-    throw AppException(QStringLiteral("تعذر إنشاء ملف مؤقت في المجلد ") + shownPath(folder));
-}
-
 void removeQuietly(const QString &path)
 {
     QFile::remove(path);
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
-void syncFile(const QString &path)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        if (fd >= 0)
-            ::close(fd);
-        throw AppException(QStringLiteral("تعذر حفظ الملف ") + shownPath(path) +
-                           QStringLiteral(": ") + why);
-    }
-    ::close(fd);
-#else
-    Q_UNUSED(path);
-#endif
-}
-
-void syncFolder(const QString &folder)
-{
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-#else
-    Q_UNUSED(folder);
-#endif
-}
 
 // The name a copy is written under before it takes the target's name:
 // ".<target name>.part.<random, base 36>". Targets end in ".db".
@@ -177,7 +105,7 @@ void copyDatabase(sqlite3 *source, const QString &target)
         throw AppException(QStringLiteral("المسار المختار مجلد: ") + shownPath(target));
     removeLeftoverParts(info.absolutePath());
     int held = -1;
-    const QString part = createSiblingFile(target, QStringLiteral("part"), &held);
+    const QString part = PrivateFile::createBeside(target, QStringLiteral("part"), &held);
     struct Release {
         int fd;
         ~Release()
@@ -209,13 +137,13 @@ void copyDatabase(sqlite3 *source, const QString &target)
             if (check != QLatin1String("ok"))
                 throw DatabaseException(check, SQLITE_CORRUPT);
         }
-        syncFile(part);
+        PrivateFile::sync(part);
         if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) !=
             0) {
             throw AppException(QStringLiteral("تعذر حفظ الملف ") + shownPath(target) +
                                QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
         }
-        syncFolder(info.absolutePath());
+        PrivateFile::syncFolder(info.absolutePath());
     } catch (...) {
         removeQuietly(part);
         throw;
@@ -320,7 +248,7 @@ QFuture<DatabaseService::BackupSummary> DatabaseService::inspectBackup(const QSt
         if (bytes.isEmpty())
             refuse(notDatabase);
 
-        const QString staging = createSiblingFile(live, QStringLiteral("restore"));
+        const QString staging = PrivateFile::createBeside(live, QStringLiteral("restore"));
         try {
             QFile out(staging);
             if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

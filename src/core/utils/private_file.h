@@ -3,8 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// Files the application writes for the user outside its database folder
-// (exports, printouts). They may hold confession data: only their owner reads them.
+// Files the application writes that may hold confession data: exports and
+// printouts for the user, backups and their part files. Only their owner reads
+// them.
 namespace PrivateFile {
 
 // The user's downloads folder, made if missing. Throws AppException when the
@@ -15,5 +16,15 @@ QString downloadsFolder();
 // replacing a file of that name only once everything is written. Throws
 // AppException with the path and the system's reason on failure.
 void write(const QString &path, const QByteArray &bytes);
+
+// A new empty file beside `target`, owner-only from its first byte, under a name
+// nobody else uses (".<target's name>.<tag>.<random>"). With `heldFd`, the file
+// stays open there under an exclusive lock, which tells a cleanup in another
+// process that it is still being written. Throws AppException.
+QString createBeside(const QString &target, const QString &tag, int *heldFd = nullptr);
+// Flushes a written file to the disk. Throws AppException.
+void sync(const QString &path);
+// Flushes a folder's entries (a rename in it) to the disk where the system allows.
+void syncFolder(const QString &folder);
 
 } // namespace PrivateFile
