@@ -184,11 +184,13 @@ Item {
             // A leap February from Thursday: five blanks, then 29 days.
             verify(find("calendarDay29").visible);
             verify(!findChild(Navigator.currentItem, "calendarDay30"));
-            const first = find("calendarDay1").mapToItem(find("calendarGrid"), 0, 0);
-            const saturdayFirst = find("calendarDay3").mapToItem(find("calendarGrid"), 0, 0);
-            // Saturday the 3rd opens the second row at its right end.
-            verify(saturdayFirst.y > first.y);
-            verify(saturdayFirst.x > first.x);
+            // Saturday the 3rd opens the second row at its right end (once the grid
+            // is laid out, which a slow machine may not have done yet).
+            tryVerify(() => {
+                const first = find("calendarDay1").mapToItem(find("calendarGrid"), 0, 0);
+                const saturdayFirst = find("calendarDay3").mapToItem(find("calendarGrid"), 0, 0);
+                return saturdayFirst.y > first.y && saturdayFirst.x > first.x;
+            }, 5000, "Saturday the 3rd opens the second row at its right end");
             mouseClick(find("calendarNext"));
             compare(find("calendarTitle").text, "مارس 2024");
             mouseClick(find("calendarPrevious"));
