@@ -1,17 +1,9 @@
 #include "confession_labels.h"
 
 #include "confession.h"
-#include "utils/row.h"
 
 namespace ConfessionLabels {
 namespace {
-std::optional<QString> codeOf(const QVariant &value)
-{
-    if (Row::isNullValue(value))
-        return std::nullopt;
-    return value.toString();
-}
-
 const Entry *find(const QString &code)
 {
     for (const Entry &e : statusTable())
@@ -36,30 +28,28 @@ const QList<Entry> &statusTable()
     return table;
 }
 
-QString statusLabel(const QVariant &status)
+QString statusLabel(const std::optional<QString> &status)
 {
-    const auto code = codeOf(status);
-    if (!code)
+    if (!status)
         return QStringLiteral("عادي");
-    const Entry *e = find(*code);
-    return e ? e->label : *code;
+    const Entry *e = find(*status);
+    return e ? e->label : *status;
 }
 
-Tone::Value statusTone(const QVariant &status)
+Tone::Value statusTone(const std::optional<QString> &status)
 {
-    const auto code = codeOf(status);
-    const Entry *e = code ? find(*code) : nullptr;
+    const Entry *e = status ? find(*status) : nullptr;
     return e ? e->tone : Tone::Neutral;
 }
 
-QString spiritualStateLabel(const QVariant &state)
+QString spiritualStateLabel(const std::optional<QString> &state)
 {
-    return ConfessionCodes::spiritualStateListLabel(codeOf(state));
+    return ConfessionCodes::spiritualStateListLabel(state);
 }
 
-Tone::Value spiritualStateTone(const QVariant &state)
+Tone::Value spiritualStateTone(const std::optional<QString> &state)
 {
-    return ConfessionCodes::spiritualStateTone(codeOf(state));
+    return ConfessionCodes::spiritualStateTone(state);
 }
 
 QString historyStatusLabel(const QString &status)

@@ -4,11 +4,12 @@
 
 #include <QList>
 #include <QString>
-#include <QVariant>
+
+#include <optional>
 
 // How the lists name and mark the two codes of a confession where a code falls
-// outside the code table (ConfessionCodes). Codes arrive as the row holds them:
-// a text, or null.
+// outside the code table (ConfessionCodes). Codes arrive as the record holds
+// them: a text, or none for NULL.
 namespace ConfessionLabels {
 
 struct Entry {
@@ -22,14 +23,14 @@ struct Entry {
 const QList<Entry> &statusTable();
 
 // Null: "عادي"; a code of the table: its label; any other text: itself.
-QString statusLabel(const QVariant &status);
+QString statusLabel(const std::optional<QString> &status);
 // The table's tone; Neutral for anything else.
-Tone::Value statusTone(const QVariant &status);
+Tone::Value statusTone(const std::optional<QString> &status);
 
 // good, medium, difficult by their labels; null or anything else "عادية".
-QString spiritualStateLabel(const QVariant &state);
+QString spiritualStateLabel(const std::optional<QString> &state);
 // Success, Warning, Danger; Neutral for anything else.
-Tone::Value spiritualStateTone(const QVariant &state);
+Tone::Value spiritualStateTone(const std::optional<QString> &state);
 
 // The confessor's history knows the three statuses only: any other code shows
 // itself, in the muted tone.

@@ -24,8 +24,7 @@ DailySchedule DailySchedule::fromConfessions(const QList<DayConfession> &confess
         if (c.duration)
             line.duration = parseInteger(*c.duration).value_or(0);
         // Named as the day list names it.
-        line.statusLabel =
-            ConfessionLabels::statusLabel(c.status ? QVariant(*c.status) : QVariant());
+        line.statusLabel = ConfessionLabels::statusLabel(c.status);
         s.lines.append(line);
     }
     return s;

@@ -9,12 +9,6 @@ bool showsDifferently(const DayConfession &a, const DayConfession &b)
            a.duration != b.duration || a.status != b.status ||
            a.spiritualState != b.spiritualState;
 }
-
-// A code as the label tables take it: NULL stays null.
-QVariant codeOf(const std::optional<QString> &code)
-{
-    return code ? QVariant(*code) : QVariant();
-}
 } // namespace
 
 QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
@@ -29,13 +23,13 @@ QVariant DayConfessionsModel::data(const QModelIndex &index, int role) const
     case ConfessorNameRole:
         return row.confessorName;
     case StatusLabelRole:
-        return ConfessionLabels::statusLabel(codeOf(row.status));
+        return ConfessionLabels::statusLabel(row.status);
     case StatusToneRole:
-        return int(ConfessionLabels::statusTone(codeOf(row.status)));
+        return int(ConfessionLabels::statusTone(row.status));
     case StateLabelRole:
-        return ConfessionLabels::spiritualStateLabel(codeOf(row.spiritualState));
+        return ConfessionLabels::spiritualStateLabel(row.spiritualState);
     case StateToneRole:
-        return int(ConfessionLabels::spiritualStateTone(codeOf(row.spiritualState)));
+        return int(ConfessionLabels::spiritualStateTone(row.spiritualState));
     case DateTextRole:
         return dateText(row);
     case TimeTextRole:
