@@ -260,82 +260,15 @@ ScreenPage {
                     Accessible.role: Accessible.List
                     Accessible.name: "ابحث بالاسم أو رقم الهاتف"
                     // qmllint disable unqualified
-                    delegate: AbstractButton {
-                        id: tile
-                        objectName: "pickerTile"
-                        required property int index
-                        required property var confessorId
-                        required property string fullName
-                        required property string initial
-                        required property string phone1
-                        readonly property bool chosen: screenState.confessorId === confessorId
-                        readonly property bool keyed: pickerList.activeFocus && ListView.isCurrentItem
+                    delegate: ConfessorTile {
                         width: ListView.view.width
-                        implicitHeight: 64
+                        buttonName: "pickerTile"
+                        buttonFocusPolicy: Qt.NoFocus
                         focus: ListView.isCurrentItem
-                        focusPolicy: Qt.NoFocus
-                        Accessible.role: Accessible.Button
-                        Accessible.name: fullName
-                        Accessible.onPressAction: screenState.pickConfessor(confessorId)
-                        onClicked: {
+                        chosen: screenState.confessorId === confessorId
+                        onPicked: {
                             pickerList.currentIndex = index;
                             screenState.pickConfessor(confessorId);
-                        }
-                        background: Rectangle {
-                            radius: 10
-                            color: tile.chosen ? Theme.primaryPale : "white"
-                            border.width: tile.chosen || tile.keyed ? 2 : 1
-                            border.color: tile.chosen || tile.keyed ? Theme.primary : Theme.greyBorder
-                        }
-                        contentItem: RowLayout { // qmllint disable deferred-property-id
-                            spacing: 12
-                            Item { implicitWidth: 2 }
-                            Rectangle {
-                                Layout.preferredWidth: 40
-                                Layout.preferredHeight: 40
-                                radius: 20
-                                color: Theme.primaryLight
-                                Label {
-                                    anchors.centerIn: parent
-                                    text: tile.initial
-                                    textFormat: Text.PlainText
-                                    color: "white"
-                                    font.pixelSize: 18
-                                    font.bold: true
-                                }
-                            }
-                            ColumnLayout {
-                                Layout.fillWidth: true
-                                spacing: 2
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: tile.fullName
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 15
-                                    font.bold: true
-                                    color: Theme.textPrimary
-                                    horizontalAlignment: Text.AlignLeft
-                                }
-                                Label {
-                                    Layout.fillWidth: true
-                                    text: tile.phone1
-                                    textFormat: Text.PlainText
-                                    font.pixelSize: 13
-                                    color: Theme.greyDark
-                                    horizontalAlignment: Text.AlignLeft
-                                }
-                            }
-                            Rectangle {
-                                objectName: "pickerCheck"
-                                visible: tile.chosen
-                                Layout.preferredWidth: 24
-                                Layout.preferredHeight: 24
-                                radius: 12
-                                color: Theme.green
-                                Icon { anchors.centerIn: parent; name: "check"; size: 16; color: "white" }
-                            }
-                            Item { implicitWidth: 4 }
                         }
                     }
                     // qmllint enable unqualified

@@ -136,6 +136,7 @@ ScreenPage {
                 // qmllint disable unqualified
                 delegate: ConfessorTile {
                     width: list.width
+                    buttonWidth: Math.min(width - 32, 960)
                     chosen: confessorId === screenState.chosenId
                     onPicked: screenState.pick(confessorId)
                     onFocusedInside: list.positionViewAtIndex(index, ListView.Contain)
@@ -154,93 +155,6 @@ ScreenPage {
             text: "متابعة"
             Accessible.name: "متابعة"
             onActivated: screenState.continueToForm()
-        }
-    }
-
-    component ConfessorTile: Item {
-        id: tileRoot
-        required property int index
-        required property var confessorId
-        required property string fullName
-        required property string initial
-        required property string phone1
-        property bool chosen: false
-
-        signal picked()
-        signal focusedInside()
-
-        implicitHeight: tile.implicitHeight
-
-        AbstractButton {
-            id: tile
-            objectName: "confessorTile"
-            width: Math.min(tileRoot.width - 32, 960)
-            anchors.horizontalCenter: parent.horizontalCenter
-            padding: 12
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: tileRoot.fullName
-            Accessible.onPressAction: tileRoot.picked()
-            onClicked: tileRoot.picked()
-            onActiveFocusChanged: if (activeFocus) tileRoot.focusedInside()
-
-            background: Rectangle {
-                radius: 12
-                color: tileRoot.chosen ? Theme.primaryPale : (tile.down ? Theme.primaryPressed : "white")
-                border.width: tileRoot.chosen || tile.activeFocus ? 2 : 1
-                border.color: tileRoot.chosen || tile.activeFocus ? Theme.primary : Theme.greyBorder
-            }
-
-            contentItem: RowLayout { // qmllint disable deferred-property-id
-                spacing: 12
-                Rectangle {
-                    Layout.preferredWidth: 44
-                    Layout.preferredHeight: 44
-                    radius: 22
-                    color: Theme.primary
-                    Label {
-                        anchors.centerIn: parent
-                        text: tileRoot.initial
-                        textFormat: Text.PlainText
-                        color: "white"
-                        font.pixelSize: 20
-                        font.bold: true
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "tileName"
-                        Layout.fillWidth: true
-                        text: tileRoot.fullName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 16
-                        font.bold: true
-                        color: Theme.textPrimary
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                    Label {
-                        objectName: "tilePhone"
-                        Layout.fillWidth: true
-                        text: tileRoot.phone1
-                        textFormat: Text.PlainText
-                        font.pixelSize: 14
-                        color: Theme.grey
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                }
-                Rectangle {
-                    objectName: "tileCheck"
-                    visible: tileRoot.chosen
-                    Layout.preferredWidth: 24
-                    Layout.preferredHeight: 24
-                    radius: 12
-                    color: Theme.green
-                    Icon { anchors.centerIn: parent; name: "check"; size: 16; color: "white" }
-                }
-            }
         }
     }
 }

@@ -114,13 +114,15 @@ ScreenPage {
                     // This qmllint cannot see the file's ids from inside a component or a
                     // delegate, where they are in scope; it stays on everywhere else.
                     // qmllint disable unqualified
-                    delegate: ConfessorEntry {
+                    delegate: ConfessorTile {
                         width: list.width
-                        selected: confessorId === screenState.selectedId
-                        onPicked: screenState.select(confessorId)
-                        onPickedByKey: {
+                        buttonName: "lawConfessorEntry"
+                        chosen: confessorId === screenState.selectedId
+                        // Reached from the keyboard, a pick goes on to the hours; a click stays.
+                        onPicked: (byKey) => {
                             screenState.select(confessorId);
-                            page.focusFirstHour();
+                            if (byKey)
+                                page.focusFirstHour();
                         }
                         onFocusedInside: list.positionViewAtIndex(index, ListView.Contain)
                     }
@@ -499,87 +501,6 @@ ScreenPage {
                 strokeWidth: 2
                 color: "white"
                 visible: action.busy
-            }
-        }
-    }
-
-    component ConfessorEntry: Item {
-        id: entryRoot
-        required property int index
-        required property var confessorId
-        required property string fullName
-        required property string initial
-        required property string phone1
-        property bool selected: false
-
-        signal picked()
-        signal pickedByKey()
-        signal focusedInside()
-
-        implicitHeight: entry.implicitHeight
-
-        AbstractButton {
-            id: entry
-            objectName: "lawConfessorEntry"
-            width: entryRoot.width
-            padding: 10
-            focusPolicy: Qt.StrongFocus
-            Accessible.role: Accessible.Button
-            Accessible.name: entryRoot.fullName
-            Accessible.onPressAction: entryRoot.picked()
-            // Reached from the keyboard, a pick goes on to the hours; a click stays.
-            onClicked: entry.visualFocus ? entryRoot.pickedByKey() : entryRoot.picked()
-            onActiveFocusChanged: if (activeFocus) entryRoot.focusedInside()
-
-            background: Rectangle {
-                radius: 10
-                color: entryRoot.selected ? Theme.primaryPale : (entry.down ? Theme.primaryPressed : "white")
-                border.width: entry.activeFocus ? 2 : 0
-                border.color: Theme.primary
-            }
-
-            contentItem: RowLayout { // qmllint disable deferred-property-id
-                spacing: 12
-                Rectangle {
-                    Layout.preferredWidth: 40
-                    Layout.preferredHeight: 40
-                    radius: 20
-                    color: Theme.primary
-                    Label {
-                        anchors.centerIn: parent
-                        text: entryRoot.initial
-                        textFormat: Text.PlainText
-                        color: "white"
-                        font.pixelSize: 18
-                        font.bold: true
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 2
-                    Label {
-                        objectName: "lawEntryName"
-                        Layout.fillWidth: true
-                        text: entryRoot.fullName
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        font.pixelSize: 15
-                        font.bold: true
-                        color: Theme.textPrimary
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                    Label {
-                        objectName: "lawEntryPhone"
-                        Layout.fillWidth: true
-                        text: entryRoot.phone1
-                        textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: 13
-                        color: Theme.grey
-                        horizontalAlignment: Text.AlignLeft
-                    }
-                }
             }
         }
     }
