@@ -3,6 +3,7 @@
 // cards updated. Counts the readings each write costs (one is the aim: a second
 // reading of the same rows doubles the wait).
 #include "bench_services.h"
+#include "context/file_choice.h"
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "providers/providers.h"
@@ -77,8 +78,10 @@ void writeReachesTheList(benchmark::State &state, const QString &search)
 {
     auto &db = benchServices().database();
     Providers providers(db, benchServices().auth());
-    auto list = std::make_unique<ConfessorsListScreenState>();
-    list->setProviders(&providers);
+    FileChoice dialogs;
+    const ScreenCollaborators with{&db, &benchServices().auth(), &benchServices().secureStorage(),
+                                   &providers, &dialogs};
+    auto list = std::make_unique<ConfessorsListScreenState>(nullptr, with);
     list->setSearchQuery(search);
     Provider *source = list->source();
     spinUntil([&] { return source->status() == Provider::Data && !source->isReading(); });

@@ -901,28 +901,20 @@ private slots:
         QCOMPARE(readings.count(), 1);
     }
 
-    // A search on show follows a confessor added, renamed or deleted meanwhile,
-    // whichever of the screen and the provider container was made first.
+    // A search on show follows a confessor added, renamed or deleted meanwhile.
     void searchOnShowFollowsTheRegister_data()
     {
-        QTest::addColumn<bool>("screenFirst");
         QTest::addColumn<QString>("write");
         QTest::addColumn<QStringList>("names");
-        for (bool screenFirst : {true, false}) {
-            const char *order = screenFirst ? "screen first" : "container first";
-            QTest::addRow("%s, added", order)
-                << screenFirst << "add" << QStringList{"بطرس مينا", "مينا", "مينا يوسف"};
-            QTest::addRow("%s, renamed into the search", order)
-                << screenFirst << "rename in" << QStringList{"بطرس مينا", "مينا", "مينا مرقس"};
-            QTest::addRow("%s, renamed out of it", order)
-                << screenFirst << "rename out" << QStringList{"مينا"};
-            QTest::addRow("%s, deleted", order) << screenFirst << "delete" << QStringList{"مينا"};
-        }
+        QTest::newRow("added") << "add" << QStringList{"بطرس مينا", "مينا", "مينا يوسف"};
+        QTest::newRow("renamed into the search")
+            << "rename in" << QStringList{"بطرس مينا", "مينا", "مينا مرقس"};
+        QTest::newRow("renamed out of it") << "rename out" << QStringList{"مينا"};
+        QTest::newRow("deleted") << "delete" << QStringList{"مينا"};
     }
 
     void searchOnShowFollowsTheRegister()
     {
-        QFETCH(bool, screenFirst);
         QFETCH(QString, write);
         QFETCH(QStringList, names);
         const qint64 boutros = add(sampleConfessor(*m_priest.id, QStringLiteral("بطرس مينا")));
@@ -930,14 +922,11 @@ private slots:
         const qint64 marcos = add(sampleConfessor(*m_priest.id, QStringLiteral("مرقس")));
         QCoreApplication::processEvents(); // the set-up's announcements
 
-        std::unique_ptr<ConfessorsListScreenState> s;
-        std::unique_ptr<Providers> container;
-        if (screenFirst)
-            s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
-        container = std::make_unique<Providers>(db, TestSupport::auth());
-        if (!screenFirst)
-            s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
-        s->setProviders(container.get());
+        // A container of the test's own: nothing read by an earlier test is cached.
+        auto container = std::make_unique<Providers>(db, TestSupport::auth());
+        ScreenCollaborators with = TestSupport::collaborators();
+        with.providers = container.get();
+        auto s = std::make_unique<ConfessorsListScreenState>(nullptr, with);
         s->setSearchQuery(QStringLiteral("مينا"));
         QVERIFY(settled(*s));
         QCOMPARE(s->source(), container->searchConfessorsProvider(QStringLiteral("مينا")));

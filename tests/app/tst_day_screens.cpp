@@ -14,6 +14,7 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "services/encryption_service.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -67,11 +68,10 @@ class TestDayScreens : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fixture;
+    std::unique_ptr<SignedInPriest> m_world;
     qint64 m_priestId = 0;
 
-    ConfessionFixture &fixture() { return *m_fixture; }
+    ConfessionFixture &fixture() { return m_world->fixture(); }
     qint64 addConfessor(const QString &name, const QString &phone = QStringLiteral("01100000000"))
     {
         Confessor c = sampleConfessor(m_priestId, name);
@@ -88,24 +88,11 @@ private slots:
 
     void init()
     {
-        m_appData = std::make_unique<TempAppData>();
-        m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
-        Priest priest = samplePriestRecord(QStringLiteral("p@example.com"));
-        m_priestId = await(db.insertPriest(priest));
-        TestSupport::auth().setCurrentPriest(priest.copyWith(m_priestId));
-        TestSupport::clock().setNow(at(2025, 3, 10, 15, 0));
+        m_world = std::make_unique<SignedInPriest>(at(2025, 3, 10, 15, 0), "p@example.com");
+        m_priestId = m_world->id();
     }
 
-    void cleanup()
-    {
-        TestSupport::clock().reset();
-        auto &auth = TestSupport::auth();
-        if (auth.currentPriest() || auth.isSessionLapsed())
-            failureOf(auth.logout());
-        clearSecureStore();
-        m_fixture.reset();
-        m_appData.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     // ---- labels and tones --------------------------------------------------
 
@@ -189,7 +176,7 @@ private slots:
         fixture().addConfession(youssef, m_priestId, "2025-03-11", "10:00", "pending");
         fixture().addConfession(theirs, other, "2025-03-10", "11:00", "pending");
 
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QAbstractItemModelTester tester(s.confessions(),
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(s.selectedDateText(), QStringLiteral("2025-03-10"));
@@ -215,7 +202,7 @@ private slots:
     {
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-09", "09:30", "pending");
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Empty);
         QCOMPARE(s.confessions()->count(), 0);
@@ -227,7 +214,7 @@ private slots:
     void aFailingReadingShowsTheError()
     {
         fixture().db().execute(QStringLiteral("ALTER TABLE confessions RENAME TO elsewhere"));
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Error);
         QVERIFY2(s.errorText().startsWith(QStringLiteral("خطأ: ")), qPrintable(s.errorText()));
@@ -237,7 +224,7 @@ private slots:
     void withoutAPriestNothingIsRead()
     {
         await(TestSupport::auth().logout());
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(!s.hasPriest());
         QCOMPARE(s.confessions()->count(), 0);
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -252,7 +239,7 @@ private slots:
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         const qint64 first =
             fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
@@ -293,13 +280,13 @@ private slots:
     void aLapsedSessionKeepsTheDayOnShow()
     {
         auto &auth = TestSupport::auth();
-        openDirect(m_appData->databasePath())
+        openDirect(m_world->appData().databasePath())
             ->execute("UPDATE priests SET password_hash = ? WHERE id = ?",
                       {EncryptionService().hashPassword("Right1pass"), m_priestId});
         auth.setCurrentPriest(*auth.currentPriest()); // the session starts on the pinned clock
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
 
         TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
@@ -354,7 +341,7 @@ private slots:
         fixture().db().execute(QStringLiteral("UPDATE confessors SET last_confession_date = "
                                               "'2025-03-10T00:00:00.000' WHERE id = ?"),
                                {mina});
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "10:00"}));
         // Behind the screen's back: it still shows both rows.
@@ -410,7 +397,7 @@ private slots:
         QFETCH(DateTime, now);
         QFETCH(QVariantMap, last);
         TestSupport::clock().setNow(now);
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         const QVariantMap o = s.datePickerOptions();
         QCOMPARE(o.value("firstDate").toMap(),
                  QVariantMap({{"year", 2020}, {"month", 1}, {"day", 1}}));
@@ -433,7 +420,7 @@ private slots:
                                               "WHERE id = ?"),
                                {id});
         fixture().addConfession(mina, m_priestId, "2025-03-10", "ten", "pending");
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList({"9:5", "ten"}));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -483,7 +470,7 @@ private slots:
         QFETCH(bool, readsAgain);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
-        DayConfessionsScreenState s(nullptr, TestSupport::collaborators());
+        DayConfessionsScreenState s(nullptr, m_world->collaborators());
         s.setSelectedDate(2025, 3, 10);
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -542,7 +529,7 @@ private slots:
         for (const Confessor &x : {a, b, c, d})
             await(db.insertConfessor(x));
 
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         s.setSearchText(text);
         QStringList names = column(s.confessors(), "fullName");
@@ -557,10 +544,10 @@ private slots:
     void theListIsTakenOnce()
     {
         addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessors(), "fullName"), QStringList{"مينا"});
-        Provider *register_ = TestSupport::providers().confessorsProvider();
+        Provider *register_ = m_world->providers().confessorsProvider();
         QSignalSpy readings(register_, &Provider::readingStarted);
         addConfessor(QStringLiteral("بطرس"));
         QTRY_COMPARE(readings.count(), 1);
@@ -574,7 +561,7 @@ private slots:
 
     void anEmptyRegisterOffersNothing()
     {
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         s.setDate(QStringLiteral("2025-03-10"));
         QVERIFY(settled(s));
         QCOMPARE(s.status(), ListStatus::Ready);
@@ -634,7 +621,7 @@ private slots:
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         if (!latest.isEmpty())
             fixture().addConfession(mina, m_priestId, date, "10:00", latest);
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         s.setDate(QStringLiteral("2025-03-12"));
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
@@ -668,7 +655,7 @@ private slots:
         const qint64 refused = addConfessor(QStringLiteral("بطرس"));
         const qint64 allowed = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(refused, m_priestId, "2025-03-01", "10:00", "pending");
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         QSignalSpy requests(&s, &ScreenState::navigationRequested);
 
@@ -703,7 +690,7 @@ private slots:
     void aFailingCheckShowsNothing()
     {
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         s.pick(mina);
         QTRY_VERIFY(!s.checking());
@@ -731,7 +718,7 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(bool, closes);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
-        SelectConfessorStepScreenState s(nullptr, TestSupport::collaborators());
+        SelectConfessorStepScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
         s.pick(mina);
         QTRY_VERIFY(!s.checking());

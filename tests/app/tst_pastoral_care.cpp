@@ -11,6 +11,7 @@
 #include "screens/pastoral/birthdays_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -49,7 +50,7 @@ class TestPastoralCare : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
+    std::unique_ptr<SignedInPriest> m_world;
     Priest m_priest;
     qint64 m_other = 0;
 
@@ -74,23 +75,14 @@ private slots:
 
     void init()
     {
-        m_appData = std::make_unique<TempAppData>();
-        m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
-        m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
-        m_other = await(db.insertPriest(samplePriestRecord(QStringLiteral("o@example.com"))));
-        TestSupport::auth().setCurrentPriest(m_priest);
+        m_world = std::make_unique<SignedInPriest>(std::nullopt, "p@example.com");
+        m_priest = m_world->priest();
+        m_other = m_world->fixture().addPriest(QStringLiteral("o@example.com"));
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
     }
 
-    void cleanup()
-    {
-        TestSupport::clock().reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        clearSecureStore();
-        m_appData.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     // ---- follow-up ---------------------------------------------------------
 
@@ -131,7 +123,7 @@ private slots:
         add("خ-لم يعترف");
         add("د-غريب", ago(90 * day), std::nullopt, m_other); // another priest's
 
-        FollowupScreenState s(nullptr, TestSupport::collaborators());
+        FollowupScreenState s(nullptr, m_world->collaborators());
         QAbstractItemModelTester tester(s.confessors());
         QVERIFY(settled(s));
         s.setFilter(filter);
@@ -165,9 +157,9 @@ private slots:
     {
         TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 5, 20), QTime(12, 0)));
         add("مينا", DateTime::fromLocal(QDate(2025, 5, 1), QTime(9, 0)));
-        FollowupScreenState s(nullptr, TestSupport::collaborators());
+        FollowupScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
-        Provider *source = TestSupport::providers().confessorsProvider();
+        Provider *source = m_world->providers().confessorsProvider();
         QSignalSpy readings(source, &Provider::readingStarted);
 
         for (int filter : {1, 2, 3, 0, 3}) {
@@ -193,7 +185,7 @@ private slots:
         add("ماريا", std::nullopt, QDate(1990, 3, 15), m_other);
         // Providers that look at the date every 20 ms.
         Providers quick(TestSupport::database(), TestSupport::auth(), nullptr, 20);
-        ScreenCollaborators with = TestSupport::collaborators();
+        ScreenCollaborators with = m_world->collaborators();
         with.providers = &quick;
 
         BirthdaysScreenState s(nullptr, with);
@@ -249,8 +241,8 @@ private slots:
                                  "بخير وفي سلام دائم\n\nصلِّ من أجلي ومن أجل الكنيسة\n\nالرب "
                                  "يبارك حياتك دائمًا\n");
 
-        FollowupScreenState followup(nullptr, TestSupport::collaborators());
-        BirthdaysScreenState birthdays(nullptr, TestSupport::collaborators());
+        FollowupScreenState followup(nullptr, m_world->collaborators());
+        BirthdaysScreenState birthdays(nullptr, m_world->collaborators());
         ScreenState &screen = birthday ? static_cast<ScreenState &>(birthdays) : followup;
         QSignalSpy messages(&screen, &ScreenState::message);
         QSignalSpy dialogs(&screen, &ScreenState::infoRequested);
@@ -294,8 +286,8 @@ private slots:
         QFETCH(QString, whatsapp);
         QFETCH(bool, refuse);
         OpenedLinks::setRefusing(refuse);
-        FollowupScreenState followup(nullptr, TestSupport::collaborators());
-        BirthdaysScreenState birthdays(nullptr, TestSupport::collaborators());
+        FollowupScreenState followup(nullptr, m_world->collaborators());
+        BirthdaysScreenState birthdays(nullptr, m_world->collaborators());
         ScreenState &screen = birthday ? static_cast<ScreenState &>(birthdays) : followup;
         QSignalSpy messages(&screen, &ScreenState::message);
         QSignalSpy dialogs(&screen, &ScreenState::infoRequested);

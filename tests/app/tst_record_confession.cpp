@@ -13,6 +13,7 @@
 #include "services/booking_rules.h"
 #include "services/database_service.h"
 #include "services/secure_storage_service.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -40,8 +41,8 @@ QString conflictText(const QString &next)
 class TestRecordConfession : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fx;
+    std::unique_ptr<SignedInPriest> m_world;
+    ConfessionFixture *m_fx = nullptr;
     qint64 m_priest = 0;
     qint64 m_confessor = 0; // the one the form records for
     qint64 m_other = 0;     // another confessor of the same priest
@@ -66,7 +67,7 @@ class TestRecordConfession : public QObject {
     // A form for a new confession of m_confessor on `date`, opened and settled.
     std::unique_ptr<RecordConfessionScreenState> newForm(const QString &date = kToday)
     {
-        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, m_world->collaborators());
         s->setDate(date);
         s->setConfessorId(m_confessor);
         s->open();
@@ -79,7 +80,7 @@ class TestRecordConfession : public QObject {
     {
         const Rows rows = m_fx->db().query(QStringLiteral("SELECT * FROM confessions WHERE id = ?"),
                                            {confessionId});
-        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, m_world->collaborators());
         s->setDate(date);
         s->setConfession(QVariant::fromValue(Confession::fromRow(rows.first())));
         s->open();
@@ -106,24 +107,17 @@ private slots:
 
     void init()
     {
-        m_appData = std::make_unique<TempAppData>();
-        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
-        m_priest = m_fx->addPriest(QStringLiteral("p@example.com"));
+        m_world = std::make_unique<SignedInPriest>(at(2025, 3, 10, 9, 0), "p@example.com");
+        m_fx = &m_world->fixture();
+        m_priest = m_world->id();
         m_confessor = m_fx->addConfessor(m_priest, QStringLiteral("مينا"));
         m_other = m_fx->addConfessor(m_priest, QStringLiteral("مارينا"));
-        const auto priest = await(TestSupport::database().getPriestById(m_priest));
-        TestSupport::auth().setCurrentPriest(*priest);
-        TestSupport::clock().setNow(at(2025, 3, 10, 9, 0));
     }
 
     void cleanup()
     {
-        TestSupport::clock().reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        clearSecureStore();
-        m_fx.reset();
-        m_appData.reset();
+        m_fx = nullptr;
+        m_world.reset();
     }
 
     // ---- opening ---------------------------------------------------------
@@ -334,7 +328,7 @@ private slots:
 
     void noConfessorChosen()
     {
-        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, TestSupport::collaborators());
+        auto s = std::make_unique<RecordConfessionScreenState>(nullptr, m_world->collaborators());
         s->setDate(kToday);
         s->open();
         settle(*s);

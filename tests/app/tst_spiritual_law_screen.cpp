@@ -11,6 +11,7 @@
 #include "screens/pastoral/spiritual_law_screen_state.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -74,10 +75,10 @@ class TestSpiritualLawScreen : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
+    std::unique_ptr<SignedInPriest> m_world;
     Priest m_priest;
 
-    std::unique_ptr<SqliteConnection> direct() { return openDirect(m_appData->databasePath()); }
+    std::unique_ptr<SqliteConnection> direct() { return openDirect(m_world->appData().databasePath()); }
 
     qint64 add(const QString &name, const QString &whatsapp = QStringLiteral("01012345678"))
     {
@@ -89,7 +90,7 @@ class TestSpiritualLawScreen : public QObject {
     // The screen, opened once the register is shown.
     std::unique_ptr<SpiritualLawScreenState> open(int expectedCount)
     {
-        auto s = std::make_unique<SpiritualLawScreenState>(nullptr, TestSupport::collaborators());
+        auto s = std::make_unique<SpiritualLawScreenState>(nullptr, m_world->collaborators());
         const bool shown = QTest::qWaitFor(
             [&] {
                 return s->status() == ListStatus::Ready &&
@@ -142,22 +143,13 @@ private slots:
 
     void init()
     {
-        m_appData = std::make_unique<TempAppData>();
-        m_priest = samplePriestRecord(QStringLiteral("p@example.com"));
-        m_priest = m_priest.copyWith(await(db.insertPriest(m_priest)));
-        TestSupport::auth().setCurrentPriest(m_priest);
+        m_world = std::make_unique<SignedInPriest>(std::nullopt, "p@example.com");
+        m_priest = m_world->priest();
         OpenedLinks::setRefusing(false);
         OpenedLinks::clear();
     }
 
-    void cleanup()
-    {
-        TestSupport::clock().reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        clearSecureStore();
-        m_appData.reset();
-    }
+    void cleanup() { m_world.reset(); }
 
     // ---- the register --------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "services/database_service.h"
 #include "services/xlsx_reader.h"
 #include "services/xlsx_writer.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -54,8 +55,7 @@ class TestSpreadsheetScreens : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<SignedInPriest> m_world;
     QTemporaryDir m_files;
     qint64 m_priestId = 0;
 
@@ -68,16 +68,14 @@ class TestSpreadsheetScreens : public QObject {
 
     qint64 storedCount()
     {
-        return openDirect(m_appData->databasePath())
+        return openDirect(m_world->appData().databasePath())
             ->scalar(QStringLiteral("SELECT count(*) FROM confessors"))
             .toLongLong();
     }
 
     std::unique_ptr<ConfessorsListScreenState> openList()
     {
-        auto s = std::make_unique<ConfessorsListScreenState>(nullptr, TestSupport::collaborators());
-        s->setProviders(m_providers.get());
-        return s;
+        return std::make_unique<ConfessorsListScreenState>(nullptr, m_world->collaborators());
     }
 
     QString workbook(const QList<Xlsx::Sheet> &sheets, const QString &name)
@@ -135,12 +133,8 @@ private slots:
 
     void init()
     {
-        m_appData = std::make_unique<TempAppData>();
-        Priest priest = samplePriestRecord(QStringLiteral("p@example.com"));
-        priest = priest.copyWith(await(db.insertPriest(priest)));
-        m_priestId = *priest.id;
-        TestSupport::auth().setCurrentPriest(priest);
-        m_providers = std::make_unique<Providers>(db, TestSupport::auth());
+        m_world = std::make_unique<SignedInPriest>(std::nullopt, "p@example.com");
+        m_priestId = m_world->id();
         for (const QString &old : exports())
             QFile::remove(QDir(downloads()).filePath(old));
     }
@@ -148,12 +142,7 @@ private slots:
     void cleanup()
     {
         TestSupport::fileChoice().clear();
-        TestSupport::clock().reset();
-        m_providers.reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        clearSecureStore();
-        m_appData.reset();
+        m_world.reset();
     }
 
     // ---- export -------------------------------------------------------------
@@ -323,7 +312,7 @@ private slots:
             path = workbook({{QStringLiteral("Data"),
                               {kHeader, person("أ"), person("ب"), person("ج")}}},
                             QStringLiteral("middle.xlsx"));
-            openDirect(m_appData->databasePath())
+            openDirect(m_world->appData().databasePath())
                 ->execute(QStringLiteral("CREATE TRIGGER lose BEFORE INSERT ON confessors "
                                          "WHEN NEW.full_name = 'ب' BEGIN "
                                          "SELECT RAISE(ROLLBACK, 'disk lost'); END"));

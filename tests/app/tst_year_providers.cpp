@@ -10,6 +10,7 @@
 #include "providers/providers.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
+#include "signed_in_priest.h"
 #include "test_context.h"
 #include "test_support.h"
 #include "utils/clock.h"
@@ -49,15 +50,15 @@ class TestYearProviders : public QObject {
     Q_OBJECT
 
     DatabaseService &db = TestSupport::database();
-    std::unique_ptr<TempAppData> m_appData;
-    std::unique_ptr<ConfessionFixture> m_fx;
-    std::unique_ptr<Providers> m_providers;
-    std::unique_ptr<QObject> m_screen; // stands for a screen showing them
+    std::unique_ptr<SignedInPriest> m_world;
+    ConfessionFixture *m_fx = nullptr;
+    std::unique_ptr<Providers> m_quick; // when a test looks at the date more often
+    std::unique_ptr<QObject> m_screen;  // stands for a screen showing them
     Priest m_a;
     Priest m_b;
     qint64 m_mina = 0; // A's, three weeks apart, last on 12 May
 
-    Providers &providers() { return *m_providers; }
+    Providers &providers() { return m_quick ? *m_quick : m_world->providers(); }
 
     Priest priest(qint64 id) { return *await(db.getPriestById(id)); }
 
@@ -88,10 +89,10 @@ private slots:
 
     void init()
     {
-        TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(12, 0)));
-        m_appData = std::make_unique<TempAppData>();
-        m_fx = std::make_unique<ConfessionFixture>(*m_appData);
-        m_a = priest(m_fx->addPriest("a@example.com"));
+        m_world = std::make_unique<SignedInPriest>(
+            DateTime::fromLocal(QDate(2025, 6, 30), QTime(12, 0)), "a@example.com");
+        m_fx = &m_world->fixture();
+        m_a = m_world->priest();
         m_b = priest(m_fx->addPriest("b@example.com"));
         m_mina = m_fx->addConfessor(*m_a.id, "مينا");
         for (const char *date : {"2025-03-31", "2025-04-21", "2025-05-12"})
@@ -101,22 +102,15 @@ private slots:
         for (const char *date : {"2025-05-01", "2025-05-11", "2025-05-21"})
             completed(youssef, *m_b.id, date);
         m_fx->addConfession(youssef, *m_b.id, "2025-06-09", "10:00", "pending");
-        TestSupport::auth().setCurrentPriest(m_a);
-        m_providers =
-            std::make_unique<Providers>(TestSupport::database(), TestSupport::auth());
         m_screen = std::make_unique<QObject>();
     }
 
     void cleanup()
     {
         m_screen.reset();
-        m_providers.reset();
-        if (TestSupport::auth().currentPriest())
-            await(TestSupport::auth().logout());
-        clearSecureStore();
-        m_fx.reset();
-        m_appData.reset();
-        TestSupport::clock().reset();
+        m_quick.reset();
+        m_fx = nullptr;
+        m_world.reset();
     }
 
     // Nothing is read before a watch; then a new name reaches the drifting list,
@@ -196,8 +190,8 @@ private slots:
     {
         TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(23, 59, 50)));
         // Providers that look at the date every 20 ms.
-        m_providers = std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(),
-                                                  nullptr, 20);
+        m_quick = std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(),
+                                              nullptr, 20);
         const QList<Provider *> all = watchAll();
         QVERIFY(!all.isEmpty());
         Provider *year = all[0];

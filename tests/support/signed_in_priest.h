@@ -11,27 +11,35 @@
 #include "test_support.h"
 
 #include <memory>
+#include <optional>
 
 namespace TestSupport {
 
 // Made in init(), dropped in cleanup(): the container goes first, then the
-// priest logs out, the file is closed and the clock runs again.
+// priest logs out (the secure store is emptied), the file is closed and the
+// clock runs again. The program files its store entries under its own name
+// (useOwnSecureStore) before the first.
 class SignedInPriest {
 public:
-    explicit SignedInPriest(const DateTime &now,
+    // `now`: the time pinned for the test (none: the system's runs on).
+    explicit SignedInPriest(std::optional<DateTime> now = std::nullopt,
                             const QString &email = QStringLiteral("a@example.com"))
     {
-        clock().setNow(now);
+        if (now)
+            clock().setNow(*now);
         m_fixture = std::make_unique<ConfessionFixture>(*m_appData);
         m_id = m_fixture->addPriest(email);
-        auth().setCurrentPriest(*await(database().getPriestById(m_id)));
+        m_priest = *await(database().getPriestById(m_id));
+        auth().setCurrentPriest(m_priest);
         m_providers = std::make_unique<Providers>(database(), auth());
     }
     ~SignedInPriest()
     {
         m_providers.reset();
-        if (auth().currentPriest())
-            await(auth().logout());
+        AuthService &session = auth();
+        if (session.currentPriest() || session.isSessionLapsed())
+            failureOf(session.logout());
+        clearSecureStore();
         m_fixture.reset();
         m_appData.reset();
         clock().reset();
@@ -42,6 +50,8 @@ public:
     TempAppData &appData() { return *m_appData; }
     ConfessionFixture &fixture() { return *m_fixture; }
     qint64 id() const { return m_id; }
+    // The priest as his row was read when he logged in.
+    const Priest &priest() const { return m_priest; }
     Providers &providers() { return *m_providers; }
     // The program's collaborators, with this test's providers.
     ScreenCollaborators collaborators() const
@@ -55,6 +65,7 @@ private:
     std::unique_ptr<TempAppData> m_appData = std::make_unique<TempAppData>();
     std::unique_ptr<ConfessionFixture> m_fixture;
     qint64 m_id = 0;
+    Priest m_priest;
     std::unique_ptr<Providers> m_providers;
 };
 

@@ -125,7 +125,6 @@ signals:
     void infoRequested(const QString &title, const QString &text);
 
 protected:
-    ScreenCollaborators &collaborators() { return m_with; }
     // Runs `setUp` once the collaborators are known: at once for a state handed
     // them, as QML begins the state otherwise.
     void whenReady(std::function<void()> setUp);

@@ -27,14 +27,6 @@ ConfessorsListScreenState::ConfessorsListScreenState(QObject *parent,
     });
 }
 
-void ConfessorsListScreenState::setProviders(Providers *providers)
-{
-    if (providers == collaborators().providers)
-        return;
-    collaborators().providers = providers;
-    watchSource();
-}
-
 void ConfessorsListScreenState::setSearchQuery(const QString &text)
 {
     if (text == m_searchQuery)

@@ -13,9 +13,7 @@
 #include <functional>
 #include <optional>
 
-
 class Providers;
-
 
 // The register's main screen: the logged-in priest's confessors, or those whose
 // name contains the search text, as cards; edit, delete and add from there.
@@ -39,9 +37,6 @@ class ConfessorsListScreenState : public ScreenState {
 public:
     explicit ConfessorsListScreenState(QObject *parent = nullptr,
                                        const ScreenCollaborators &with = {});
-
-    // Reads from another container from now on (null: the application's).
-    void setProviders(Providers *providers);
 
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);

@@ -60,14 +60,6 @@ BirthdaysScreenState::BirthdaysScreenState(QObject *parent, const ScreenCollabor
     });
 }
 
-void BirthdaysScreenState::setProviders(Providers *providers)
-{
-    if (providers == collaborators().providers)
-        return;
-    collaborators().providers = providers;
-    watchSource();
-}
-
 void BirthdaysScreenState::watchSource()
 {
     m_source.set(providers().todayBirthdaysProvider());

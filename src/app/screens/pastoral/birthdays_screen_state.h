@@ -56,9 +56,6 @@ class BirthdaysScreenState : public ScreenState {
 public:
     explicit BirthdaysScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
-    // Reads from another container from now on (null: the application's).
-    void setProviders(Providers *providers);
-
     BirthdayListModel *confessors() { return &m_model; }
     ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }

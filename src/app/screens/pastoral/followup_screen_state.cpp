@@ -14,14 +14,6 @@ FollowupScreenState::FollowupScreenState(QObject *parent, const ScreenCollaborat
     });
 }
 
-void FollowupScreenState::setProviders(Providers *providers)
-{
-    if (providers == collaborators().providers)
-        return;
-    collaborators().providers = providers;
-    watchSource();
-}
-
 void FollowupScreenState::watchSource()
 {
     m_source.set(providers().confessorsProvider());

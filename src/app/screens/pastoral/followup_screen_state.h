@@ -28,9 +28,6 @@ class FollowupScreenState : public ScreenState {
 public:
     explicit FollowupScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
-    // Reads from another container from now on (null: the application's).
-    void setProviders(Providers *providers);
-
     int filter() const { return m_filter; }
     void setFilter(int filter);
     static QStringList filterLabels();
