@@ -85,7 +85,7 @@ void BM_followupTabChange(benchmark::State &state)
     // Each iteration is one change, the tabs taken in turn.
     int next = 0;
     for (auto _ : state) {
-        model.setItems(FollowupListModel::select(all, tabs[next], Clock::now()));
+        model.setItems(FollowupListModel::select(all, tabs[next], benchClock().now()));
         benchmark::DoNotOptimize(model.count());
         next = (next + 1) % 4;
     }

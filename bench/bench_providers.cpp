@@ -45,7 +45,7 @@ void setUp()
     p.phone = p.whatsapp = QStringLiteral("01000000000");
     p.churchName = QStringLiteral("كنيسة العذراء");
     p.passwordHash = QString(64, QLatin1Char('0'));
-    p.createdAt = p.updatedAt = Clock::now();
+    p.createdAt = p.updatedAt = benchClock().now();
     p.id = db.insertPriest(p).result();
     g_register->priest = p;
     for (int i = 0; i < kConfessors; ++i) {
@@ -58,7 +58,7 @@ void setUp()
         c.maritalStatus = QStringLiteral("single");
         c.occupation = QStringLiteral("مهندس");
         c.joinedDate = DateTime::fromLocal(QDate(2015, 1, 1));
-        c.createdAt = c.updatedAt = Clock::now();
+        c.createdAt = c.updatedAt = benchClock().now();
         const qint64 id = db.insertConfessor(c).result();
         if (i == kConfessors / 2)
             g_register->renamed = id;

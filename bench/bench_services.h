@@ -3,12 +3,11 @@
 #include "pinned_clock.h"
 #include "services/app_services.h"
 
-// The clock of this benchmark program: what Clock reads from its first use on.
+// The clock of this benchmark program: its services are made with it, and it
+// runs with the system's time until pinned.
 inline PinnedClock &benchClock()
 {
     static PinnedClock pinned;
-    static const bool read = (Clock::use(&pinned), true);
-    Q_UNUSED(read);
     return pinned;
 }
 

@@ -87,7 +87,7 @@ void removeImported()
 ConfessorSheet::ImportTally importOnce(const QString &path, qint64 priestId)
 {
     using namespace ConfessorSheet;
-    ImportPlan plan = planImport(readWorkbook(path), priestId);
+    ImportPlan plan = planImport(readWorkbook(path), priestId, benchClock().now());
     return benchServices().database()
         .importConfessors(std::move(plan.rows), priestId, {})
         .result();
@@ -169,14 +169,14 @@ void BM_importStep(benchmark::State &state)
             book = readWorkbook(g_fixture->workbook);
         ImportPlan plan;
         if (step == StoreStep)
-            plan = planImport(book, g_fixture->priestId);
+            plan = planImport(book, g_fixture->priestId, benchClock().now());
         state.ResumeTiming();
         switch (step) {
         case ReadStep:
             benchmark::DoNotOptimize(readWorkbook(g_fixture->workbook));
             break;
         case PlanStep:
-            benchmark::DoNotOptimize(planImport(book, g_fixture->priestId));
+            benchmark::DoNotOptimize(planImport(book, g_fixture->priestId, benchClock().now()));
             break;
         case StoreStep:
             benchServices().database()

@@ -30,7 +30,7 @@ void setUp()
     g_appData = new QTemporaryDir;
     qputenv("APPDATA", g_appData->path().toUtf8());
     benchClock().setNow(DateTime::parse(QStringLiteral("2025-03-07T10:00:00")));
-    g_priest = StatisticsRegister::fill(Clock::now());
+    g_priest = StatisticsRegister::fill(benchClock().now());
 }
 
 // User and system time of the whole process (the worker included), in ms.
@@ -70,7 +70,7 @@ void BM_statisticsPass(benchmark::State &state)
     useIndexes(indexes);
     state.SetLabel(indexes ? "with indexes" : "without indexes");
     auto &db = benchServices().database();
-    const DateTime now = Clock::now();
+    const DateTime now = benchClock().now();
     const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         const StatisticsSnapshot s = db.readDashboardStatistics(g_priest, now).result();
@@ -94,7 +94,7 @@ void BM_sqliteAlone(benchmark::State &state)
     }
     sqlite3_exec(db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
     QList<sqlite3_stmt *> statements;
-    for (const auto &st : DatabaseService::dashboardStatements(g_priest, Clock::now())) {
+    for (const auto &st : DatabaseService::dashboardStatements(g_priest, benchClock().now())) {
         sqlite3_stmt *stmt = nullptr;
         const QByteArray sql = st.sql.toUtf8();
         sqlite3_prepare_v3(db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT,

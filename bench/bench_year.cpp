@@ -30,12 +30,12 @@ void setUp()
     g_appData = new QTemporaryDir;
     qputenv("APPDATA", g_appData->path().toUtf8());
     benchClock().setNow(DateTime::parse(QStringLiteral("2025-03-07T10:00:00")));
-    g_priest = StatisticsRegister::fill(Clock::now());
+    g_priest = StatisticsRegister::fill(benchClock().now());
 
     // The readings see the register: 40 a day, from April 2024 to today.
     auto &db = benchServices().database();
-    const YearStatistics year = db.getYearStatistics(g_priest, Clock::now()).result();
-    const CalendarMonth february = db.getCalendarMonth(g_priest, 2025, 2, Clock::now()).result();
+    const YearStatistics year = db.getYearStatistics(g_priest, benchClock().now()).result();
+    const CalendarMonth february = db.getCalendarMonth(g_priest, 2025, 2, benchClock().now()).result();
     if (year.months.size() != 12 || year.months.first().total() != 30 * 40 ||
         february.total() != 28 * 40)
         std::abort();
@@ -64,7 +64,7 @@ template <class Read> void measure(benchmark::State &state, Read read)
 void BM_yearStatistics(benchmark::State &state)
 {
     auto &db = benchServices().database();
-    const DateTime now = Clock::now();
+    const DateTime now = benchClock().now();
     measure(state, [&] {
         const YearStatistics y = db.getYearStatistics(g_priest, now).result();
         benchmark::DoNotOptimize(y.months.size());
@@ -74,7 +74,7 @@ void BM_yearStatistics(benchmark::State &state)
 void BM_calendarMonth(benchmark::State &state)
 {
     auto &db = benchServices().database();
-    const DateTime now = Clock::now();
+    const DateTime now = benchClock().now();
     measure(state, [&] {
         const CalendarMonth m = db.getCalendarMonth(g_priest, 2025, 1, now).result();
         benchmark::DoNotOptimize(m.days.size());
@@ -84,7 +84,7 @@ void BM_calendarMonth(benchmark::State &state)
 void BM_driftingConfessors(benchmark::State &state)
 {
     auto &db = benchServices().database();
-    const DateTime now = Clock::now();
+    const DateTime now = benchClock().now();
     measure(state, [&] {
         const DriftingConfessors list = db.getDriftingConfessors(g_priest, now).result();
         benchmark::DoNotOptimize(list.confessors.size());

@@ -39,7 +39,7 @@ int fill(int argc, char *argv[], const QString &folder)
         return 1;
     }
     qputenv("APPDATA", QFile::encodeName(folder));
-    const qint64 priestId = StatisticsRegister::fill(Clock::now());
+    const qint64 priestId = StatisticsRegister::fill(benchClock().now());
     const auto priest = benchServices().database().getPriestByEmail(kPriestEmail).result();
     return priest && priest->id == priestId ? 0 : 1;
 }

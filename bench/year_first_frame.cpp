@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir appData;
     qputenv("APPDATA", appData.path().toUtf8());
-    const qint64 priestId = StatisticsRegister::fill(Clock::now());
+    const qint64 priestId = StatisticsRegister::fill(benchClock().now());
     benchServices().auth().setCurrentPriest(
         *benchServices().database().getPriestById(priestId).result());
 

@@ -60,7 +60,7 @@ qint64 addPriestRow(const QString &email, const QString &password)
     p.whatsapp = QStringLiteral("01012345678");
     p.churchName = QStringLiteral("كنيسة الملاك");
     p.passwordHash = EncryptionService().hashPassword(password);
-    p.createdAt = p.updatedAt = Clock::now();
+    p.createdAt = p.updatedAt = TestSupport::clock().now();
     return await(TestSupport::database().insertPriest(p));
 }
 
@@ -109,7 +109,7 @@ qint64 makeSoundDatabase()
     p.phone = p.whatsapp = QStringLiteral("01012345678");
     p.churchName = QStringLiteral("كنيسة مارجرجس");
     p.passwordHash = QString(64, QLatin1Char('a'));
-    p.createdAt = p.updatedAt = Clock::now();
+    p.createdAt = p.updatedAt = TestSupport::clock().now();
     const qint64 id = await(TestSupport::database().insertPriest(p));
     TestSupport::database().closeForTesting();
     return id;
@@ -700,7 +700,7 @@ private slots:
         p.phone = p.whatsapp = QStringLiteral("01012345678");
         p.churchName = QStringLiteral("كنيسة");
         p.passwordHash = EncryptionService().hashPassword("Abcdef1!");
-        p.createdAt = p.updatedAt = Clock::now();
+        p.createdAt = p.updatedAt = TestSupport::clock().now();
         const qint64 id = await(TestSupport::database().insertPriest(p));
 
         LoginScreenState s(nullptr, TestSupport::collaborators());
@@ -916,7 +916,7 @@ private slots:
         QSignalSpy navigations(&s, &ScreenState::navigationRequested);
         QVERIFY(!s.lapsed());
 
-        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(TestSupport::clock().now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(s.lapsed());
         QCOMPARE(lapsedChanges.size(), 1);
@@ -942,7 +942,7 @@ private slots:
         QCOMPARE(navigations.size(), 0); // the screen below stays
 
         // Lapsed again, and this time the priest leaves.
-        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(TestSupport::clock().now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(s.lapsed());
         s.logout();

@@ -206,7 +206,7 @@ private slots:
         booking.confessionDate = DateTime::fromLocal(QDate(2023, 8, 15));
         booking.confessionTime = {8, 30};
         booking.status = ConfessionCodes::kPending;
-        booking.createdAt = Clock::now();
+        booking.createdAt = TestSupport::clock().now();
         const qint64 booked = await(TestSupport::database().insertConfession(booking));
         QTRY_COMPARE(dayIds(day), QList<qint64>({booked, ours}));
 

@@ -268,7 +268,7 @@ private slots:
         const Message m = lastMessage(messages);
         QCOMPARE(messages.count(), 1);
         const QString name = QStringLiteral("daily_confessions_2025-03-07_") +
-                             QString::number(Clock::now().microsecondsSinceEpoch() / 1000) +
+                             QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
                              (pdf ? ".pdf" : ".xlsx");
         const QString path = QDir(downloads()).filePath(name);
         // The path is one left-to-right unit inside the Arabic bar.
@@ -390,7 +390,7 @@ private slots:
         QFETCH(QString, obstacle);
         QFETCH(bool, pdf);
         const QString name = QStringLiteral("daily_confessions_2025-03-07_") +
-                             QString::number(Clock::now().microsecondsSinceEpoch() / 1000) +
+                             QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
                              (pdf ? ".pdf" : ".xlsx");
         if (obstacle == "file") {
             QFile f(downloads());

@@ -148,7 +148,7 @@ private slots:
                 {"status", status ? code : QVariant("pending")},
                 {"spiritual_state", status ? QVariant() : code}};
         DayConfessionsModel model;
-        model.setRows({DayConfession::fromRow(row)});
+        model.setRows({DayConfession::fromRow(row, TestSupport::clock().now())});
         const QModelIndex i = model.index(0);
         QCOMPARE(model
                      .data(i, status ? DayConfessionsModel::StatusLabelRole
@@ -249,7 +249,7 @@ private slots:
         c.confessionDate = at(2025, 3, 10);
         c.confessionTime = {8, 5};
         c.status = ConfessionCodes::kPending;
-        c.createdAt = Clock::now();
+        c.createdAt = TestSupport::clock().now();
         const qint64 booked = await(db.insertConfession(c));
         QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"08:05", "09:00"}));
 
@@ -289,7 +289,7 @@ private slots:
         DayConfessionsScreenState s(nullptr, m_world->collaborators());
         QVERIFY(settled(s));
 
-        TestSupport::clock().setNow(Clock::now().addSecs(15 * 60 + 31));
+        TestSupport::clock().setNow(TestSupport::clock().now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(auth.isSessionLapsed());
         Confession c;
@@ -298,7 +298,7 @@ private slots:
         c.confessionDate = at(2025, 3, 10);
         c.confessionTime = {8, 5};
         c.status = ConfessionCodes::kPending;
-        c.createdAt = Clock::now();
+        c.createdAt = TestSupport::clock().now();
         await(db.insertConfession(c)); // announced: the list would read again
         s.reload();
         QTest::qWait(200);
@@ -446,7 +446,7 @@ private slots:
         QCOMPARE(c.spiritualState, std::optional<QString>("good"));
         QCOMPARE(c.confessionNotes, std::optional<QString>("n"));
         QCOMPARE(c.adviceGiven, std::optional<QString>());
-        QCOMPARE(c.createdAt, Clock::now());
+        QCOMPARE(c.createdAt, TestSupport::clock().now());
     }
 
     // What the booking and the edit answer: true reads the day again, anything

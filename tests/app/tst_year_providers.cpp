@@ -142,7 +142,7 @@ private slots:
         c.confessionDate = DateTime::fromLocal(QDate(2025, 6, 30));
         c.confessionTime = {11, 0};
         c.status = QStringLiteral("completed");
-        c.createdAt = Clock::now();
+        c.createdAt = TestSupport::clock().now();
         await(db.insertConfession(c));
         QTRY_COMPARE(lastMonth(year).completed, 1);
         QTRY_COMPARE(dayTotal(calendar, 30), 1);

@@ -122,7 +122,7 @@ class TestYearScreens : public QObject {
     qint64 withCompleted(const QString &name, const QList<int> &daysAgo)
     {
         const qint64 c = m_world->fixture().addConfessor(m_priest, name);
-        const QDate today = Clock::now().toLocal().date();
+        const QDate today = TestSupport::clock().now().toLocal().date();
         for (int d : daysAgo)
             book(c, today.addDays(-d).toString(Qt::ISODate), QStringLiteral("completed"));
         return c;
@@ -277,7 +277,7 @@ private slots:
         added.confessionDate = DateTime::fromLocal(QDate(2026, 12, 1));
         added.confessionTime = Confession::parseTimeOfDay(QStringLiteral("09:00"));
         added.status = QStringLiteral("completed");
-        added.createdAt = Clock::now();
+        added.createdAt = TestSupport::clock().now();
         await(service.insertConfession(added));
         QTRY_COMPARE(s.bars().last().total, 2);
         QCOMPARE(s.bars().last().completed, 1);

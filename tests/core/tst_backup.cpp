@@ -263,10 +263,10 @@ void TestBackup::backupTakenAmidOtherWorkHoldsWhatCameBefore()
 
     holdDatabaseWorker(300);
     auto before = db.insertConfessor(sampleConfessor(r.priestId, "قبل"));
-    auto stats = db.readDashboardStatistics(r.priestId, Clock::now());
+    auto stats = db.readDashboardStatistics(r.priestId, TestSupport::clock().now());
     auto backup = db.createBackup(target);
     auto after = db.insertConfessor(sampleConfessor(r.priestId, "بعد"));
-    auto laterStats = db.readDashboardStatistics(r.priestId, Clock::now());
+    auto laterStats = db.readDashboardStatistics(r.priestId, TestSupport::clock().now());
     await(laterStats);
     await(stats);
     QCOMPARE(await(backup), target);

@@ -247,7 +247,7 @@ private slots:
         QFETCH(QList<CellText>, row);
         QFETCH(QVariantMap, expected);
         const Xlsx::ReadSheet sheet{QStringLiteral("Data"), {texts({"h"}), row}};
-        const ImportPlan plan = planImport({sheet}, m_priestId);
+        const ImportPlan plan = planImport({sheet}, m_priestId, TestSupport::clock().now());
         QVERIFY(plan.hasData);
         QCOMPARE(plan.rows.size() + plan.skipped, 1);
         if (expected.isEmpty()) {
@@ -301,7 +301,7 @@ private slots:
                              {QStringLiteral("ثان"), 31, QStringLiteral("012")}}},
             }));
         }
-        const ImportPlan plan = planImport(readWorkbook(path), m_priestId);
+        const ImportPlan plan = planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
         QCOMPARE(plan.skipped, 0);
         QCOMPARE(plan.rows.size(), 3);
         QCOMPARE(plan.rows.at(0).sheetTotal, 2);
@@ -320,13 +320,13 @@ private slots:
     {
         QTemporaryDir dir;
         const ImportPlan headerOnly =
-            planImport(readWorkbook(writeWorkbook(dir, {kHeader})), m_priestId);
+            planImport(readWorkbook(writeWorkbook(dir, {kHeader})), m_priestId, TestSupport::clock().now());
         QVERIFY(!headerOnly.hasData);
         // A row below the header that is skipped still makes a sheet with data.
         const ImportPlan skippedOnly = planImport(
             readWorkbook(writeWorkbook(dir, {kHeader, {QStringLiteral("بلا هاتف")}},
                                        QStringLiteral("b.xlsx"))),
-            m_priestId);
+            m_priestId, TestSupport::clock().now());
         QVERIFY(skippedOnly.hasData);
         QCOMPARE(skippedOnly.skipped, 1);
         QVERIFY(skippedOnly.rows.isEmpty());
@@ -400,7 +400,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = exportPath(dir.path(), 1);
         writeExport(before, path);
-        const ImportPlan plan = planImport(readWorkbook(path), m_priestId);
+        const ImportPlan plan = planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
         QCOMPARE(plan.skipped, 0);
         QCOMPARE(store(plan).added, 2);
 
@@ -434,7 +434,7 @@ private slots:
         Xlsx::ReadSheet sheet{QStringLiteral("Data"), {header}};
         for (const char *name : {"أ", "ب", "ج", "د"})
             sheet.rows.append({t(name), kMissing, t("010")});
-        const ImportPlan plan = planImport({sheet}, m_priestId);
+        const ImportPlan plan = planImport({sheet}, m_priestId, TestSupport::clock().now());
 
         QList<int> percents;
         int storedWhenSaving = -1;
@@ -463,7 +463,7 @@ private slots:
         Xlsx::ReadSheet sheet{QStringLiteral("Data"), {texts({"h"})}};
         for (const char *name : {"أ", "سيئ", "ج"})
             sheet.rows.append({t(name), kMissing, t("010")});
-        const ImportTally tally = store(planImport({sheet}, m_priestId));
+        const ImportTally tally = store(planImport({sheet}, m_priestId, TestSupport::clock().now()));
         QCOMPARE(tally.added, 2);
         QCOMPARE(tally.failed, 1);
         const Rows rows = stored();
@@ -485,7 +485,7 @@ private slots:
         ImportProgress progress;
         progress.saving = [&] { saving = true; };
         const QString failure =
-            failureOf(db.importConfessors(planImport({sheet}, m_priestId).rows, m_priestId,
+            failureOf(db.importConfessors(planImport({sheet}, m_priestId, TestSupport::clock().now()).rows, m_priestId,
                                           progress));
         QVERIFY2(failure.contains(QStringLiteral("disk lost")), qPrintable(failure));
         QVERIFY(!saving);

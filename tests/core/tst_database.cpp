@@ -151,7 +151,7 @@ Priest samplePriest(const QString &email)
     p.whatsapp = QStringLiteral("01012345678");
     p.churchName = QStringLiteral("كنيسة مارجرجس");
     p.passwordHash = QString(64, QLatin1Char('a'));
-    p.createdAt = p.updatedAt = Clock::now();
+    p.createdAt = p.updatedAt = TestSupport::clock().now();
     return p;
 }
 
@@ -845,7 +845,7 @@ private slots:
             QThread::msleep(300);
         });
         // Issued behind it, as the dashboard's next pass would be.
-        QFuture<StatisticsSnapshot> queued = service.readDashboardStatistics(priest, Clock::now());
+        QFuture<StatisticsSnapshot> queued = service.readDashboardStatistics(priest, TestSupport::clock().now());
         QVERIFY(running.tryAcquire(1, 10000));
         LogCapture log;
 

@@ -114,7 +114,7 @@ private slots:
         booking.confessionDate = DateTime::parse(kToday);
         booking.confessionTime = {15, 0};
         booking.status = "pending";
-        booking.createdAt = Clock::now();
+        booking.createdAt = TestSupport::clock().now();
         const QString refused = failureOf(service.insertConfession(booking));
         QVERIFY2(refused.startsWith("Exception: "), qPrintable(refused));
         // Nor A's confessor booked in B's name.
@@ -154,7 +154,7 @@ private slots:
         QVERIFY(!atHisTime.conflict);
 
         // ---- the dashboard ------------------------------------------------
-        const StatisticsSnapshot s = await(service.readDashboardStatistics(a, Clock::now()));
+        const StatisticsSnapshot s = await(service.readDashboardStatistics(a, TestSupport::clock().now()));
         QCOMPARE(s.totalConfessors, 2);
         QCOMPARE(s.todayBookings, 2); // both of A's rows
         QCOMPARE(s.upcomingConfessions.size(), 1);

@@ -117,7 +117,7 @@ class TestStatistics : public QObject {
 
     StatisticsSnapshot pass(std::optional<qint64> priestId)
     {
-        return await(service.readDashboardStatistics(priestId, Clock::now()));
+        return await(service.readDashboardStatistics(priestId, TestSupport::clock().now()));
     }
 
     qint64 addConfessor(qint64 priestId, const QString &name, const QVariant &lastConfession)

@@ -30,8 +30,6 @@ WorkerWatch &workerWatch()
 PinnedClock &clock()
 {
     static PinnedClock pinned;
-    static const bool read = (Clock::use(&pinned), true);
-    Q_UNUSED(read);
     return pinned;
 }
 

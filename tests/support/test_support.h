@@ -50,8 +50,8 @@ private:
 // The watch the program's services were made with.
 WorkerWatch &workerWatch();
 
-// The program's clock: what Clock reads from the first use of either on (the
-// services are made with it too). Runs with the system's time until pinned.
+// The program's clock: its services are made with it. Runs with the system's
+// time until pinned.
 PinnedClock &clock();
 
 // The services of this test program: one set, made on first use, over the

@@ -261,7 +261,7 @@ qint64 TestHelper::addPriest(const QString &fullName, const QString &email, cons
         p.whatsapp = QStringLiteral("01012345678");
         p.churchName = QStringLiteral("كنيسة مارمرقس");
         p.passwordHash = EncryptionService().hashPassword(password);
-        p.createdAt = p.updatedAt = Clock::now();
+        p.createdAt = p.updatedAt = TestSupport::clock().now();
         return await(TestSupport::database().insertPriest(p));
     });
 }
@@ -305,7 +305,7 @@ void TestHelper::storeSessionOwner(const QString &email)
 
 void TestHelper::lapseSession()
 {
-    TestSupport::clock().setNow(Clock::now().addSecs(AuthService::kSessionLengthSeconds + 31));
+    TestSupport::clock().setNow(TestSupport::clock().now().addSecs(AuthService::kSessionLengthSeconds + 31));
     TestSupport::auth().checkSessionTimeout();
 }
 

@@ -5,7 +5,6 @@
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 
 #include <QTimer>
@@ -14,7 +13,7 @@ void Providers::setUpBirthdayProviders()
 {
     m_todayBirthdays = FutureProvider::create<QList<Confessor>>(
         [this]() -> QFuture<QList<Confessor>> {
-            m_birthdaysDay = Clock::now().date();
+            m_birthdaysDay = now().date();
             const auto priestId = m_auth.currentPriestId();
             if (!priestId)
                 return readyFuture(QList<Confessor>());
@@ -44,6 +43,6 @@ void Providers::setUpBirthdayProviders()
 
 void Providers::checkBirthdaysDay()
 {
-    if (m_birthdaysDay.isValid() && Clock::now().date() != m_birthdaysDay)
+    if (m_birthdaysDay.isValid() && now().date() != m_birthdaysDay)
         m_todayBirthdays->invalidate();
 }

@@ -39,6 +39,11 @@ Providers::Providers(DatabaseService &database, AuthService &auth, QObject *pare
 
 Providers::~Providers() = default;
 
+DateTime Providers::now() const
+{
+    return m_db.clock().now();
+}
+
 void Providers::setHeld(bool held)
 {
     for (Provider *p :

@@ -2,6 +2,7 @@
 
 #include "provider.h"
 #include "provider_family.h"
+#include "utils/date_time.h"
 
 #include <QDate>
 #include <QObject>
@@ -109,6 +110,9 @@ public:
     void setHeld(bool held);
 
 private:
+    // The run's time, as the database service stamps it.
+    DateTime now() const;
+
     DatabaseService &m_db;
     AuthService &m_auth;
     const int m_dayCheckMs;

@@ -23,7 +23,7 @@ public:
 protected:
     void startReading(quint64 generation) override
     {
-        m_stream = new StatisticsStream(m_db, m_auth, &Clock::now, this);
+        m_stream = new StatisticsStream(m_db, m_auth, {}, this);
         connect(m_stream, &StatisticsStream::snapshot, this,
                 [this, generation](const StatisticsSnapshot &figures) {
                     deliver(generation, QVariant::fromValue(figures));

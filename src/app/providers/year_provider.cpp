@@ -6,7 +6,6 @@
 #include "services/auth_service.h"
 #include "services/data_changes.h"
 #include "services/database_service.h"
-#include "utils/clock.h"
 
 #include <QTimer>
 
@@ -15,9 +14,9 @@ namespace {
 // the drifting list.
 constexpr DataChanges::Areas kYearAreas = DataChanges::Confessions | DataChanges::Confessors;
 
-QString todayText()
+QString dayText(const DateTime &now)
 {
-    return Clock::now().date().toString(Qt::ISODate);
+    return now.date().toString(Qt::ISODate);
 }
 
 // A value read for a day that has passed is stale: its months, its days since
@@ -32,11 +31,11 @@ template <class T> void invalidateIfDayPassed(Provider *p, const QString &today)
 void Providers::setUpYearProviders()
 {
     m_yearStatistics = FutureProvider::create<YearStatistics>(
-        [this] { return m_db.getYearStatistics(m_auth.currentPriestId(), Clock::now()); }, this);
+        [this] { return m_db.getYearStatistics(m_auth.currentPriestId(), now()); }, this);
     m_yearStatistics->dependOn(m_db.changes(), kYearAreas);
 
     m_driftingConfessors = FutureProvider::create<DriftingConfessors>(
-        [this] { return m_db.getDriftingConfessors(m_auth.currentPriestId(), Clock::now()); },
+        [this] { return m_db.getDriftingConfessors(m_auth.currentPriestId(), now()); },
         this);
     m_driftingConfessors->dependOn(m_db.changes(), kYearAreas);
 
@@ -62,7 +61,7 @@ Provider *Providers::makeCalendarMonthProvider(const QPair<int, int> &yearMonth)
     Provider *p = FutureProvider::create<CalendarMonth>(
         [this, yearMonth] {
             return m_db.getCalendarMonth(m_auth.currentPriestId(), yearMonth.first,
-                                         yearMonth.second, Clock::now());
+                                         yearMonth.second, now());
         },
         this);
     p->dependOn(m_db.changes(), kYearAreas);
@@ -97,7 +96,7 @@ void Providers::yearWatchChanged()
 
 void Providers::checkYearDay()
 {
-    const QString today = todayText();
+    const QString today = dayText(now());
     invalidateIfDayPassed<YearStatistics>(m_yearStatistics, today);
     invalidateIfDayPassed<DriftingConfessors>(m_driftingConfessors, today);
     m_calendarMonthFamily.forEach([&today](const QPair<int, int> &, Provider *p) {

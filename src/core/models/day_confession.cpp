@@ -1,7 +1,6 @@
 #include "day_confession.h"
 
 #include "utils/app_exception.h"
-#include "utils/clock.h"
 
 namespace {
 std::optional<QString> storedText(const Row &row, const QString &key)
@@ -12,7 +11,7 @@ std::optional<QString> storedText(const Row &row, const QString &key)
     return value.toString();
 }
 
-std::optional<Confession> confessionOf(const Row &row)
+std::optional<Confession> confessionOf(const Row &row, const DateTime &readAt)
 {
     using namespace RowRead;
     try {
@@ -28,8 +27,7 @@ std::optional<Confession> confessionOf(const Row &row)
         c.spiritualState = optionalText(row, QStringLiteral("spiritual_state"));
         c.confessionNotes = optionalText(row, QStringLiteral("confession_notes"));
         c.adviceGiven = optionalText(row, QStringLiteral("advice_given"));
-        // Not read from the row: the list shows no stamp, and a save stamps anew.
-        c.createdAt = Clock::now();
+        c.createdAt = readAt;
         return c;
     } catch (const std::exception &) {
         return std::nullopt;
@@ -37,7 +35,7 @@ std::optional<Confession> confessionOf(const Row &row)
 }
 } // namespace
 
-DayConfession DayConfession::fromRow(const Row &row)
+DayConfession DayConfession::fromRow(const Row &row, const DateTime &readAt)
 {
     DayConfession d;
     d.id = row.value(QStringLiteral("id")).toLongLong();
@@ -48,6 +46,6 @@ DayConfession DayConfession::fromRow(const Row &row)
     d.duration = storedText(row, QStringLiteral("duration"));
     d.status = storedText(row, QStringLiteral("status"));
     d.spiritualState = storedText(row, QStringLiteral("spiritual_state"));
-    d.confession = confessionOf(row);
+    d.confession = confessionOf(row, readAt);
     return d;
 }

@@ -22,6 +22,8 @@ struct DayConfession {
     // not edited.
     std::optional<Confession> confession;
 
-    // A row of the day's query: a confession's columns and `confessor_name`.
-    static DayConfession fromRow(const Row &row);
+    // A row of the day's query: a confession's columns and `confessor_name`,
+    // read at `readAt` (the confession's stamp: the list shows none, and a save
+    // stamps anew).
+    static DayConfession fromRow(const Row &row, const DateTime &readAt);
 };

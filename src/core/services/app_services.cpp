@@ -1,12 +1,8 @@
 #include "app_services.h"
 
 AppServices::AppServices(DatabaseWatch *watch, const TimeSource *clock)
-    : m_database(m_changes, watch), m_auth(m_database, m_secureStorage)
-{
-    Clock::use(clock);
-}
+    : m_clock(clock ? *clock : m_systemClock), m_database(m_changes, m_clock, watch),
+      m_auth(m_database, m_secureStorage, m_clock)
+{}
 
-AppServices::~AppServices()
-{
-    Clock::use(nullptr);
-}
+AppServices::~AppServices() = default;

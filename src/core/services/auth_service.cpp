@@ -3,7 +3,6 @@
 #include "services/database_service.h"
 #include "services/encryption_service.h"
 #include "services/secure_storage_service.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 
 #include <QDir>
@@ -70,8 +69,9 @@ bool AuthService::sessionRemovalPending()
     return s && s->value(kRemovalPendingKey).toBool();
 }
 
-AuthService::AuthService(DatabaseService &database, SecureStorageService &store)
-    : m_db(database), m_store(store)
+AuthService::AuthService(DatabaseService &database, SecureStorageService &store,
+                         const TimeSource &clock)
+    : m_db(database), m_store(store), m_clock(clock)
 {
     m_sessionTimer.setInterval(kSessionCheckIntervalMs);
     connect(&m_sessionTimer, &QTimer::timeout, this, &AuthService::checkSessionTimeout);
@@ -97,7 +97,7 @@ void AuthService::setCurrent(std::optional<Priest> priest)
 
 void AuthService::startSession()
 {
-    m_lastActivityTime = Clock::now();
+    m_lastActivityTime = m_clock.now();
     m_sessionTimer.stop();
     m_sessionTimer.start();
 }
@@ -107,7 +107,7 @@ void AuthService::checkSessionTimeout()
     if (m_lastActivityTime.isNull() || !m_currentPriest)
         return;
     const qint64 elapsedUs =
-        Clock::now().microsecondsSinceEpoch() - m_lastActivityTime.microsecondsSinceEpoch();
+        m_clock.now().microsecondsSinceEpoch() - m_lastActivityTime.microsecondsSinceEpoch();
     if (elapsedUs > kSessionLengthSeconds * 1000 * 1000)
         lapse();
 }
@@ -178,7 +178,7 @@ QFuture<void> AuthService::registerPriest(const QString &fullName, const QString
                   priest.whatsapp = whatsapp;
                   priest.churchName = churchName;
                   priest.passwordHash = m_encryption.hashPassword(password);
-                  priest.createdAt = priest.updatedAt = Clock::now();
+                  priest.createdAt = priest.updatedAt = m_clock.now();
                   return db.insertPriest(priest).then(
                       [priest](qint64 id) { return priest.copyWith(id); });
               })

@@ -2,6 +2,7 @@
 
 #include "models/priest.h"
 #include "services/encryption_service.h"
+#include "utils/clock.h"
 #include "utils/date_time.h"
 
 #include <QFuture>
@@ -32,7 +33,8 @@ public:
     enum class AuthState { loading, authenticated, unauthenticated, error };
     Q_ENUM(AuthState)
 
-    AuthService(DatabaseService &database, SecureStorageService &store);
+    // `clock` times the session's inactivity and stamps new accounts.
+    AuthService(DatabaseService &database, SecureStorageService &store, const TimeSource &clock);
 
     const std::optional<Priest> &currentPriest() const { return m_currentPriest; }
     std::optional<qint64> currentPriestId() const
@@ -103,6 +105,7 @@ signals:
 private:
     DatabaseService &m_db;
     SecureStorageService &m_store;
+    const TimeSource &m_clock;
     const EncryptionService m_encryption{};
 
     void publish(AuthState state);

@@ -1,7 +1,6 @@
 #include "confessor_spreadsheet.h"
 
 #include "models/marital_status.h"
-#include "utils/clock.h"
 #include "utils/number_parsing.h"
 #include "utils/private_file.h"
 #include "utils/text_input.h"
@@ -160,11 +159,9 @@ std::optional<Confessor> recordOf(const QList<Xlsx::CellText> &row, qint64 pries
 }
 } // namespace
 
-ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId)
+ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId, const DateTime &now)
 {
     ImportPlan plan;
-    // One moment for the whole file: its rows arrive together.
-    const DateTime now = Clock::now();
     for (const Xlsx::ReadSheet &sheet : sheets) {
         const int sheetTotal = int(sheet.rows.size()) - 1;
         if (sheetTotal <= 0)

@@ -60,10 +60,11 @@ struct ImportPlan {
 };
 
 // The rows of every sheet below its first (which is a header, whatever it
-// holds), as records of `priestId` stamped with the clock's time. A row without
-// a name or a first telephone is skipped, and so is one with a text longer than
-// its field keeps: nothing of a row is cut.
-ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId);
+// holds), as records of `priestId` stamped `now` (one moment for the whole file:
+// its rows arrive together). A row without a name or a first telephone is
+// skipped, and so is one with a text longer than its field keeps: nothing of a
+// row is cut.
+ImportPlan planImport(const QList<Xlsx::ReadSheet> &sheets, qint64 priestId, const DateTime &now);
 
 // The percentage shown once `processed` rows are stored, while the current
 // sheet has `sheetTotal` data rows.

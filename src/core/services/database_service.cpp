@@ -18,8 +18,9 @@ std::atomic_bool g_platformFallback{true};
 
 using namespace DatabaseFile;
 
-DatabaseService::DatabaseService(DataChanges &changes, DatabaseWatch *watch)
-    : m_changes(changes), m_watch(watch)
+DatabaseService::DatabaseService(DataChanges &changes, const TimeSource &clock,
+                                 DatabaseWatch *watch)
+    : m_changes(changes), m_clock(clock), m_watch(watch)
 {
     m_pool.setMaxThreadCount(1);
     m_pool.setExpiryTimeout(-1);

@@ -5,6 +5,7 @@
 #include "services/encryption_service.h"
 #include "services/sqlite_connection.h"
 #include "utils/app_exception.h"
+#include "utils/clock.h"
 #include "utils/date_time.h"
 #include "utils/row.h"
 
@@ -56,9 +57,11 @@ public:
     // file of a later version is refused.
     static constexpr int kSchemaVersion = 4;
 
-    // Announces its writes through `changes`; shows its statements and restore
-    // steps to `watch`, when given (it must outlive the service).
-    explicit DatabaseService(DataChanges &changes, DatabaseWatch *watch = nullptr);
+    // Announces its writes through `changes` and stamps them with `clock`'s
+    // time; shows its statements and restore steps to `watch`, when given. All
+    // must outlive the service.
+    DatabaseService(DataChanges &changes, const TimeSource &clock,
+                    DatabaseWatch *watch = nullptr);
     ~DatabaseService();
     DatabaseService(const DatabaseService &) = delete;
     DatabaseService &operator=(const DatabaseService &) = delete;
@@ -67,6 +70,9 @@ public:
     // that exists but cannot be used fails with DatabaseFileException and is
     // left as it was found.
     QFuture<void> database();
+
+    // The time this run reads (the system's in the application).
+    const TimeSource &clock() const { return m_clock; }
 
     // ---- priests --------------------------------------------------------
     QFuture<qint64> insertPriest(const Priest &priest);
@@ -306,6 +312,7 @@ private:
                                        int limit = -1);
 
     DataChanges &m_changes;
+    const TimeSource &m_clock;
 
     const EncryptionService m_encryption{};
 

@@ -3,7 +3,6 @@
 #include "services/data_changes.h"
 #include "utils/app_exception.h"
 #include "utils/bidi.h"
-#include "utils/clock.h"
 #include "utils/log.h"
 #include "utils/private_file.h"
 
@@ -156,9 +155,8 @@ QString twoDigits(int n)
 }
 
 // The safety copy taken before a restore, beside the database.
-QString safetyBackupPath(const QString &folder)
+QString safetyBackupPath(const QString &folder, const DateTime &now)
 {
-    const DateTime now = Clock::now();
     const QString stem = QStringLiteral("qelvora_before_restore_%1-%2-%3_%4-%5-%6")
                              .arg(now.year())
                              .arg(twoDigits(now.month()), twoDigits(now.day()),
@@ -341,7 +339,7 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
             refuse(QStringLiteral("لم يعد الملف المختار جاهزًا للاستعادة، فاختره مرة أخرى"));
 
         // The database as it is now, beside it, before anything is replaced.
-        const QString safety = safetyBackupPath(QFileInfo(live).absolutePath());
+        const QString safety = safetyBackupPath(QFileInfo(live).absolutePath(), m_clock.now());
         copyDatabase(db.handle(), safety);
 
         SqliteConnection source;

@@ -4,7 +4,6 @@
 #include "models/confession.h"
 #include "models/time_conflict.h"
 #include "services/booking_rules.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 
 namespace {
@@ -23,7 +22,7 @@ QString prefixEnd(QString prefix)
 QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint64 confessorId,
                                                                             qint64 priestId)
 {
-    return run([confessorId, priestId](SqliteConnection &db) {
+    return run([this, confessorId, priestId](SqliteConnection &db) {
         // The latest by date; of two on the same date, the one recorded later.
         const Rows rows =
             confessionsOfConfessor(db, QStringLiteral("status, confession_date"), confessorId,
@@ -42,7 +41,7 @@ QFuture<BookingValidationResult> DatabaseService::validateConfessionBooking(qint
         if (status == ConfessionCodes::kMissed)
             return BookingValidationResult::kMissedAllowed;
         if (status == ConfessionCodes::kCompleted) {
-            const qint64 days = DateTime::wholeDaysBetween(date, Clock::now());
+            const qint64 days = DateTime::wholeDaysBetween(date, m_clock.now());
             if (days < kCooldownDays)
                 return BookingValidationResult::cooldown(date, kCooldownDays - days);
         }

@@ -4,7 +4,6 @@
 #include "models/day_confession.h"
 #include "services/data_changes.h"
 #include "services/transaction.h"
-#include "utils/clock.h"
 #include "utils/log.h"
 
 namespace {
@@ -82,7 +81,7 @@ QFuture<qint64> DatabaseService::saveConfessionAndStampConfessor(const Confessio
     Row values = confession.toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     const DateTime day = confession.confessionDate.startOfDay();
-    const DateTime now = Clock::now();
+    const DateTime now = m_clock.now();
     return run([this, values, priestId, day, now](SqliteConnection &db) {
         Transaction tx(db);
         const QVariant confessorId = values.value(QStringLiteral("confessor_id"));
@@ -125,7 +124,8 @@ QFuture<QList<DayConfession>> DatabaseService::getConfessionsForDate(qint64 prie
                                                                      const DateTime &day)
 {
     const QString dayText = day.dateText();
-    return run([priestId, dayText](SqliteConnection &db) {
+    const DateTime now = m_clock.now();
+    return run([priestId, dayText, now](SqliteConnection &db) {
         const Rows rows = db.query(
             QStringLiteral("SELECT confessions.*, confessors.full_name AS confessor_name "
                            "FROM confessions "
@@ -137,7 +137,7 @@ QFuture<QList<DayConfession>> DatabaseService::getConfessionsForDate(qint64 prie
         QList<DayConfession> out;
         out.reserve(rows.size());
         for (const Row &row : rows)
-            out.append(DayConfession::fromRow(row));
+            out.append(DayConfession::fromRow(row, now));
         return out;
     });
 }

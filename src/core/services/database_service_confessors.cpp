@@ -4,7 +4,6 @@
 #include "services/confessor_spreadsheet.h"
 #include "services/data_changes.h"
 #include "services/transaction.h"
-#include "utils/clock.h"
 
 #include <sqlite3.h>
 
@@ -59,7 +58,7 @@ QFuture<int> DatabaseService::updateConfessor(const Confessor &confessor, qint64
     // Every column is written back, the id included; the stamp is ours whatever
     // the record held, and so is the priest: a confessor never changes hands.
     // Without an id "id = ?" matches no row.
-    Row values = confessor.copyWith(std::nullopt, Clock::now()).toRow();
+    Row values = confessor.copyWith(std::nullopt, m_clock.now()).toRow();
     values.insert(QStringLiteral("priest_id"), priestId);
     return run([this, values, priestId](SqliteConnection &db) {
         const int changed =
@@ -145,7 +144,7 @@ QFuture<QList<Confessor>> DatabaseService::getTodayBirthdays(qint64 priestId)
     // same expressions as idx_confessors_priest_birthday, so the index serves.
     // "+full_name" keeps SQLite from walking the whole register through the name
     // index merely to skip sorting the day's few rows.
-    const DateTime today = Clock::now();
+    const DateTime today = m_clock.now();
     const QString month = QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0'));
     const QString day = QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0'));
     return run([priestId, month, day](SqliteConnection &db) {

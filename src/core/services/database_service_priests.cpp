@@ -3,7 +3,6 @@
 #include "models/priest.h"
 #include "services/data_changes.h"
 #include "services/encryption_service.h"
-#include "utils/clock.h"
 
 namespace {
 const QString kPriests = QStringLiteral("priests");
@@ -64,7 +63,7 @@ QFuture<bool> DatabaseService::updatePriestPassword(qint64 priestId, const QStri
     const QString digest = m_encryption.hashPassword(newPassword);
     return run([this, priestId, digest](SqliteConnection &db) {
         const Row values{{QStringLiteral("password_hash"), digest},
-                         {QStringLiteral("updated_at"), Clock::now().toIso8601()}};
+                         {QStringLiteral("updated_at"), m_clock.now().toIso8601()}};
         const bool changed = db.update(kPriests, values, QStringLiteral("id = ?"), {priestId}) > 0;
         if (changed)
             m_changes.announce(DataChanges::Priests);

@@ -8,6 +8,8 @@ StatisticsStream::StatisticsStream(DatabaseService &database, AuthService &auth,
                                    QObject *parent)
     : QObject(parent), m_db(database), m_auth(auth), m_clock(std::move(clock))
 {
+    if (!m_clock)
+        m_clock = [&database] { return database.clock().now(); };
     m_pause.setSingleShot(true);
     m_pause.setInterval(kPauseMs);
     connect(&m_pause, &QTimer::timeout, this, &StatisticsStream::check);

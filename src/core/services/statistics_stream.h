@@ -33,9 +33,9 @@ public:
     static constexpr int kPauseMs = 1000;
     using ClockFn = std::function<DateTime()>;
 
-    // Who is logged in (`auth`) and the time (`clock`) are read at the start of
-    // each pass and each check.
-    StatisticsStream(DatabaseService &database, AuthService &auth, ClockFn clock = &Clock::now,
+    // Who is logged in (`auth`) and the time (`clock`; none: the database's
+    // clock) are read at the start of each pass and each check.
+    StatisticsStream(DatabaseService &database, AuthService &auth, ClockFn clock = {},
                      QObject *parent = nullptr);
     ~StatisticsStream() override;
 

@@ -2,18 +2,11 @@
 
 #include <QFile>
 
-#include <atomic>
 #include <chrono>
 
-namespace {
-std::atomic<const TimeSource *> g_source{nullptr};
-} // namespace
-
-DateTime Clock::now()
+DateTime SystemClock::now() const
 {
-    if (const TimeSource *source = g_source.load(std::memory_order_acquire))
-        return source->now();
-    return systemNow();
+    return Clock::systemNow();
 }
 
 DateTime Clock::systemNow()
@@ -21,11 +14,6 @@ DateTime Clock::systemNow()
     using namespace std::chrono;
     const qint64 us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
     return DateTime::fromMicrosecondsSinceEpoch(us);
-}
-
-void Clock::use(const TimeSource *source)
-{
-    g_source.store(source, std::memory_order_release);
 }
 
 void Clock::cacheSystemTimeZone()

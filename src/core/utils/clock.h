@@ -9,17 +9,17 @@ public:
     virtual DateTime now() const = 0;
 };
 
-// The application's one reading of the current time. Every rule that reads the
-// time asks here, and here reads the source the run's services were made with
-// (AppServices): the system's own unless a run brings another.
+// The system's own time: what the application reads. Tests and benchmarks
+// bring a clock they can set instead.
+class SystemClock : public TimeSource {
+public:
+    DateTime now() const override;
+};
+
 class Clock {
 public:
-    // The current local time.
-    static DateTime now();
-    // The system's current local time, whatever the source.
+    // The system's current local time.
     static DateTime systemNow();
-    // The source now() reads from; nullptr for the system's.
-    static void use(const TimeSource *source);
 
     // Once, at start-up, before any thread runs: lets the C library keep the
     // system's time zone instead of looking it up again for every local time

@@ -6,7 +6,6 @@
 #include "providers/providers.h"
 #include "screens/statistics/statistics_screen_state.h"
 #include "screens/statistics/year_texts.h"
-#include "utils/clock.h"
 #include "utils/variants.h"
 
 #include <utility>
@@ -14,10 +13,12 @@
 CalendarScreenState::CalendarScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    const QDate today = Clock::now().toLocal().date();
-    m_year = today.year();
-    m_month = today.month();
-    m_cells = cellsOf(m_year, m_month, nullptr, today);
+    whenReady([this] {
+        const QDate today = now().toLocal().date();
+        m_year = today.year();
+        m_month = today.month();
+        m_cells = cellsOf(m_year, m_month, nullptr, today);
+    });
 }
 
 void CalendarScreenState::open()
@@ -138,7 +139,7 @@ void CalendarScreenState::showMonth(int year, int month)
 
 void CalendarScreenState::follow()
 {
-    const QDate today = Clock::now().toLocal().date();
+    const QDate today = now().toLocal().date();
     const CalendarMonth *counts = nullptr;
     CalendarMonth value;
     followList(m_source.get(), m_status, m_error, [&] {

@@ -148,3 +148,8 @@ FileChoice &ScreenState::fileChoice() const
 {
     return given(m_with.fileChoice, this);
 }
+
+DateTime ScreenState::now() const
+{
+    return database().clock().now();
+}

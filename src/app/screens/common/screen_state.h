@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/app_exception.h"
+#include "utils/date_time.h"
 #include "utils/futures.h"
 #include "utils/whatsapp_link.h"
 
@@ -107,6 +108,8 @@ public:
     SecureStorageService &secureStorage() const;
     Providers &providers() const;
     FileChoice &fileChoice() const;
+    // The run's time (the system's in the application).
+    DateTime now() const;
 
     void classBegin() override;
     void componentComplete() override {}

@@ -8,7 +8,6 @@
 #include "services/booking_rules.h"
 #include "services/database_service.h"
 #include "utils/bidi.h"
-#include "utils/clock.h"
 #include "utils/private_file.h"
 
 #include <QDesktopServices>
@@ -71,10 +70,10 @@ void DailyConfessionsTableScreenState::writeDay(
             const auto &priest = auth().currentPriest();
             if (!priest || !priest->id)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") + BookingRules::kNoPriest);
-            const DateTime today = Clock::now().toLocal().startOfDay();
+            const DateTime today = now().toLocal().startOfDay();
             const QString priestName = priest->fullName;
             const QString churchName = priest->churchName;
-            const qint64 stamp = Clock::now().microsecondsSinceEpoch() / 1000;
+            const qint64 stamp = now().microsecondsSinceEpoch() / 1000;
             // Read here: the application's font belongs to the interface thread.
             const QString family = QGuiApplication::font().family();
             return database()

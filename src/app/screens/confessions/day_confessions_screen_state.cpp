@@ -6,7 +6,6 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 
 #include <QJSEngine>
@@ -26,10 +25,11 @@ QVariantMap dayOf(QDate date)
 
 DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
                                                          const ScreenCollaborators &with)
-    : ScreenState(parent, with), m_selectedDate(Clock::now().startOfDay())
+    : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
     whenReady([this] {
+        m_selectedDate = now().startOfDay();
         // The providers forget one priest's days for the next.
         connect(&auth(), &AuthService::currentPriestChanged, this,
                 &DayConfessionsScreenState::priestChanged);
@@ -46,7 +46,7 @@ QVariantMap DayConfessionsScreenState::datePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(kFirstPickableDay)},
             {QStringLiteral("initialDate"), dayOf(m_selectedDate.date())},
-            {QStringLiteral("lastDate"), dayOf(Clock::now().addDays(365).date())}};
+            {QStringLiteral("lastDate"), dayOf(now().addDays(365).date())}};
 }
 
 void DayConfessionsScreenState::setSelectedDate(int year, int month, int day)

@@ -5,7 +5,6 @@
 #include "services/confession_alerts.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 #include "utils/text_input.h"
@@ -40,12 +39,15 @@ std::optional<QString> textOrNothing(const QString &text)
 
 RecordConfessionScreenState::RecordConfessionScreenState(QObject *parent,
                                                          const ScreenCollaborators &with)
-    : ScreenState(parent, with), m_day(Clock::now().startOfDay()),
-      m_status(ConfessionCodes::kCompleted), m_spiritualState(ConfessionCodes::kGood)
+    : ScreenState(parent, with), m_status(ConfessionCodes::kCompleted),
+      m_spiritualState(ConfessionCodes::kGood)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
-    const DateTime now = Clock::now();
-    m_time = TimeOfDay{now.hour(), now.minute()};
+    whenReady([this] {
+        const DateTime at = now();
+        m_day = at.startOfDay();
+        m_time = TimeOfDay{at.hour(), at.minute()};
+    });
 }
 
 RecordConfessionScreenState::~RecordConfessionScreenState()
@@ -187,7 +189,7 @@ void RecordConfessionScreenState::pickConfessor(qint64 id)
               [this, request](const Rows &rows) {
                   if (request != m_pickRequest)
                       return;
-                  const auto summary = ConfessionAlerts::summarize(rows, Clock::now());
+                  const auto summary = ConfessionAlerts::summarize(rows, now());
                   m_daysSinceLastCompleted = summary.daysSinceLastCompleted;
                   m_needsVisit = summary.needsVisit;
                   emit alertsChanged();
@@ -361,7 +363,7 @@ Confession RecordConfessionScreenState::buildRecord(qint64 priestId) const
     c.spiritualState = textOrNothing(m_spiritualState);
     c.confessionNotes = textOrNothing(TextInput::cleanLines(m_notes));
     c.adviceGiven = textOrNothing(TextInput::cleanLines(m_advice));
-    c.createdAt = Clock::now();
+    c.createdAt = now();
     if (m_edited)
         c = c.copyWith(m_edited->id);
     return c;

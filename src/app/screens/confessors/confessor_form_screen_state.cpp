@@ -4,7 +4,6 @@
 #include "services/auth_service.h"
 #include "services/database_service.h"
 #include "utils/app_exception.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 #include "utils/text_input.h"
@@ -31,8 +30,10 @@ std::optional<QString> asTypedOrNull(const QString &text)
 } // namespace
 
 ConfessorFormScreenState::ConfessorFormScreenState(QObject *parent, const ScreenCollaborators &with)
-    : ScreenState(parent, with), m_maritalStatus(MaritalStatus::kSingle), m_joinedDate(Clock::now())
-{}
+    : ScreenState(parent, with), m_maritalStatus(MaritalStatus::kSingle)
+{
+    whenReady([this] { m_joinedDate = now(); });
+}
 
 QVariant ConfessorFormScreenState::confessor() const
 {
@@ -122,14 +123,14 @@ QVariantMap ConfessorFormScreenState::birthDatePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
             {QStringLiteral("initialDate"), m_birthDate ? dayOf(*m_birthDate) : dayOf(2000, 1, 1)},
-            {QStringLiteral("lastDate"), dayOf(Clock::now())}};
+            {QStringLiteral("lastDate"), dayOf(now())}};
 }
 
 QVariantMap ConfessorFormScreenState::joinedDatePickerOptions() const
 {
     return {{QStringLiteral("firstDate"), dayOf(1950, 1, 1)},
             {QStringLiteral("initialDate"), dayOf(m_joinedDate)},
-            {QStringLiteral("lastDate"), dayOf(Clock::now())}};
+            {QStringLiteral("lastDate"), dayOf(now())}};
 }
 
 void ConfessorFormScreenState::setBirthDate(int year, int month, int day)
@@ -138,7 +139,7 @@ void ConfessorFormScreenState::setBirthDate(int year, int month, int day)
     if (!date.isValid())
         return;
     m_birthDate = DateTime::fromLocal(date);
-    m_age = QString::number(Clock::now().year() - year);
+    m_age = QString::number(now().year() - year);
     emit fieldsChanged();
 }
 
@@ -194,7 +195,7 @@ QString ConfessorFormScreenState::firstProblem() const
 Confessor ConfessorFormScreenState::buildRecord(qint64 priestId) const
 {
     using TextInput::cleanLine;
-    const DateTime now = Clock::now();
+    const DateTime stamp = now();
     Confessor c;
     c.id = m_edited ? m_edited->id : std::nullopt;
     c.priestId = priestId;
@@ -216,8 +217,8 @@ Confessor ConfessorFormScreenState::buildRecord(qint64 priestId) const
     c.joinedDate = m_joinedDate;
     c.lastConfessionDate = m_edited ? m_edited->lastConfessionDate : std::nullopt;
     c.additionalNotes = asTypedOrNull(TextInput::cleanLines(m_notes));
-    c.createdAt = m_edited ? m_edited->createdAt : now;
-    c.updatedAt = now;
+    c.createdAt = m_edited ? m_edited->createdAt : stamp;
+    c.updatedAt = stamp;
     // Kept whatever the marital status: a name typed and then hidden is stored.
     c.wifeName = cleanLine(m_wifeName).trimmed();
     c.birthDate = m_birthDate;

@@ -9,7 +9,6 @@
 #include "upload_progress_dialog_state.h"
 #include "utils/app_exception.h"
 #include "utils/bidi.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/private_file.h"
 
@@ -129,7 +128,7 @@ void ConfessorsListScreenState::downloadExcel()
         showMessage(QStringLiteral("لا توجد معترفين للتحميل"), kWarning, kShortMessageMs);
         return;
     }
-    const qint64 ms = Clock::now().toQDateTime().toMSecsSinceEpoch();
+    const qint64 ms = now().toQDateTime().toMSecsSinceEpoch();
     runWhileBusy(
         [confessors, ms] {
             return QtConcurrent::run([confessors, ms] {

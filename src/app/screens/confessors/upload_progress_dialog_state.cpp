@@ -97,8 +97,9 @@ void UploadProgressDialogState::start()
     show(10, QStringLiteral("جاري قراءة الملف..."));
 
     const QString path = m_filePath;
+    const DateTime now = m_database.clock().now();
     QFuture<ImportPlan> reading = QtConcurrent::run(
-        [path, priestId] { return planImport(readWorkbook(path), priestId); });
+        [path, priestId, now] { return planImport(readWorkbook(path), priestId, now); });
 
     guard(reading)
         .then(this,

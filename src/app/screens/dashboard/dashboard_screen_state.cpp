@@ -3,7 +3,6 @@
 #include "config/app_routes.h"
 #include "providers/providers.h"
 #include "services/auth_service.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 
 #include <QQmlComponent>
@@ -80,9 +79,9 @@ QString DashboardScreenState::churchName() const
 
 QString DashboardScreenState::todayText() const
 {
-    const DateTime now = Clock::now().toLocal();
-    return QString::number(now.year()) + QLatin1Char('-') + QString::number(now.month()) +
-           QLatin1Char('-') + QString::number(now.day());
+    const DateTime today = now().toLocal();
+    return QString::number(today.year()) + QLatin1Char('-') + QString::number(today.month()) +
+           QLatin1Char('-') + QString::number(today.day());
 }
 
 QString DashboardScreenState::figure(const QVariant &count)

@@ -1,7 +1,6 @@
 #include "followup_screen_state.h"
 
 #include "providers/providers.h"
-#include "utils/clock.h"
 
 #include <QJSEngine>
 
@@ -41,7 +40,7 @@ void FollowupScreenState::follow(bool anotherList)
     if (followList(m_source.get(), m_status, m_error, [this, anotherList] {
             const auto entries =
                 FollowupListModel::select(m_source->valueAs<QList<Confessor>>(),
-                                          FollowupListModel::Filter(m_filter), Clock::now());
+                                          FollowupListModel::Filter(m_filter), now());
             if (anotherList)
                 m_model.replaceItems(entries);
             else

@@ -5,7 +5,6 @@
 #include "services/database_service.h"
 #include "utils/app_exception.h"
 #include "utils/bidi.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 
@@ -261,7 +260,7 @@ SpiritualLaw SpiritualLawScreenState::buildRecord() const
     law.weeklyMeeting = m_weeklyMeeting;
     law.otherActivities = m_otherActivities;
     // The form has no notes: saving leaves them empty.
-    law.createdAt = law.updatedAt = Clock::now().toIso8601();
+    law.createdAt = law.updatedAt = now().toIso8601();
     return law;
 }
 

@@ -4,7 +4,6 @@
 #include "context/file_choice.h"
 #include "models/priest.h"
 #include "services/auth_service.h"
-#include "utils/clock.h"
 #include "utils/futures.h"
 #include "utils/log.h"
 
@@ -40,7 +39,7 @@ BackupRestoreState::~BackupRestoreState()
 
 QString BackupRestoreState::suggestedName() const
 {
-    return DatabaseService::suggestedBackupName(Clock::now());
+    return DatabaseService::suggestedBackupName(now());
 }
 
 QUrl BackupRestoreState::startFolder() const

@@ -10,7 +10,6 @@
 #include "services/auth_service.h"
 #include "services/booking_rules.h"
 #include "utils/bidi.h"
-#include "utils/clock.h"
 #include "utils/private_file.h"
 #include "utils/variants.h"
 #include "year_report.h"
@@ -210,13 +209,13 @@ void StatisticsScreenState::printReport()
                                     QStringLiteral("لم تكتمل قراءة الإحصائيات بعد"));
             YearReport report{priest->fullName,
                               priest->churchName,
-                              Clock::now().toLocal().dateText(),
+                              now().toLocal().dateText(),
                               m_bars,
                               m_drifting,
                               // Read here: the application's font belongs to the
                               // interface thread.
                               QGuiApplication::font().family()};
-            const qint64 stamp = Clock::now().microsecondsSinceEpoch() / 1000;
+            const qint64 stamp = now().microsecondsSinceEpoch() / 1000;
             return QtConcurrent::run([report, stamp] {
                 const QString path =
                     QDir(PrivateFile::downloadsFolder()).filePath(report.fileName(stamp));
