@@ -6,11 +6,12 @@
 # share of one core, the time from the process's start to the first frame (for
 # Qelvora its splash screen, as it starts; the dashboard follows), and Qelvora's
 # figure over the bare one for each. Builds both programs (release) first unless
-# told --no-build. Usage: bench/window.sh [--no-build] [idle seconds]
+# told --no-build; QELVORA_WINDOW_BIN names another folder holding both (such as
+# build/ci/bench, with --no-build). Usage: bench/window.sh [--no-build] [idle seconds]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
-BIN="$ROOT/build/bench/bench"
+BIN="${QELVORA_WINDOW_BIN:-$ROOT/build/bench/bench}"
 
 build=1
 if [ "${1:-}" = "--no-build" ]; then
