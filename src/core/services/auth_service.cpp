@@ -357,6 +357,20 @@ QFuture<void> AuthService::initialize()
         .onFailed(this, [this] { publish(AuthState::error); });
 }
 
+QFuture<void> AuthService::updateProfile(const QString &fullName, const QString &phone,
+                                         const QString &whatsapp)
+{
+    if (!m_currentPriest || !m_currentPriest->id)
+        throw AppException(QStringLiteral("لا يوجد كاهن مسجل الدخول"));
+    const qint64 id = *m_currentPriest->id;
+    return m_db.updatePriestProfile(id, fullName, phone, whatsapp)
+        .then(this, [this, id, fullName, phone, whatsapp](int changed) {
+            if (changed == 0)
+                throw AppException(QStringLiteral("لم يعد حساب الكاهن موجودًا"));
+            applyProfile(id, fullName, phone, whatsapp);
+        });
+}
+
 void AuthService::applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
                                const QString &whatsapp)
 {

@@ -60,11 +60,12 @@ public:
     // at most decides; a store that does not answer restores nothing. Never fails.
     QFuture<void> initialize();
     void setCurrentPriest(const Priest &priest);
-    // The priest's own name and numbers changed in the file: the priest held
-    // here (current or lapsed) shows them too. The session goes on as it was;
-    // another priest's id changes nothing.
-    void applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
-                      const QString &whatsapp);
+    // Writes the logged-in priest's own name and numbers (as given); once the
+    // file has them, the priest held here shows them too, even if his session
+    // lapsed meanwhile. The session goes on as it was. Fails with the Arabic
+    // message when nobody is logged in or his row is gone.
+    QFuture<void> updateProfile(const QString &fullName, const QString &phone,
+                                const QString &whatsapp);
 
     // The lapsed session's priest, while a session has lapsed.
     const std::optional<Priest> &lapsedPriest() const { return m_lapsedPriest; }
@@ -95,7 +96,7 @@ signals:
     // Another priest, or none; not emitted when a session lapses or resumes.
     void currentPriestChanged();
     void sessionLapsed();
-    // The same priest, with his profile edited (applyProfile).
+    // The same priest, with his profile edited (updateProfile).
     void currentPriestUpdated();
     void sessionResumed();
     // The secure store failed where no caller waits (a lapse, a resume): the text
@@ -103,6 +104,11 @@ signals:
     void storeProblem(const QString &message);
 
 private:
+    // The priest of `priestId` held here (current or lapsed) takes the profile
+    // stored for him; another priest's id changes nothing.
+    void applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
+                      const QString &whatsapp);
+
     DatabaseService &m_db;
     SecureStorageService &m_store;
     const TimeSource &m_clock;

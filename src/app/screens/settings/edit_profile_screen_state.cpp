@@ -1,8 +1,6 @@
 #include "edit_profile_screen_state.h"
 
 #include "services/auth_service.h"
-#include "services/database_service.h"
-#include "utils/futures.h"
 #include "utils/text_input.h"
 
 namespace {
@@ -50,22 +48,10 @@ void EditProfileScreenState::updateProfile()
     const QString fullName = kept(m_fullName);
     const QString phone = kept(m_phone);
     const QString whatsapp = kept(m_whatsapp);
-    DatabaseService *db = &database();
     AuthService *auth = &this->auth();
     runWhileBusy(
-        [db, auth, fullName, phone, whatsapp] {
-            const auto &priest = auth->currentPriest();
-            if (!priest || !priest->id)
-                throw AppException(QStringLiteral("لا يوجد كاهن مسجل الدخول"));
-            const qint64 id = *priest->id;
-            // The priest held in memory follows the file even if the screen has
-            // closed meanwhile.
-            return db->updatePriestProfile(id, fullName, phone, whatsapp)
-                .then(mainThreadContext(), [auth, id, fullName, phone, whatsapp](int changed) {
-                    if (changed == 0)
-                        throw AppException(QStringLiteral("لم يعد حساب الكاهن موجودًا"));
-                    auth->applyProfile(id, fullName, phone, whatsapp);
-                });
+        [auth, fullName, phone, whatsapp] {
+            return auth->updateProfile(fullName, phone, whatsapp);
         },
         [this] { emit profileSaved(); }, QStringLiteral("حدث خطأ: "));
 }
