@@ -21,17 +21,9 @@ DailyConfessionsTableScreenState::DailyConfessionsTableScreenState(QObject *pare
     : ScreenState(parent, with)
 {
     whenReady([this] {
-        m_statistics = providers().statisticsProvider();
-        connect(m_statistics, &Provider::changed, this, &DailyConfessionsTableScreenState::follow);
-        m_statistics->watch(this);
+        m_statistics.set(providers().statisticsProvider());
         follow();
     });
-}
-
-DailyConfessionsTableScreenState::~DailyConfessionsTableScreenState()
-{
-    if (m_statistics)
-        m_statistics->unwatch(this);
 }
 
 void DailyConfessionsTableScreenState::follow()

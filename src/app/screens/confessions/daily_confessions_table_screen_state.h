@@ -1,9 +1,9 @@
 #pragma once
 
 #include "providers/list_status.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
-#include <QPointer>
 #include <QVariantList>
 
 class Provider;
@@ -27,7 +27,6 @@ class DailyConfessionsTableScreenState : public ScreenState {
 public:
     explicit DailyConfessionsTableScreenState(QObject *parent = nullptr,
                                               const ScreenCollaborators &with = {});
-    ~DailyConfessionsTableScreenState() override;
 
     ListStatus::Value status() const { return m_status; }
     QString error() const { return m_error; }
@@ -50,7 +49,7 @@ private:
     void writeDay(std::function<QByteArray(const DailySchedule &)> encode, const QString &extension,
                   std::function<void(const QString &)> written);
 
-    QPointer<Provider> m_statistics;
+    WatchedSource m_statistics{this, [this] { follow(); }};
     ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;
     QVariantList m_lines;

@@ -50,12 +50,6 @@ RecordConfessionScreenState::RecordConfessionScreenState(QObject *parent,
     });
 }
 
-RecordConfessionScreenState::~RecordConfessionScreenState()
-{
-    if (m_register)
-        m_register->unwatch(this);
-}
-
 void RecordConfessionScreenState::open()
 {
     if (m_opened)
@@ -65,9 +59,7 @@ void RecordConfessionScreenState::open()
     // filled field is checked like a typed one.
     if (!m_duration.isEmpty())
         checkTimeConflict();
-    m_register = providers().confessorsProvider();
-    connect(m_register, &Provider::changed, this, &RecordConfessionScreenState::followRegister);
-    m_register->watch(this);
+    m_register.set(providers().confessorsProvider());
     followRegister();
 }
 

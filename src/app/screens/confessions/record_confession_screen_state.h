@@ -5,11 +5,11 @@
 #include "models/confessor.h"
 #include "models/time_conflict.h"
 #include "providers/list_status.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 #include "screens/confessors/confessor_list_model.h"
 #include "utils/date_time.h"
 
-#include <QPointer>
 
 #include <optional>
 
@@ -88,7 +88,6 @@ public:
 
     explicit RecordConfessionScreenState(QObject *parent = nullptr,
                                          const ScreenCollaborators &with = {});
-    ~RecordConfessionScreenState() override;
 
     // Starts the form with the inputs set so far: the edited confession's
     // fields, the clash check, the picker. Once only.
@@ -191,7 +190,7 @@ private:
 
     ConfessorListModel m_model;
     QList<Confessor> m_all;
-    QPointer<Provider> m_register;
+    WatchedSource m_register{this, [this] { followRegister(); }};
     ListStatus::Value m_pickerStatus = ListStatus::Loading;
     QString m_pickerError;
     QString m_searchText;

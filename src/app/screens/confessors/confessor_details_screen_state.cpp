@@ -33,35 +33,14 @@ ConfessorDetailsScreenState::ConfessorDetailsScreenState(QObject *parent,
     QJSEngine::setObjectOwnership(&m_history, QJSEngine::CppOwnership);
 }
 
-ConfessorDetailsScreenState::~ConfessorDetailsScreenState()
-{
-    release();
-}
-
-void ConfessorDetailsScreenState::release()
-{
-    for (Provider *p : {m_confessorSource.data(), m_historySource.data()}) {
-        if (p) {
-            disconnect(p, nullptr, this, nullptr);
-            p->unwatch(this);
-        }
-    }
-}
-
 void ConfessorDetailsScreenState::setConfessorId(qint64 id)
 {
     if (id == m_confessorId && m_confessorSource)
         return;
-    release();
     m_confessorId = id;
     Providers &all = providers();
-    m_confessorSource = all.confessorProvider(id);
-    m_historySource = all.confessorConfessionsProvider(id);
-    connect(m_confessorSource, &Provider::changed, this,
-            &ConfessorDetailsScreenState::followConfessor);
-    connect(m_historySource, &Provider::changed, this, &ConfessorDetailsScreenState::followHistory);
-    m_confessorSource->watch(this);
-    m_historySource->watch(this);
+    m_confessorSource.set(all.confessorProvider(id));
+    m_historySource.set(all.confessorConfessionsProvider(id));
     emit confessorIdChanged();
     followConfessor();
     followHistory();

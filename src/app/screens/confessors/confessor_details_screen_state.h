@@ -2,9 +2,9 @@
 
 #include "confession_history_model.h"
 #include "models/confessor.h"
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
-#include <QPointer>
 #include <QVariantList>
 
 #include <optional>
@@ -43,7 +43,6 @@ public:
 
     explicit ConfessorDetailsScreenState(QObject *parent = nullptr,
                                          const ScreenCollaborators &with = {});
-    ~ConfessorDetailsScreenState() override;
 
     qint64 confessorId() const { return m_confessorId; }
     void setConfessorId(qint64 id);
@@ -71,13 +70,12 @@ signals:
     void historyChanged();
 
 private:
-    void release();
     void followConfessor();
     void followHistory();
 
     qint64 m_confessorId = 0;
-    QPointer<Provider> m_confessorSource;
-    QPointer<Provider> m_historySource;
+    WatchedSource m_confessorSource{this, [this] { followConfessor(); }};
+    WatchedSource m_historySource{this, [this] { followHistory(); }};
     DetailsStatus m_status = Loading;
     QString m_error;
     std::optional<Confessor> m_confessor;
