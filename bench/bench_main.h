@@ -26,7 +26,7 @@ inline int benchmarkMain(int argc, char **argv, const std::function<void()> &set
     setUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    benchServices().database().closeForTesting();
+    reopenBenchDatabase();
     tearDown();
     return 0;
 }

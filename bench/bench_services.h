@@ -17,3 +17,14 @@ inline AppServices &benchServices()
     static AppServices made(nullptr, &benchClock());
     return made;
 }
+
+// Closes the database file and makes the program's database service anew in
+// place (everything made with the services keeps referring to it): the next
+// statement opens the file of the APPDATA of the moment.
+inline void reopenBenchDatabase()
+{
+    AppServices &all = benchServices();
+    DatabaseService *service = &all.database();
+    service->~DatabaseService();
+    new (service) DatabaseService(all.changes(), all.clock());
+}

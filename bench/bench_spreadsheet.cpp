@@ -214,7 +214,7 @@ int measureImportMemory(const QString &path)
     std::printf("import of %d rows: peak memory %.1f MB above the process's own (%.1f MB)%s\n",
                 added, double(m.aboveKb) / 1024.0, double(m.beforeKb) / 1024.0,
                 m.reset ? "" : " (peak not reset: an earlier, higher peak may hide it)");
-    benchServices().database().closeForTesting();
+    reopenBenchDatabase();
     return added == kConfessors ? 0 : 1;
 }
 } // namespace
@@ -231,7 +231,7 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         Fixture fixture;
         prepare(fixture);
-        benchServices().database().closeForTesting();
+        reopenBenchDatabase();
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(),

@@ -61,7 +61,7 @@ void useIndexes(bool on)
         }
     }
     // Plans are made afresh on the next statements.
-    benchServices().database().closeForTesting();
+    reopenBenchDatabase();
 }
 
 void BM_statisticsPass(benchmark::State &state)

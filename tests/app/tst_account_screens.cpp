@@ -111,7 +111,7 @@ qint64 makeSoundDatabase()
     p.passwordHash = QString(64, QLatin1Char('a'));
     p.createdAt = p.updatedAt = TestSupport::clock().now();
     const qint64 id = await(TestSupport::database().insertPriest(p));
-    TestSupport::database().closeForTesting();
+    TestSupport::reopenDatabase();
     return id;
 }
 
@@ -655,7 +655,7 @@ private slots:
         QFETCH(QString, email);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         LogCapture log;
         LoginScreenState s(nullptr, TestSupport::collaborators());
         s.setProperty("email", email);
@@ -848,7 +848,7 @@ private slots:
         const qint64 id = addPriestRow("abouna@church.org", "Right1pass");
         auto &store = TestSupport::secureStorage();
         await(store.setCurrentPriestId(id));
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

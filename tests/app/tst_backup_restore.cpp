@@ -329,14 +329,14 @@ private slots:
             // A register of another file, made in a folder of its own.
             QTemporaryDir other;
             qputenv("APPDATA", other.path().toUtf8());
-            db.closeForTesting();
+            TestSupport::reopenDatabase();
             if (backupOf == "otherId")
                 await(db.deletePriest(addPriest("first@example.com")));
             const qint64 id = addPriest("someone@example.com");
             await(db.insertConfessor(sampleConfessor(id, "بولس")));
             await(db.createBackup(backup));
             qputenv("APPDATA", m_appData->path().toUtf8());
-            db.closeForTesting();
+            TestSupport::reopenDatabase();
         }
         // Work done after the backup.
         await(db.insertConfessor(sampleConfessor(m_priest, "لاحق")));

@@ -394,7 +394,7 @@ private slots:
     void savingOnAFullFileSaysSoAndStoresNothing()
     {
         const QString path = m_appData->databasePath();
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
         OnEveryOpen full(path, {QStringLiteral("PRAGMA max_page_count = 1")});
         await(db.database());
         auto bytes = [&path] {

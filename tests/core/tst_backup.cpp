@@ -385,11 +385,11 @@ void TestBackup::restoreRefusesAWrongFile()
     {
         QTemporaryDir other;
         qputenv("APPDATA", other.path().toUtf8());
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
         fillRegister(QStringLiteral("other@example.com"));
         await(db.createBackup(chosen));
         qputenv("APPDATA", app.path().toUtf8());
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
     }
     const QByteArray sound = bytesOf(chosen);
     if (kind == "text") {
@@ -615,7 +615,7 @@ void TestBackup::restoreKilledMidwayLeavesTheOldData()
     {
         QTemporaryDir other;
         qputenv("APPDATA", other.path().toUtf8());
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
         fillRegister(QStringLiteral("other@example.com"));
         await(db.database());
         auto direct = openDirect(QDir(other.path()).filePath("Qelvora/qelvora.db"));
@@ -625,7 +625,7 @@ void TestBackup::restoreKilledMidwayLeavesTheOldData()
         direct.reset();
         await(db.createBackup(backup));
         qputenv("APPDATA", app.path().toUtf8());
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
     }
     Q_UNUSED(r);
     const QStringList rows = dumpOf(app.databasePath());

@@ -158,7 +158,7 @@ private slots:
         // A file made just before this index: the version before its step.
         constexpr int kBeforeBirthdayIndex = 2;
         await(db.database());
-        db.closeForTesting();
+        TestSupport::reopenDatabase();
         {
             auto direct = openDirect(m_appData->databasePath());
             direct->execute(QStringLiteral("DROP INDEX idx_confessors_priest_birthday"));

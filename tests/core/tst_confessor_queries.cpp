@@ -172,7 +172,7 @@ private slots:
         }
         if (!droppedIndex.isEmpty()) {
             direct->execute(QStringLiteral("DROP INDEX ") + droppedIndex);
-            db.closeForTesting(); // plans made afresh
+            TestSupport::reopenDatabase(); // plans made afresh
         }
         const auto idsOf = [](const QList<Confessor> &list) {
             QList<qint64> out;

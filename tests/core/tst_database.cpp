@@ -305,7 +305,7 @@ private slots:
         TempAppData appData;
         const qint64 id = await(TestSupport::database().insertPriest(samplePriest("a@b.co")));
 
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         LogCapture log;
         const auto priest = await(TestSupport::database().getPriestById(id));
 
@@ -337,7 +337,7 @@ private slots:
         QFETCH(bool, written);
         TempAppData appData;
         await(TestSupport::database().insertPriest(samplePriest("a@b.co")));
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         if (!damage.isEmpty()) {
             auto db = openDirect(appData.databasePath());
             for (const QString &sql : damage.split(';'))
@@ -346,7 +346,7 @@ private slots:
         const QByteArray before = bytesOf(appData.databasePath());
 
         QCOMPARE(await(TestSupport::database().countPriests()), 1);
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
 
         QCOMPARE(bytesOf(appData.databasePath()) != before, written);
         auto db = openDirect(appData.databasePath());
@@ -444,7 +444,7 @@ private slots:
     {
         TempAppData appData;
         await(TestSupport::database().database());
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         QFile::setPermissions(appData.folderPath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner | QFileDevice::ReadGroup |
@@ -467,7 +467,7 @@ private slots:
     void unsetAppDataFailsEveryQueryAndRetries()
     {
         DatabaseService::setPlatformFallbackEnabled(false); // as on Windows
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         qunsetenv("APPDATA");
         LogCapture log;
 
@@ -491,7 +491,7 @@ private slots:
         QSKIP("Windows always has APPDATA");
 #else
         QStandardPaths::setTestModeEnabled(true);
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         qunsetenv("APPDATA");
         const QString expected =
             QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
@@ -501,7 +501,7 @@ private slots:
         await(TestSupport::database().database());
         QCOMPARE(log.lines().value(0), QStringLiteral("📁 Database Path => ") + expected);
         QVERIFY(QFile::exists(expected));
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         QFile::remove(expected);
         QStandardPaths::setTestModeEnabled(false);
 #endif
@@ -515,7 +515,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         qputenv("APPDATA", blocker.toUtf8());
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         LogCapture log;
 
         const QString error = failureOf(TestSupport::database().database());
@@ -637,7 +637,7 @@ private slots:
         std::unique_ptr<SqliteConnection> holder;
         if (fault == "full" || fault == "readOnly") {
             // Settings of the connection: the application's is opened again under them.
-            service.closeForTesting();
+            TestSupport::reopenDatabase();
             limit = std::make_unique<OnEveryOpen>(
                 path, QStringList{fault == "full" ? "PRAGMA max_page_count = 1"
                                                  : "PRAGMA query_only = 1"});
@@ -648,7 +648,7 @@ private slots:
                                           QFile::ReadOwner | QFile::ExeOwner));
         } else {
             SqliteConnection::setBusyTimeoutMs(50);
-            service.closeForTesting();
+            TestSupport::reopenDatabase();
             await(service.database());
             holder = openDirect(path);
             holder->execute("BEGIN IMMEDIATE");
@@ -674,7 +674,7 @@ private slots:
         QVERIFY(log.linesStartingWith("DATABASE ERROR => ").first().contains(sqliteSaid));
         QCOMPARE(bytesOf(path), before);
         limit.reset();
-        service.closeForTesting();
+        TestSupport::reopenDatabase();
         QCOMPARE(openDirect(path)->scalar("SELECT count(*) FROM confessors").toLongLong(), 0);
     }
 

@@ -324,7 +324,7 @@ private slots:
         }
         if (!droppedIndex.isEmpty()) {
             db().execute("DROP INDEX " + droppedIndex);
-            TestSupport::database().closeForTesting(); // plans made afresh
+            TestSupport::reopenDatabase(); // plans made afresh
         }
         const StatisticsSnapshot s = pass(m_a);
         QCOMPARE(namesOf(s.upcomingConfessions), QStringList({"أ", "ب", "ج", "د"}));
@@ -551,7 +551,7 @@ private slots:
         addConfessor(m_a, "مينا", QVariant());
         logInAs(m_a);
         SqliteConnection::setBusyTimeoutMs(100);
-        service.closeForTesting(); // the next open takes the shorter busy time
+        TestSupport::reopenDatabase(); // the next open takes the shorter busy time
         StatisticsStream stream(TestSupport::database(), TestSupport::auth());
         QSignalSpy snapshots(&stream, &StatisticsStream::snapshot);
         QSignalSpy failures(&stream, &StatisticsStream::failed);
@@ -575,7 +575,7 @@ private slots:
             3000);
         QVERIFY(stream.isActive());
         SqliteConnection::setBusyTimeoutMs(5000);
-        service.closeForTesting();
+        TestSupport::reopenDatabase();
     }
 };
 

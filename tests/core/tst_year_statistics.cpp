@@ -407,7 +407,7 @@ private slots:
     {
         constexpr int kBeforeYearIndexes = 3;
         addMonthEdges();
-        service.closeForTesting();
+        TestSupport::reopenDatabase();
         for (const char *index :
              {"idx_confessions_priest_date_status", "idx_confessions_priest_confessor_status"})
             db().execute(QStringLiteral("DROP INDEX ") + index);

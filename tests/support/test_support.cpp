@@ -92,6 +92,18 @@ DatabaseService &database()
     return services().database();
 }
 
+void reopenDatabase()
+{
+    // Made again in place: the authentication service, the providers and the
+    // tests hold it by reference, and a new object of the same type in the same
+    // storage is the one they refer to from then on. Its destructor waits for
+    // the statements under way and closes the file.
+    AppServices &all = services();
+    DatabaseService *service = &all.database();
+    service->~DatabaseService();
+    new (service) DatabaseService(all.changes(), all.clock(), &workerWatch());
+}
+
 AuthService &auth()
 {
     return services().auth();
@@ -116,12 +128,12 @@ void setTimeZone(const char *tz)
 TempAppData::TempAppData()
 {
     qputenv("APPDATA", m_dir.path().toUtf8());
-    TestSupport::database().closeForTesting();
+    reopenDatabase();
 }
 
 TempAppData::~TempAppData()
 {
-    TestSupport::database().closeForTesting();
+    reopenDatabase();
     qunsetenv("APPDATA");
 }
 

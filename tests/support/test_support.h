@@ -62,6 +62,13 @@ AuthService &auth();
 SecureStorageService &secureStorage();
 DataChanges &changes();
 
+// Closes the database file as the end of a run does and makes the program's
+// database service anew over the same collaborators, so that its next
+// statement opens the file of the APPDATA of the moment (a test's own file, or
+// the same one again under new connection settings). Everything made with the
+// program's services keeps working with the new one.
+void reopenDatabase();
+
 // Pins the process's local time zone (a TZ name such as "Africa/Cairo" or "UTC").
 void setTimeZone(const char *tz);
 

@@ -226,7 +226,7 @@ void TestHelper::resetAll()
         if (auth.currentPriest() || auth.isSessionLapsed())
             failureOf(auth.logout());
         clearSecureStore();
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         m_appData = std::make_unique<QTemporaryDir>();
         qputenv("APPDATA", m_appData->path().toUtf8());
     });
@@ -353,7 +353,7 @@ QString TestHelper::databasePath() const
 void TestHelper::putFolderAtDatabasePath(bool present)
 {
     return guarded(this, [&] {
-        TestSupport::database().closeForTesting();
+        TestSupport::reopenDatabase();
         const QString path = databasePath();
         if (present) {
             QFile::remove(path);

@@ -130,7 +130,10 @@ void DatabaseService::openProcedure()
         db.close();
         throw;
     }
-    ++m_openings;
+    // Numbered across the process, so that no two connections, of this service
+    // or of one made after it, share a number.
+    static std::atomic<qint64> openings{0};
+    m_opening = ++openings;
 }
 
 void DatabaseService::bringUpToDate(SqliteConnection &db, const QString &path)
@@ -172,10 +175,4 @@ void DatabaseService::shutdown()
     m_pool.waitForDone();
 }
 
-void DatabaseService::closeForTesting()
-{
-    shutdown();
-    QMutexLocker lock(&m_stateMutex);
-    m_shutDown = false;
-}
 

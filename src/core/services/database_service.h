@@ -252,11 +252,6 @@ public:
     // the file again. Blocks until the worker is done. Idempotent.
     void shutdown();
 
-    // Closes the connection (after the statements already issued) and empties the
-    // cache, so that the next statement opens the file again, after a shutdown()
-    // too. Blocks until the worker has done it. For tests.
-    void closeForTesting();
-
     // Adds the SQL functions the queries call to a connection (the service's own
     // at its opening; any other that runs or explains them).
     static void addSqlFunctions(SqliteConnection &db);
@@ -318,7 +313,7 @@ private:
 
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
-    qint64 m_openings = 0;                        // worker thread only
+    qint64 m_opening = 0;                         // worker thread only
     DatabaseWatch *const m_watch;
     QMutex m_stateMutex; // guards m_shutDown, the start of work and the restore hook
     bool m_shutDown = false;

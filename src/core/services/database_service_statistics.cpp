@@ -76,7 +76,7 @@ QFuture<DatabaseService::Watermark> DatabaseService::readWatermark()
 {
     return run([this](SqliteConnection &db) {
         Watermark w;
-        w.opening = m_openings;
+        w.opening = m_opening;
         db.forEachRow(kWatermark, {}, [&w](const Row &row) {
             w.dataVersion = row.value(QStringLiteral("data_version")).toLongLong();
             w.ownChanges = row.value(QStringLiteral("own_changes")).toLongLong();
