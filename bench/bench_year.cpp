@@ -35,7 +35,8 @@ void setUp()
     // The readings see the register: 40 a day, from April 2024 to today.
     auto &db = benchServices().database();
     const YearStatistics year = db.getYearStatistics(g_priest, benchClock().now()).result();
-    const CalendarMonth february = db.getCalendarMonth(g_priest, 2025, 2, benchClock().now()).result();
+    const CalendarMonth february =
+        db.getCalendarMonth(g_priest, 2025, 2, benchClock().now()).result();
     if (year.months.size() != 12 || year.months.first().total() != 30 * 40 ||
         february.total() != 28 * 40)
         std::abort();

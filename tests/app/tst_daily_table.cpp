@@ -267,9 +267,10 @@ private slots:
         QVERIFY(finished(messages, *s));
         const Message m = lastMessage(messages);
         QCOMPARE(messages.count(), 1);
-        const QString name = QStringLiteral("daily_confessions_2025-03-07_") +
-                             QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
-                             (pdf ? ".pdf" : ".xlsx");
+        const QString name =
+            QStringLiteral("daily_confessions_2025-03-07_") +
+            QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
+            (pdf ? ".pdf" : ".xlsx");
         const QString path = QDir(downloads()).filePath(name);
         // The path is one left-to-right unit inside the Arabic bar.
         QCOMPARE(m.text, QStringLiteral("✅ تم تحميل الملف بنجاح: \u2066") +
@@ -389,9 +390,10 @@ private slots:
     {
         QFETCH(QString, obstacle);
         QFETCH(bool, pdf);
-        const QString name = QStringLiteral("daily_confessions_2025-03-07_") +
-                             QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
-                             (pdf ? ".pdf" : ".xlsx");
+        const QString name =
+            QStringLiteral("daily_confessions_2025-03-07_") +
+            QString::number(TestSupport::clock().now().microsecondsSinceEpoch() / 1000) +
+            (pdf ? ".pdf" : ".xlsx");
         if (obstacle == "file") {
             QFile f(downloads());
             QVERIFY(f.open(QIODevice::WriteOnly));

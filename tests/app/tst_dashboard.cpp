@@ -78,7 +78,8 @@ class TestDashboard : public QObject {
     void addBookingToday(const QString &name, const QString &time)
     {
         const qint64 c = m_fixture->addConfessor(m_priest, name);
-        m_fixture->addConfession(c, m_priest, TestSupport::clock().now().dateText(), time, "pending");
+        m_fixture->addConfession(c, m_priest, TestSupport::clock().now().dateText(), time,
+                                 "pending");
     }
 
 private slots:

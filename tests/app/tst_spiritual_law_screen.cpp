@@ -78,7 +78,10 @@ class TestSpiritualLawScreen : public QObject {
     std::unique_ptr<SignedInPriest> m_world;
     Priest m_priest;
 
-    std::unique_ptr<SqliteConnection> direct() { return openDirect(m_world->appData().databasePath()); }
+    std::unique_ptr<SqliteConnection> direct()
+    {
+        return openDirect(m_world->appData().databasePath());
+    }
 
     qint64 add(const QString &name, const QString &whatsapp = QStringLiteral("01012345678"))
     {

@@ -190,8 +190,8 @@ private slots:
     {
         TestSupport::clock().setNow(DateTime::fromLocal(QDate(2025, 6, 30), QTime(23, 59, 50)));
         // Providers that look at the date every 20 ms.
-        m_quick = std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(),
-                                              nullptr, 20);
+        m_quick =
+            std::make_unique<Providers>(TestSupport::database(), TestSupport::auth(), nullptr, 20);
         const QList<Provider *> all = watchAll();
         QVERIFY(!all.isEmpty());
         Provider *year = all[0];

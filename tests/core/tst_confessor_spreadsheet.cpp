@@ -301,7 +301,8 @@ private slots:
                              {QStringLiteral("ثان"), 31, QStringLiteral("012")}}},
             }));
         }
-        const ImportPlan plan = planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
+        const ImportPlan plan =
+            planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
         QCOMPARE(plan.skipped, 0);
         QCOMPARE(plan.rows.size(), 3);
         QCOMPARE(plan.rows.at(0).sheetTotal, 2);
@@ -319,14 +320,14 @@ private slots:
     void noDataRowAnywhere()
     {
         QTemporaryDir dir;
-        const ImportPlan headerOnly =
-            planImport(readWorkbook(writeWorkbook(dir, {kHeader})), m_priestId, TestSupport::clock().now());
+        const ImportPlan headerOnly = planImport(readWorkbook(writeWorkbook(dir, {kHeader})),
+                                                 m_priestId, TestSupport::clock().now());
         QVERIFY(!headerOnly.hasData);
         // A row below the header that is skipped still makes a sheet with data.
-        const ImportPlan skippedOnly = planImport(
-            readWorkbook(writeWorkbook(dir, {kHeader, {QStringLiteral("بلا هاتف")}},
-                                       QStringLiteral("b.xlsx"))),
-            m_priestId, TestSupport::clock().now());
+        const ImportPlan skippedOnly =
+            planImport(readWorkbook(writeWorkbook(dir, {kHeader, {QStringLiteral("بلا هاتف")}},
+                                                  QStringLiteral("b.xlsx"))),
+                       m_priestId, TestSupport::clock().now());
         QVERIFY(skippedOnly.hasData);
         QCOMPARE(skippedOnly.skipped, 1);
         QVERIFY(skippedOnly.rows.isEmpty());
@@ -400,7 +401,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = exportPath(dir.path(), 1);
         writeExport(before, path);
-        const ImportPlan plan = planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
+        const ImportPlan plan =
+            planImport(readWorkbook(path), m_priestId, TestSupport::clock().now());
         QCOMPARE(plan.skipped, 0);
         QCOMPARE(store(plan).added, 2);
 
@@ -463,7 +465,8 @@ private slots:
         Xlsx::ReadSheet sheet{QStringLiteral("Data"), {texts({"h"})}};
         for (const char *name : {"أ", "سيئ", "ج"})
             sheet.rows.append({t(name), kMissing, t("010")});
-        const ImportTally tally = store(planImport({sheet}, m_priestId, TestSupport::clock().now()));
+        const ImportTally tally =
+            store(planImport({sheet}, m_priestId, TestSupport::clock().now()));
         QCOMPARE(tally.added, 2);
         QCOMPARE(tally.failed, 1);
         const Rows rows = stored();
@@ -484,9 +487,9 @@ private slots:
         bool saving = false;
         ImportProgress progress;
         progress.saving = [&] { saving = true; };
-        const QString failure =
-            failureOf(db.importConfessors(planImport({sheet}, m_priestId, TestSupport::clock().now()).rows, m_priestId,
-                                          progress));
+        const QString failure = failureOf(
+            db.importConfessors(planImport({sheet}, m_priestId, TestSupport::clock().now()).rows,
+                                m_priestId, progress));
         QVERIFY2(failure.contains(QStringLiteral("disk lost")), qPrintable(failure));
         QVERIFY(!saving);
         QCOMPARE(stored().size(), 0);

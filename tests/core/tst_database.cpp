@@ -845,7 +845,8 @@ private slots:
             QThread::msleep(300);
         });
         // Issued behind it, as the dashboard's next pass would be.
-        QFuture<StatisticsSnapshot> queued = service.readDashboardStatistics(priest, TestSupport::clock().now());
+        QFuture<StatisticsSnapshot> queued =
+            service.readDashboardStatistics(priest, TestSupport::clock().now());
         QVERIFY(running.tryAcquire(1, 10000));
         LogCapture log;
 

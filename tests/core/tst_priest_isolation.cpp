@@ -154,7 +154,8 @@ private slots:
         QVERIFY(!atHisTime.conflict);
 
         // ---- the dashboard ------------------------------------------------
-        const StatisticsSnapshot s = await(service.readDashboardStatistics(a, TestSupport::clock().now()));
+        const StatisticsSnapshot s =
+            await(service.readDashboardStatistics(a, TestSupport::clock().now()));
         QCOMPARE(s.totalConfessors, 2);
         QCOMPARE(s.todayBookings, 2); // both of A's rows
         QCOMPARE(s.upcomingConfessions.size(), 1);

@@ -305,7 +305,8 @@ void TestHelper::storeSessionOwner(const QString &email)
 
 void TestHelper::lapseSession()
 {
-    TestSupport::clock().setNow(TestSupport::clock().now().addSecs(AuthService::kSessionLengthSeconds + 31));
+    TestSupport::clock().setNow(
+        TestSupport::clock().now().addSecs(AuthService::kSessionLengthSeconds + 31));
     TestSupport::auth().checkSessionTimeout();
 }
 

@@ -35,8 +35,7 @@ void Providers::setUpYearProviders()
     m_yearStatistics->dependOn(m_db.changes(), kYearAreas);
 
     m_driftingConfessors = FutureProvider::create<DriftingConfessors>(
-        [this] { return m_db.getDriftingConfessors(m_auth.currentPriestId(), now()); },
-        this);
+        [this] { return m_db.getDriftingConfessors(m_auth.currentPriestId(), now()); }, this);
     m_driftingConfessors->dependOn(m_db.changes(), kYearAreas);
 
     // Nothing of one priest's year stays on show for the next.

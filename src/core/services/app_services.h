@@ -8,9 +8,9 @@
 
 // The services of one run, made once and in the order they lean on each other:
 // the clock, the change announcer and the secure store, the database that
-// announces its writes, the authentication over both. Whoever starts a run (the application,
-// a test program, a benchmark) makes one and hands its services on; nothing
-// fetches them from anywhere else.
+// announces its writes, the authentication over both. Whoever starts a run (the
+// application, a test program, a benchmark) makes one and hands its services
+// on; nothing fetches them from anywhere else.
 class AppServices {
 public:
     // `watch`, when given, sees the database worker's statements (diagnosis,

@@ -174,5 +174,3 @@ void DatabaseService::shutdown()
     }
     m_pool.waitForDone();
 }
-
-

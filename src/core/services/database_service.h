@@ -60,8 +60,7 @@ public:
     // Announces its writes through `changes` and stamps them with `clock`'s
     // time; shows its statements and restore steps to `watch`, when given. All
     // must outlive the service.
-    DatabaseService(DataChanges &changes, const TimeSource &clock,
-                    DatabaseWatch *watch = nullptr);
+    DatabaseService(DataChanges &changes, const TimeSource &clock, DatabaseWatch *watch = nullptr);
     ~DatabaseService();
     DatabaseService(const DatabaseService &) = delete;
     DatabaseService &operator=(const DatabaseService &) = delete;

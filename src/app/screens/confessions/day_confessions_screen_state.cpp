@@ -24,7 +24,7 @@ QVariantMap dayOf(QDate date)
 } // namespace
 
 DayConfessionsScreenState::DayConfessionsScreenState(QObject *parent,
-                                                         const ScreenCollaborators &with)
+                                                     const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
     QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);

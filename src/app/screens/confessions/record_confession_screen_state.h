@@ -10,7 +10,6 @@
 #include "screens/confessors/confessor_list_model.h"
 #include "utils/date_time.h"
 
-
 #include <optional>
 
 class Provider;

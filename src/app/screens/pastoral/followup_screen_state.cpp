@@ -38,9 +38,8 @@ void FollowupScreenState::setFilter(int filter)
 void FollowupScreenState::follow(bool anotherList)
 {
     if (followList(m_source.get(), m_status, m_error, [this, anotherList] {
-            const auto entries =
-                FollowupListModel::select(m_source->valueAs<QList<Confessor>>(),
-                                          FollowupListModel::Filter(m_filter), now());
+            const auto entries = FollowupListModel::select(
+                m_source->valueAs<QList<Confessor>>(), FollowupListModel::Filter(m_filter), now());
             if (anotherList)
                 m_model.replaceItems(entries);
             else

@@ -49,11 +49,9 @@ void EditProfileScreenState::updateProfile()
     const QString phone = kept(m_phone);
     const QString whatsapp = kept(m_whatsapp);
     AuthService *auth = &this->auth();
-    runWhileBusy(
-        [auth, fullName, phone, whatsapp] {
-            return auth->updateProfile(fullName, phone, whatsapp);
-        },
-        [this] { emit profileSaved(); }, QStringLiteral("حدث خطأ: "));
+    runWhileBusy([auth, fullName, phone,
+                  whatsapp] { return auth->updateProfile(fullName, phone, whatsapp); },
+                 [this] { emit profileSaved(); }, QStringLiteral("حدث خطأ: "));
 }
 
 void EditProfileScreenState::finish()

@@ -207,11 +207,8 @@ void StatisticsScreenState::printReport()
             if (m_yearStatus != ListStatus::Ready && m_yearStatus != ListStatus::Empty)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") +
                                     QStringLiteral("لم تكتمل قراءة الإحصائيات بعد"));
-            YearReport report{priest->fullName,
-                              priest->churchName,
-                              now().toLocal().dateText(),
-                              m_bars,
-                              m_drifting,
+            YearReport report{priest->fullName, priest->churchName, now().toLocal().dateText(),
+                              m_bars, m_drifting,
                               // Read here: the application's font belongs to the
                               // interface thread.
                               QGuiApplication::font().family()};
