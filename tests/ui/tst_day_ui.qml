@@ -278,6 +278,9 @@ Item {
             const mina = TestHelper.addConfessor({ full_name: "مينا" });
             book(mina, "2025-03-10", "10:30", "pending");
             openDay();
+            // Its card is made when the list is next laid out, which a fast
+            // machine may not have reached yet.
+            compare(cards().length, 1);
             const box = find("confessionsDate");
             box.forceActiveFocus();
             keyClick(Qt.Key_Tab);
