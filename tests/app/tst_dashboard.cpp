@@ -1,6 +1,6 @@
 // The live figures as the screens read them (the statistics provider, running
 // while watched) and the dashboard's state without a window: the greeting, the figures' texts,
-// where each card leads, the refresh after opening and logout. Logout touches the secure store: run
+// where each card leads, another program's writes and logout. Logout touches the secure store: run
 // inside the private keyring.
 #include "confession_fixture.h"
 #include "config/app_routes.h"
@@ -367,26 +367,32 @@ private slots:
 
     // 500 ms after opening, the register and the figures are read afresh (here
     // the register, as a screen watching it sees it).
-    void openingRefreshesTheRegisterAfterHalfASecond()
+    // Another program's commit announces nothing by itself: the dashboard's
+    // figures, checked every second, see it and make every watched reading stale,
+    // the register's too. Without the figures on show nothing looks at the file.
+    void anotherProgramsWriteReachesTheRegisterWhileTheFiguresAreShown()
     {
-        Provider *confessors = TestSupport::providers().confessorsProvider();
+        Provider *confessors = m_providers->confessorsProvider();
         QObject list;
         confessors->watch(&list);
         QTRY_VERIFY(confessors->status() == Provider::Data && !confessors->isReading());
         QCOMPARE(confessorNames(confessors), QStringList());
-        m_fixture->addConfessor(m_priest, "مينا"); // behind the provider's back
 
-        auto s = std::make_unique<DashboardScreenState>(nullptr, TestSupport::collaborators());
-        QTest::qWait(ScreenState::kDashboardRefreshMs - 150);
+        m_fixture->addConfessor(m_priest, "مرقس"); // behind the provider's back
+        QTest::qWait(StatisticsStream::kPauseMs * 2);
         QCOMPARE(confessorNames(confessors), QStringList());
-        QTRY_COMPARE_WITH_TIMEOUT(confessorNames(confessors), QStringList{"مينا"}, 2000);
 
-        // A screen closed before the delay reads nothing.
-        m_fixture->addConfessor(m_priest, "مرقس");
-        s = std::make_unique<DashboardScreenState>(nullptr, TestSupport::collaborators());
-        s.reset();
-        QTest::qWait(ScreenState::kDashboardRefreshMs + 300);
-        QCOMPARE(confessorNames(confessors), QStringList{"مينا"});
+        Provider *figures = statistics();
+        QTRY_COMPARE(figures->status(), Provider::Data);
+        m_fixture->addConfessor(m_priest, "مينا");
+        QTRY_COMPARE_WITH_TIMEOUT(confessorNames(confessors), QStringList({"مرقس", "مينا"}),
+                                  StatisticsStream::kPauseMs * 5 / 2);
+
+        // The figures closed: their checks end, and so does the register's news.
+        m_view.reset();
+        m_fixture->addConfessor(m_priest, "يوسف");
+        QTest::qWait(StatisticsStream::kPauseMs * 2);
+        QCOMPARE(confessorNames(confessors), QStringList({"مرقس", "مينا"}));
     }
 
     void logoutEndsTheSessionThenGoesToLoginAlone_data()

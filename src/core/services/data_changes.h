@@ -18,6 +18,8 @@ public:
         Confessions = 0x2,    // rows of `confessions`
         SpiritualLaws = 0x4,  // rows of `spiritual_laws`
         Priests = 0x8,        // rows of `priests` (profile, password)
+        // Anything at all: a restored file, or another program's commit.
+        Everything = Confessors | Confessions | SpiritualLaws | Priests,
     };
     Q_DECLARE_FLAGS(Areas, Area)
     Q_FLAG(Areas)

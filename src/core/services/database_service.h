@@ -175,6 +175,9 @@ public:
         qint64 ownChanges = 0;
         friend bool operator==(const Watermark &, const Watermark &) = default;
     };
+    // A reading that finds another program's commits since the last one also
+    // announces them (DataChanges::Everything): the dashboard reads it every
+    // second, so what another program writes reaches every watched reading.
     QFuture<Watermark> readWatermark();
     // The moment (ms since the epoch) after which the next of the priest's
     // confessors passes the dashboard's follow-up limit, if any will without a
@@ -313,6 +316,9 @@ private:
     QThreadPool m_pool;
     SqliteConnection m_connection;                // touched by the worker thread only
     qint64 m_opening = 0;                         // worker thread only
+    // The watermark's last reading of other connections' commits (worker only).
+    qint64 m_seenOpening = 0;
+    qint64 m_seenDataVersion = 0;
     DatabaseWatch *const m_watch;
     QMutex m_stateMutex; // guards m_shutDown, the start of work and the restore hook
     bool m_shutDown = false;

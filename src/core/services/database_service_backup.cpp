@@ -373,8 +373,7 @@ QFuture<QString> DatabaseService::restoreBackup(const QString &stagingPath)
 
         // An older file is taken through the steps it lacks, as at every open.
         bringUpToDate(db, live);
-        m_changes.announce(DataChanges::Confessors | DataChanges::Confessions |
-                                         DataChanges::SpiritualLaws | DataChanges::Priests);
+        m_changes.announce(DataChanges::Everything);
         return safety;
     });
 }

@@ -81,6 +81,12 @@ QFuture<DatabaseService::Watermark> DatabaseService::readWatermark()
             w.dataVersion = row.value(QStringLiteral("data_version")).toLongLong();
             w.ownChanges = row.value(QStringLiteral("own_changes")).toLongLong();
         });
+        // Another program's commit announces nothing by itself; seen here, it
+        // makes every reading stale as a write of ours would.
+        if (w.opening == m_seenOpening && w.dataVersion != m_seenDataVersion)
+            m_changes.announce(DataChanges::Everything);
+        m_seenOpening = w.opening;
+        m_seenDataVersion = w.dataVersion;
         return w;
     });
 }

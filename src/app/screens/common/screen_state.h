@@ -72,7 +72,6 @@ public:
     // How long things last, in milliseconds.
     static constexpr int kDefaultMessageMs = 4000;  // a message bar
     static constexpr int kShortMessageMs = 3000;    // login and setup failures, export, import
-    static constexpr int kDashboardRefreshMs = 500; // the dashboard reads afresh after this
     static constexpr int kSplashMs = 2000;          // the splash shows before its check
 
     enum NavigationMode {

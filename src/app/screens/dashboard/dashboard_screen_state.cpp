@@ -36,12 +36,6 @@ DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollabor
         // The date is read again with every snapshot, so it turns at midnight.
         connect(providers.statisticsProvider(), &Provider::changed, this,
                 &DashboardScreenState::todayChanged);
-
-        // Dropped with the state when the screen closes first.
-        QTimer::singleShot(kDashboardRefreshMs, this, [&providers] {
-            providers.statisticsProvider()->refresh();
-            providers.confessorsProvider()->refresh();
-        });
         QTimer::singleShot(kPrepareScreensMs, this, &DashboardScreenState::prepareYearScreens);
     });
 }

@@ -16,8 +16,6 @@ class DashboardScreenState : public ScreenState {
     Q_PROPERTY(QString todayText READ todayText NOTIFY todayChanged)
 
 public:
-    // The figures and the register are read afresh kDashboardRefreshMs after the
-    // screen opens.
     explicit DashboardScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     // Empty without a logged-in priest.
