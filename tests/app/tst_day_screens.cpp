@@ -433,7 +433,7 @@ private slots:
         QCOMPARE(requests.count(), 1);
         const Request r = requestAt(requests, 0);
         QCOMPARE(r.route, QStringLiteral("/confessions/record"));
-        QVERIFY(r.requestId > 0); // its answer is awaited
+        QCOMPARE(r.requestId, 0); // nothing waits for its answer: its save is announced
         QCOMPARE(r.arguments.value("date").toString(), QStringLiteral("2025-03-10"));
         const Confession c = r.arguments.value("confession").value<Confession>();
         QCOMPARE(c.id, std::optional<qint64>(id));
@@ -449,25 +449,23 @@ private slots:
         QCOMPARE(c.createdAt, TestSupport::clock().now());
     }
 
-    // What the booking and the edit answer: true reads the day again, anything
-    // else leaves it. Rows written here behind the services' back announce
-    // nothing, so only the answer can bring them in.
-    void answersOfTheScreensItOpens_data()
+    // The booking and the edit open on top and are not waited for: what they
+    // save reaches the day by its announcement, and a row written behind the
+    // services' back (which announces nothing) stays unseen until then.
+    void whatTheScreensItOpensSaveShows_data()
     {
         QTest::addColumn<bool>("edit");
-        QTest::addColumn<QVariant>("answer");
-        QTest::addColumn<bool>("readsAgain");
-        QTest::newRow("booking saved") << false << QVariant(true) << true;
-        QTest::newRow("booking left by back") << false << QVariant() << false;
-        QTest::newRow("edit saved") << true << QVariant(true) << true;
-        QTest::newRow("edit answered false") << true << QVariant(false) << false;
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("booking saved") << false << true;
+        QTest::newRow("booking written behind its back") << false << false;
+        QTest::newRow("edit saved") << true << true;
+        QTest::newRow("edit written behind its back") << true << false;
     }
 
-    void answersOfTheScreensItOpens()
+    void whatTheScreensItOpensSaveShows()
     {
         QFETCH(bool, edit);
-        QFETCH(QVariant, answer);
-        QFETCH(bool, readsAgain);
+        QFETCH(bool, announced);
         const qint64 mina = addConfessor(QStringLiteral("مينا"));
         fixture().addConfession(mina, m_priestId, "2025-03-10", "09:00", "pending");
         DayConfessionsScreenState s(nullptr, m_world->collaborators());
@@ -480,15 +478,23 @@ private slots:
             s.addConfession();
         QCOMPARE(requests.count(), 1);
         const Request r = requestAt(requests, 0);
+        QCOMPARE(r.requestId, 0);
         if (!edit) {
             QCOMPARE(r.route, QStringLiteral("/confessions/select-confessor"));
             QCOMPARE(r.arguments, QVariantMap({{"date", "2025-03-10"}}));
         }
-        fixture().addConfession(mina, m_priestId, "2025-03-10", "11:00", "pending");
-        s.deliverResult(r.requestId, answer);
-        if (readsAgain) {
+        if (announced) {
+            Confession c;
+            c.confessorId = mina;
+            c.priestId = m_priestId;
+            c.confessionDate = at(2025, 3, 10);
+            c.confessionTime = {11, 0};
+            c.status = ConfessionCodes::kPending;
+            c.createdAt = TestSupport::clock().now();
+            await(db.saveConfessionAndStampConfessor(c, m_priestId)); // as the form saves
             QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "11:00"}));
         } else {
+            fixture().addConfession(mina, m_priestId, "2025-03-10", "11:00", "pending");
             QTest::qWait(150);
             QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
         }

@@ -118,16 +118,10 @@ void DayConfessionsScreenState::setStatus(ListStatus::Value status, const QStrin
     emit statusChanged();
 }
 
-void DayConfessionsScreenState::reloadOnTrue(const QVariant &result)
-{
-    if (result.typeId() == QMetaType::Bool && result.toBool())
-        reload();
-}
-
 void DayConfessionsScreenState::addConfession()
 {
-    openForResult(AppRoutes::kSelectConfessor, {{QStringLiteral("date"), selectedDateText()}},
-                  [this](const QVariant &result) { reloadOnTrue(result); });
+    // What the step and the form save is announced, and the day follows that.
+    navigate(AppRoutes::kSelectConfessor, {{QStringLiteral("date"), selectedDateText()}});
 }
 
 void DayConfessionsScreenState::editConfession(int row)
@@ -138,10 +132,9 @@ void DayConfessionsScreenState::editConfession(int row)
     const auto &confession = m_model.rows().at(row).confession;
     if (!confession)
         return;
-    openForResult(AppRoutes::kRecordConfession,
-                  {{QStringLiteral("date"), confession->dateText()},
-                   {QStringLiteral("confession"), QVariant::fromValue(*confession)}},
-        [this](const QVariant &result) { reloadOnTrue(result); });
+    navigate(AppRoutes::kRecordConfession,
+             {{QStringLiteral("date"), confession->dateText()},
+              {QStringLiteral("confession"), QVariant::fromValue(*confession)}});
 }
 
 QVariantMap DayConfessionsScreenState::deleteDialogOptions() const

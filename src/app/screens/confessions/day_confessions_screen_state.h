@@ -74,7 +74,6 @@ private:
     bool showDay();
     void follow();
     void setStatus(ListStatus::Value status, const QString &errorText = {});
-    void reloadOnTrue(const QVariant &result);
 
     DateTime m_selectedDate;
     DayConfessionsModel m_model;
