@@ -643,7 +643,8 @@ private slots:
         ProviderFamily<int> family(
             [this, &made](const int &key) -> Provider * {
                 ++made;
-                return new ValueProvider([key] { return QVariant(key); }, this);
+                return FutureProvider::create<int>(
+                    [key] { return QtFuture::makeReadyFuture(key); }, this);
             },
             2);
         QObject screen, details;
@@ -665,7 +666,7 @@ private slots:
 
         // A released key is made afresh.
         QCOMPARE(made, 7);
-        QCOMPARE(family.watch(1, &screen)->value(), QVariant(1));
+        QTRY_COMPARE(family.watch(1, &screen)->value(), QVariant(1));
         QCOMPARE(made, 8);
     }
 

@@ -52,7 +52,7 @@ void Provider::invalidate()
         m_stale = m_stale || m_started;
         return;
     }
-    if (isWatched() || readsForNobody())
+    if (isWatched())
         beginReading();
     else if (m_started)
         m_stale = true;
@@ -71,7 +71,7 @@ void Provider::reset()
     m_stale = false;
     if (shown)
         emit changed();
-    if ((isWatched() || readsForNobody()) && !m_held)
+    if (isWatched() && !m_held)
         beginReading();
 }
 
@@ -84,7 +84,7 @@ void Provider::setHeld(bool held)
         holdStarted();
         return;
     }
-    if ((isWatched() || readsForNobody()) && needsReading())
+    if (isWatched() && needsReading())
         beginReading();
 }
 
@@ -130,21 +130,6 @@ void Provider::fail(quint64 generation, const QString &error)
     m_error = error;
     m_reading = false;
     emit changed();
-}
-
-ValueProvider::ValueProvider(std::function<QVariant()> compute, QObject *parent)
-    : Provider(parent), m_compute(std::move(compute))
-{
-    beginReading();
-}
-
-void ValueProvider::startReading(quint64 generation)
-{
-    try {
-        deliver(generation, m_compute());
-    } catch (const std::exception &e) {
-        fail(generation, errorText(e));
-    }
 }
 
 FutureProvider::FutureProvider(std::function<QFuture<QVariant>()> compute, QObject *parent)

@@ -86,8 +86,6 @@ protected:
     // The last watcher went. A provider whose reading goes on by itself (a
     // stream) stops it here with suspend().
     virtual void lastWatcherLeft() {}
-    // A value that costs no query may be kept current without watchers.
-    virtual bool readsForNobody() const { return false; }
     // A hold began. A provider whose reading goes on by itself (a stream) stops
     // it here with suspend().
     virtual void holdStarted() {}
@@ -113,23 +111,6 @@ private:
     DataChanges::Areas m_areas;
     QMetaObject::Connection m_changes;
     QHash<QObject *, QMetaObject::Connection> m_watchers;
-};
-
-// A value computed in place by a function. It costs no query, so it is computed
-// when made and again on every invalidation, watched or not.
-class ValueProvider : public Provider {
-    Q_OBJECT
-    QML_ANONYMOUS
-
-public:
-    ValueProvider(std::function<QVariant()> compute, QObject *parent = nullptr);
-
-protected:
-    void startReading(quint64 generation) override;
-    bool readsForNobody() const override { return true; }
-
-private:
-    std::function<QVariant()> m_compute;
 };
 
 // A value produced asynchronously by a future.
