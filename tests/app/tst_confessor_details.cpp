@@ -71,8 +71,8 @@ bool settled(const ConfessorDetailsScreenState &s)
 {
     return QTest::qWaitFor(
         [&s] {
-            return s.status() != ConfessorDetailsScreenState::Loading &&
-                   s.historyStatus() != ConfessorDetailsScreenState::HistoryLoading;
+            return s.status() != ListStatus::Loading &&
+                   s.historyStatus() != ListStatus::Loading;
         },
         15000);
 }
@@ -181,7 +181,7 @@ private slots:
                 QDate::fromString(set.value("last").toString(), Qt::ISODate), QTime(18, 30));
         const auto s = open(add(c));
         QVERIFY(settled(*s));
-        QCOMPARE(s->status(), ConfessorDetailsScreenState::Ready);
+        QCOMPARE(s->status(), ListStatus::Ready);
 
         QStringList titles;
         for (const auto &[title, rows] : shown(*s))
@@ -249,7 +249,7 @@ private slots:
         }
         const auto s = open(id);
         QVERIFY(settled(*s));
-        QCOMPARE(s->status(), ConfessorDetailsScreenState::NotFound);
+        QCOMPARE(s->status(), ListStatus::Empty);
         QVERIFY(!s->canEdit());
         QVERIFY(s->sections().isEmpty());
         QCOMPARE(s->history()->count(), 0);
@@ -270,7 +270,7 @@ private slots:
         m_world->fixture().addConfession(c, other, "2025-03-01", "09:00", "completed");
         const auto s = open(c);
         QVERIFY(settled(*s));
-        QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryReady);
+        QCOMPARE(s->historyStatus(), ListStatus::Ready);
         QCOMPARE(historyOf(*s),
                  QStringList({"2025-02-10|18:30|لم يحضر|Danger", "2025-02-10|7:00|قيد الانتظار|Warning",
                               "2025-01-15|10:00|postponed|Muted", "2024-12-01|9:05|مكتمل|Success"}));
@@ -280,7 +280,7 @@ private slots:
     {
         const auto s = open(m_world->fixture().addConfessor(m_priest, "مينا"));
         QVERIFY(settled(*s));
-        QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryEmpty);
+        QCOMPARE(s->historyStatus(), ListStatus::Empty);
         QVERIFY(!labelsOf(*s, "معلومات كنسية").contains("آخر اعتراف"));
     }
 
@@ -291,8 +291,8 @@ private slots:
         m_world->fixture().addConfession(c, m_priest, "2025-01-01", "late", "completed");
         const auto s = open(c);
         QVERIFY(settled(*s));
-        QCOMPARE(s->status(), ConfessorDetailsScreenState::Ready);
-        QCOMPARE(s->historyStatus(), ConfessorDetailsScreenState::HistoryError);
+        QCOMPARE(s->status(), ListStatus::Ready);
+        QCOMPARE(s->historyStatus(), ListStatus::Error);
         QVERIFY(!s->historyError().isEmpty());
         QCOMPARE(shown(*s).size(), 5);
     }
@@ -339,9 +339,9 @@ private slots:
 
         // The confessor deleted from the list: nothing left to show or edit.
         QCOMPARE(await(db.deleteConfessor(id, m_priest)), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(s->status(), ConfessorDetailsScreenState::NotFound, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->status(), ListStatus::Empty, 5000);
         QVERIFY(!s->canEdit());
-        QTRY_COMPARE_WITH_TIMEOUT(s->historyStatus(), ConfessorDetailsScreenState::HistoryEmpty,
+        QTRY_COMPARE_WITH_TIMEOUT(s->historyStatus(), ListStatus::Empty,
                                   5000);
     }
 

@@ -7,7 +7,7 @@
 #include "models/confessor.h"
 #include "models/priest.h"
 #include "models/statistics_snapshot.h"
-#include "providers/provider_watch.h"
+#include "providers/watched_source.h"
 #include "providers/providers.h"
 #include "screens/dashboard/dashboard_screen_state.h"
 #include "services/auth_service.h"
@@ -185,10 +185,12 @@ private slots:
         disconnect(p, &Provider::changed, this, nullptr);
     }
 
-    // A view watches with a ProviderWatch: the stream runs while one exists and is
-    // active, and stops when the last one goes, keeping the latest figures.
+    // The dashboard watches its figures: the stream runs while one exists, and
+    // stops when the last one goes, keeping the latest figures.
     void streamRunsOnlyWhileWatched()
     {
+        ScreenCollaborators with = TestSupport::collaborators();
+        with.providers = m_providers.get();
         Provider *p = m_providers->statisticsProvider();
         QSignalSpy readings(p, &Provider::readingStarted);
         QSignalSpy changes(p, &Provider::changed);
@@ -197,8 +199,8 @@ private slots:
         QCOMPARE(p->status(), Provider::Loading);
 
         addBookingToday("مينا", "09:00");
-        auto watch = std::make_unique<ProviderWatch>();
-        watch->setProvider(p);
+        auto dashboard = std::make_unique<DashboardScreenState>(nullptr, with);
+        QCOMPARE(dashboard->figures(), p);
         QVERIFY(p->isWatched());
         QTRY_COMPARE(p->status(), Provider::Data);
         QCOMPARE(todayBookings(p), 1);
@@ -207,8 +209,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 2, 3000);
         QVERIFY(changes.count() >= 3);
 
-        // The view goes: no pass follows, the figures stay.
-        watch.reset();
+        // The dashboard goes: no pass follows, the figures stay.
+        dashboard.reset();
         QVERIFY(!p->isWatched());
         addBookingToday("مرقس", "10:00");
         changes.clear();
@@ -219,18 +221,18 @@ private slots:
 
         // Watched again: a new stream, the former figures shown until it delivers.
         readings.clear();
-        ProviderWatch again;
-        again.setProvider(p);
+        dashboard = std::make_unique<DashboardScreenState>(nullptr, with);
         QCOMPARE(readings.count(), 1);
         QCOMPARE(p->status(), Provider::Data);
         QTRY_COMPARE_WITH_TIMEOUT(todayBookings(p), 3, 3000);
+        dashboard.reset();
 
-        // An inactive watch, or one moved to another provider, watches nothing.
-        again.setActive(false);
-        QVERIFY(!p->isWatched());
-        again.setActive(true);
+        // A watch moved to another provider leaves the first one unwatched.
+        QObject screen;
+        WatchedSource source(&screen, [] {});
+        source.set(p);
         QVERIFY(p->isWatched());
-        again.setProvider(m_providers->confessorsProvider());
+        source.set(m_providers->confessorsProvider());
         QVERIFY(!p->isWatched());
         QVERIFY(m_providers->confessorsProvider()->isWatched());
     }

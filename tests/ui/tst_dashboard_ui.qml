@@ -179,10 +179,10 @@ Item {
             }
         }
 
-        // The view watches the figures: they run while it exists, and stop with it.
+        // The dashboard watches the figures: they run while it exists, and stop with it.
         function test_figuresRunWhileTheDashboardExists() {
-            const stats = Providers.statisticsProvider;
             openDashboard();
+            const stats = find("dashboardState").figures;
             verify(stats.isWatched);
             compare(stats.status, Provider.Data);
             Navigator.pushReplacementNamed("/setup");

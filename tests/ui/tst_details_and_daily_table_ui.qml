@@ -91,8 +91,8 @@ Item {
             mouseClick(card);
             tryVerify(() => Navigator.currentItem.objectName === "confessorDetailsScreen" && !frame.stack.busy);
             const details = find("confessorDetailsState");
-            tryVerify(() => details.status === ConfessorDetailsScreenState.Ready
-                      && details.historyStatus === ConfessorDetailsScreenState.HistoryReady);
+            tryVerify(() => details.status === ListStatus.Ready
+                      && details.historyStatus === ListStatus.Ready);
             compare(details.confessorId, id);
             compare(find("confessorDetailsName").text, "مينا يوسف");
             const labels = findAll("confessorDetailsLabel", Navigator.currentItem).map(l => l.text);
@@ -117,7 +117,7 @@ Item {
         function test_aConfessorThatIsGoneHasNoEditIcon() {
             open("/confessors/details", { confessorId: 4242 });
             const details = find("confessorDetailsState");
-            tryVerify(() => details.status === ConfessorDetailsScreenState.NotFound);
+            tryVerify(() => details.status === ListStatus.Empty);
             verify(find("confessorDetailsNotFound").visible);
             compare(find("confessorDetailsNotFound").text, "لم يتم العثور على المعترف");
             verify(!find("confessorDetailsEdit", Navigator.currentItem.header).visible);

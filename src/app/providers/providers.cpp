@@ -1,20 +1,9 @@
 #include "providers.h"
 
-#include "context/app_context.h"
 
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"
-
-Providers *Providers::create(QQmlEngine *engine, QJSEngine *)
-{
-    AppContext *context = AppContext::of(engine);
-    if (!context)
-        qFatal("Providers: the QML engine has no application context");
-    Providers *p = &context->providers();
-    QJSEngine::setObjectOwnership(p, QJSEngine::CppOwnership);
-    return p;
-}
 
 Providers::Providers(DatabaseService &database, AuthService &auth, QObject *parent,
                      int dayCheckMs)

@@ -6,36 +6,19 @@
 
 #include <QDate>
 #include <QObject>
-#include <QQmlEngine>
 
 class AuthService;
 class DatabaseService;
 
-// The application's provider container. Screens find its providers by the names
-// below and watch the ones they show (a screen state with watch(this), a view
-// with a ProviderWatch); finding a provider neither watches nor reads it. Writes
+// The application's provider container. Screen states find its providers by the
+// names below and watch the ones they show (WatchedSource); finding a provider
+// neither watches nor reads it. Views see only what their state hands them. Writes
 // go to the services, whose change announcements make what depends on them
 // stale: nobody invalidates by hand what he wrote.
 class Providers : public QObject {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-    // -- confessor providers: properties --
-    Q_PROPERTY(Provider *confessorsProvider READ confessorsProvider CONSTANT)
-    // -- confession providers: properties --
-    // -- statistics providers: properties --
-    Q_PROPERTY(Provider *statisticsProvider READ statisticsProvider CONSTANT)
-    // -- birthday providers: properties --
-    Q_PROPERTY(Provider *todayBirthdaysProvider READ todayBirthdaysProvider CONSTANT)
-    // -- year providers: properties --
-    Q_PROPERTY(Provider *yearStatisticsProvider READ yearStatisticsProvider CONSTANT)
-    Q_PROPERTY(Provider *driftingConfessorsProvider READ driftingConfessorsProvider CONSTANT)
 
 public:
-    // For QML: the container of the engine's application context.
-    static Providers *create(QQmlEngine *engine, QJSEngine *);
-
     // A container on the given services; the date is checked every `dayCheckMs`.
     Providers(DatabaseService &database, AuthService &auth, QObject *parent = nullptr,
               int dayCheckMs = kDayCheckMs);
@@ -47,11 +30,11 @@ public:
     Provider *confessorsProvider() { return m_confessors; }
     // The confessor of `id` (a Confessor), or null when there is none or it is not
     // in the logged-in priest's register.
-    Q_INVOKABLE Provider *confessorProvider(qint64 id);
+    Provider *confessorProvider(qint64 id);
     // QList<Confessor>: the logged-in priest's confessors whose name contains
     // `text` (as typed; "%" and "_" are wild cards); an empty list without a
     // priest or for the empty text.
-    Q_INVOKABLE Provider *searchConfessorsProvider(const QString &text);
+    Provider *searchConfessorsProvider(const QString &text);
     const ProviderFamily<qint64> &confessorFamily() const { return m_confessorFamily; }
     const ProviderFamily<QString> &searchConfessorsFamily() const
     {
@@ -60,7 +43,7 @@ public:
     // -- confession providers: methods --
     // QList<Confession>: the confessor's confessions with the logged-in priest,
     // newest first.
-    Q_INVOKABLE Provider *confessorConfessionsProvider(qint64 confessorId);
+    Provider *confessorConfessionsProvider(qint64 confessorId);
     const ProviderFamily<qint64> &confessorConfessionsFamily() const
     {
         return m_confessorConfessionsFamily;
@@ -96,7 +79,7 @@ public:
     // `year`; a month past 12 or below 1 counts on into the next or previous
     // year. These three read again when the register changes and when the local
     // date has moved on (checked while watched, as for the birthdays).
-    Q_INVOKABLE Provider *calendarMonthProvider(int year, int month);
+    Provider *calendarMonthProvider(int year, int month);
     const ProviderFamily<QPair<int, int>> &calendarMonthFamily() const
     {
         return m_calendarMonthFamily;

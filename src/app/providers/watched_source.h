@@ -43,6 +43,7 @@ public:
 
     Provider *get() const { return m_source; }
     Provider *operator->() const { return m_source; }
+    Provider &operator*() const { return *m_source; }
     explicit operator bool() const { return !m_source.isNull(); }
 
 private:
@@ -52,29 +53,53 @@ private:
     QMetaObject::Connection m_changed;
 };
 
-// What a list screen shows of its source: Loading until a first reading ends,
-// the error's text after a failed one, otherwise Empty or Ready once `show` has
-// put the value in the screen's model and answered how many rows it holds.
-// True when the status or the error changed.
-inline bool followList(Provider *source, ListStatus::Value &status, QString &error,
-                       const std::function<int()> &show)
-{
-    ListStatus::Value next = ListStatus::Loading;
-    QString nextError;
-    switch (source->status()) {
-    case Provider::Loading:
-        break;
-    case Provider::Error:
-        next = ListStatus::Error;
-        nextError = source->error();
-        break;
-    case Provider::Data:
-        next = show() == 0 ? ListStatus::Empty : ListStatus::Ready;
-        break;
+// What a screen shows of the provider it follows, one status for every screen:
+// Loading until a first reading ends, the error after a failed one, otherwise
+// Empty or Ready once the screen has put the value in its model. A screen whose
+// list is never empty in its own sense (a picker over the register) makes it
+// NeverEmpty, and Data is always Ready there.
+class ListFollow {
+public:
+    enum Empties { ReportsEmpty, NeverEmpty };
+    explicit ListFollow(Empties empties = ReportsEmpty) : m_empties(empties) {}
+
+    ListStatus::Value status() const { return m_status; }
+    const QString &error() const { return m_error; }
+    // A reading is on show (Empty or Ready): what a model holds belongs to it.
+    bool showsReading() const
+    {
+        return m_status == ListStatus::Empty || m_status == ListStatus::Ready;
     }
-    if (next == status && nextError == error)
-        return false;
-    status = next;
-    error = nextError;
-    return true;
-}
+
+    // Steps to what `source` holds; with Data, `show` puts the value in the
+    // screen's model and answers how many rows it shows. True when the status
+    // or the error changed.
+    bool step(const Provider &source, const std::function<int()> &show)
+    {
+        switch (source.status()) {
+        case Provider::Loading:
+            return set(ListStatus::Loading);
+        case Provider::Error:
+            return set(ListStatus::Error, source.error());
+        case Provider::Data:
+            break;
+        }
+        const int rows = show();
+        return set(rows == 0 && m_empties == ReportsEmpty ? ListStatus::Empty : ListStatus::Ready);
+    }
+
+    // For what no provider says (a screen without a source yet).
+    bool set(ListStatus::Value status, const QString &error = {})
+    {
+        if (status == m_status && error == m_error)
+            return false;
+        m_status = status;
+        m_error = error;
+        return true;
+    }
+
+private:
+    Empties m_empties;
+    ListStatus::Value m_status = ListStatus::Loading;
+    QString m_error;
+};

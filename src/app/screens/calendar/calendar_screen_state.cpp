@@ -142,7 +142,7 @@ void CalendarScreenState::follow()
     const QDate today = now().toLocal().date();
     const CalendarMonth *counts = nullptr;
     CalendarMonth value;
-    followList(m_source.get(), m_status, m_error, [&] {
+    m_list.step(*m_source, [&] {
         value = m_source->valueAs<CalendarMonth>();
         counts = &value;
         return int(value.total());

@@ -80,8 +80,8 @@ public:
     const QList<CalendarCell> &cells() const { return m_cells; }
     QVariantList cellList() const;
     static QVariantList statusPartList();
-    ListStatus::Value status() const { return m_status; }
-    QString error() const { return m_error; }
+    ListStatus::Value status() const { return m_list.status(); }
+    QString error() const { return m_list.error(); }
 
     // The grid of `year`/`month` with the counts of `counts` (when it is that
     // month) and `today` marked.
@@ -108,7 +108,6 @@ private:
     int m_month = 0;
     bool m_opened = false;
     QList<CalendarCell> m_cells;
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_error;
+    ListFollow m_list;
     WatchedSource m_source{this, [this] { follow(); }};
 };

@@ -26,25 +26,15 @@ DailyConfessionsTableScreenState::DailyConfessionsTableScreenState(QObject *pare
     });
 }
 
+// Every snapshot is shown: the status stays Ready while the lines change.
 void DailyConfessionsTableScreenState::follow()
 {
-    switch (m_statistics->status()) {
-    case Provider::Loading:
-        m_status = ListStatus::Loading;
-        m_error.clear();
-        m_lines.clear();
-        break;
-    case Provider::Error:
-        m_status = ListStatus::Error;
-        m_error = m_statistics->error();
-        m_lines.clear();
-        break;
-    case Provider::Data:
-        m_status = ListStatus::Ready;
-        m_error.clear();
+    m_list.step(*m_statistics, [this] {
         m_lines = m_statistics->valueAs<StatisticsSnapshot>().upcomingList();
-        break;
-    }
+        return int(m_lines.size());
+    });
+    if (!m_list.showsReading())
+        m_lines.clear();
     emit changed();
 }
 

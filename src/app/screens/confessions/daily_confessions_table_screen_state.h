@@ -28,8 +28,8 @@ public:
     explicit DailyConfessionsTableScreenState(QObject *parent = nullptr,
                                               const ScreenCollaborators &with = {});
 
-    ListStatus::Value status() const { return m_status; }
-    QString error() const { return m_error; }
+    ListStatus::Value status() const { return m_list.status(); }
+    QString error() const { return m_list.error(); }
     QVariantList lines() const { return m_lines; }
     // The number of lines shown, then " اعتراف اليوم".
     QString countText() const;
@@ -50,7 +50,7 @@ private:
                   std::function<void(const QString &)> written);
 
     WatchedSource m_statistics{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_error;
+    // An empty day says so in its own words, in the Ready table.
+    ListFollow m_list{ListFollow::NeverEmpty};
     QVariantList m_lines;
 };

@@ -92,30 +92,15 @@ bool DayConfessionsScreenState::showDay()
 
 void DayConfessionsScreenState::follow()
 {
-    // Nothing of another day, or of a failed reading, stays under this one.
-    switch (m_source->status()) {
-    case Provider::Loading:
-        m_model.clear();
-        setStatus(ListStatus::Loading);
-        break;
-    case Provider::Error:
-        m_model.clear();
-        setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + m_source->error());
-        break;
-    case Provider::Data:
+    const bool moved = m_list.step(*m_source, [this] {
         m_model.setRows(m_source->valueAs<QList<DayConfession>>());
-        setStatus(m_model.count() == 0 ? ListStatus::Empty : ListStatus::Ready);
-        break;
-    }
-}
-
-void DayConfessionsScreenState::setStatus(ListStatus::Value status, const QString &errorText)
-{
-    if (status == m_status && errorText == m_errorText)
-        return;
-    m_status = status;
-    m_errorText = errorText;
-    emit statusChanged();
+        return m_model.count();
+    });
+    // Nothing of another day, or of a failed reading, stays under this one.
+    if (!m_list.showsReading())
+        m_model.clear();
+    if (moved)
+        emit statusChanged();
 }
 
 void DayConfessionsScreenState::addConfession()

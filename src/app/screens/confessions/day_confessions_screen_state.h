@@ -41,9 +41,13 @@ public:
     DateTime selectedDate() const { return m_selectedDate; }
     QString selectedDateText() const { return m_selectedDate.dateText(); }
     DayConfessionsModel *confessions() { return &m_model; }
-    ListStatus::Value status() const { return m_status; }
+    ListStatus::Value status() const { return m_list.status(); }
     // "خطأ: " and the error, while the status is Error.
-    QString errorText() const { return m_errorText; }
+    QString errorText() const
+    {
+        return m_list.status() == ListStatus::Error ? QStringLiteral("خطأ: ") + m_list.error()
+                                                    : QString();
+    }
 
     // { firstDate, initialDate, lastDate } as {year, month, day}.
     Q_INVOKABLE QVariantMap datePickerOptions() const;
@@ -73,11 +77,9 @@ private:
     // Watches the selected day's provider; false when it already was.
     bool showDay();
     void follow();
-    void setStatus(ListStatus::Value status, const QString &errorText = {});
 
     DateTime m_selectedDate;
     DayConfessionsModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_errorText;
+    ListFollow m_list;
 };

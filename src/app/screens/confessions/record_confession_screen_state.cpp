@@ -9,7 +9,6 @@
 #include "utils/number_parsing.h"
 #include "utils/text_input.h"
 
-#include <QJSEngine>
 
 #include <limits>
 
@@ -42,7 +41,6 @@ RecordConfessionScreenState::RecordConfessionScreenState(QObject *parent,
     : ScreenState(parent, with), m_status(ConfessionCodes::kCompleted),
       m_spiritualState(ConfessionCodes::kGood)
 {
-    QJSEngine::setObjectOwnership(&m_model, QJSEngine::CppOwnership);
     whenReady([this] {
         const DateTime at = now();
         m_day = at.startOfDay();
@@ -59,8 +57,7 @@ void RecordConfessionScreenState::open()
     // filled field is checked like a typed one.
     if (!m_duration.isEmpty())
         checkTimeConflict();
-    m_register.set(providers().confessorsProvider());
-    followRegister();
+    m_picker.follow(providers().confessorsProvider());
 }
 
 void RecordConfessionScreenState::setDate(const QString &text)
@@ -116,46 +113,10 @@ void RecordConfessionScreenState::setConfessorId(qint64 id)
 
 // ---- the picker -------------------------------------------------------------
 
-void RecordConfessionScreenState::followRegister()
-{
-    ListStatus::Value status = ListStatus::Loading;
-    QString error;
-    switch (m_register->status()) {
-    case Provider::Loading:
-        break;
-    case Provider::Error:
-        status = ListStatus::Error;
-        error = m_register->error();
-        break;
-    case Provider::Data:
-        // The register is taken once: a list the priest is choosing from does not
-        // move under his hand.
-        if (m_all.isEmpty()) {
-            m_all = m_register->valueAs<QList<Confessor>>();
-            applyFilter();
-        }
-        status = m_all.isEmpty() ? ListStatus::Empty : ListStatus::Ready;
-        break;
-    }
-    if (status != m_pickerStatus || error != m_pickerError) {
-        m_pickerStatus = status;
-        m_pickerError = error;
-        emit pickerChanged();
-    }
-}
-
 void RecordConfessionScreenState::setSearchText(const QString &text)
 {
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    applyFilter();
-    emit pickerChanged();
-}
-
-void RecordConfessionScreenState::applyFilter()
-{
-    m_model.setItems(ConfessorListModel::search(m_all, m_searchText));
+    if (m_picker.setSearchText(text))
+        emit pickerChanged();
 }
 
 void RecordConfessionScreenState::pickConfessor(qint64 id)

@@ -5,9 +5,8 @@
 #include "models/confessor.h"
 #include "models/time_conflict.h"
 #include "providers/list_status.h"
-#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
-#include "screens/confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_picker.h"
 #include "utils/date_time.h"
 
 #include <optional>
@@ -107,10 +106,10 @@ public:
     double confessorIdNumber() const { return double(confessorId()); }
     void setConfessorIdNumber(double id) { setConfessorId(qint64(id)); }
 
-    ConfessorListModel *confessors() { return &m_model; }
-    ListStatus::Value pickerStatus() const { return m_pickerStatus; }
-    QString pickerError() const { return m_pickerError; }
-    QString searchText() const { return m_searchText; }
+    ConfessorListModel *confessors() { return m_picker.shown(); }
+    ListStatus::Value pickerStatus() const { return m_picker.status(); }
+    QString pickerError() const { return m_picker.error(); }
+    QString searchText() const { return m_picker.searchText(); }
     void setSearchText(const QString &text);
 
     bool hasBookingResult() const { return m_booking.has_value(); }
@@ -175,8 +174,6 @@ signals:
     void conflictChecked();
 
 private:
-    void followRegister();
-    void applyFilter();
     QFuture<TimeConflict> requestConflictCheck();
     void checkTimeConflict();
     void setSaving(bool saving);
@@ -187,12 +184,8 @@ private:
     std::optional<Confession> m_edited;
     std::optional<qint64> m_confessorId;
 
-    ConfessorListModel m_model;
-    QList<Confessor> m_all;
-    WatchedSource m_register{this, [this] { followRegister(); }};
-    ListStatus::Value m_pickerStatus = ListStatus::Loading;
-    QString m_pickerError;
-    QString m_searchText;
+    ConfessorPicker m_picker{this, ConfessorPicker::TakenOnce, ListFollow::ReportsEmpty,
+                             [this] { emit pickerChanged(); }};
 
     std::optional<BookingValidationResult> m_booking;
     TimeConflict m_conflict;

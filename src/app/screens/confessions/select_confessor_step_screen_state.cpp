@@ -7,17 +7,12 @@
 #include "utils/app_exception.h"
 #include "utils/futures.h"
 
-#include <QJSEngine>
 
 SelectConfessorStepScreenState::SelectConfessorStepScreenState(QObject *parent,
                                                                const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    whenReady([this] {
-        m_source.set(providers().confessorsProvider());
-        follow();
-    });
+    whenReady([this] { m_picker.follow(providers().confessorsProvider()); });
 }
 
 void SelectConfessorStepScreenState::setDate(const QString &date)
@@ -28,41 +23,10 @@ void SelectConfessorStepScreenState::setDate(const QString &date)
     emit dateChanged();
 }
 
-void SelectConfessorStepScreenState::follow()
-{
-    switch (m_source->status()) {
-    case Provider::Loading:
-        setStatus(ListStatus::Loading);
-        break;
-    case Provider::Error:
-        setStatus(ListStatus::Error, QStringLiteral("خطأ: ") + m_source->error());
-        break;
-    case Provider::Data:
-        if (m_full.isEmpty()) {
-            m_full = m_source->valueAs<QList<Confessor>>();
-            m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
-        }
-        setStatus(ListStatus::Ready);
-        break;
-    }
-}
-
-void SelectConfessorStepScreenState::setStatus(ListStatus::Value status, const QString &errorText)
-{
-    if (status == m_status && errorText == m_errorText)
-        return;
-    m_status = status;
-    m_errorText = errorText;
-    emit statusChanged();
-}
-
 void SelectConfessorStepScreenState::setSearchText(const QString &text)
 {
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
-    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
+    if (m_picker.setSearchText(text))
+        emit searchTextChanged();
 }
 
 Tone::Value SelectConfessorStepScreenState::toneOf(const QString &type)
@@ -90,7 +54,7 @@ QString SelectConfessorStepScreenState::iconOf(const QString &type)
 void SelectConfessorStepScreenState::pick(qint64 confessorId)
 {
     const Confessor *found = nullptr;
-    for (const Confessor &c : m_shown.items())
+    for (const Confessor &c : m_picker.shown()->items())
         if (c.idOrZero() == confessorId)
             found = &c;
     if (!found)
@@ -125,7 +89,7 @@ void SelectConfessorStepScreenState::continueToForm()
         AppRoutes::kRecordConfession,
         {{QStringLiteral("date"), m_date}, {QStringLiteral("confessorId"), m_chosen->idOrZero()}},
         [this](const QVariant &result) {
-            // Booked: this step is done too, and the day list reads again.
+            // Booked: this step is done too.
             if (result.typeId() == QMetaType::Bool && result.toBool())
                 close(true);
         });

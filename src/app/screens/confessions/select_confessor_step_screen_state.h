@@ -4,9 +4,8 @@
 #include "models/confessor.h"
 #include "models/tone.h"
 #include "providers/list_status.h"
-#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
-#include "screens/confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_picker.h"
 
 #include <QPointer>
 
@@ -45,12 +44,16 @@ public:
 
     QString date() const { return m_date; }
     void setDate(const QString &date);
-    QString searchText() const { return m_searchText; }
+    QString searchText() const { return m_picker.searchText(); }
     void setSearchText(const QString &text);
-    ConfessorListModel *confessors() { return &m_shown; }
-    const QList<Confessor> &fullList() const { return m_full; }
-    ListStatus::Value status() const { return m_status; }
-    QString errorText() const { return m_errorText; }
+    ConfessorListModel *confessors() { return m_picker.shown(); }
+    const QList<Confessor> &fullList() const { return m_picker.all(); }
+    ListStatus::Value status() const { return m_picker.status(); }
+    QString errorText() const
+    {
+        return status() == ListStatus::Error ? QStringLiteral("خطأ: ") + m_picker.error()
+                                             : QString();
+    }
 
     qint64 chosenId() const { return m_chosen ? m_chosen->idOrZero() : 0; }
     bool checking() const { return m_checking; }
@@ -80,16 +83,9 @@ signals:
     void resultChanged();
 
 private:
-    void follow();
-    void setStatus(ListStatus::Value status, const QString &errorText = {});
-
     QString m_date;
-    QString m_searchText;
-    QList<Confessor> m_full;
-    ConfessorListModel m_shown;
-    WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_errorText;
+    ConfessorPicker m_picker{this, ConfessorPicker::TakenOnce, ListFollow::NeverEmpty,
+                             [this] { emit statusChanged(); }};
     std::optional<Confessor> m_chosen;
     bool m_checking = false;
     std::optional<BookingValidationResult> m_result;

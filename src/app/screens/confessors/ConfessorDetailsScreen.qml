@@ -42,7 +42,7 @@ ScreenPage {
         height: 40
         strokeWidth: 4
         color: Theme.primary
-        visible: screenState.status === ConfessorDetailsScreenState.Loading
+        visible: screenState.status === ListStatus.Loading
     }
 
     Label {
@@ -52,7 +52,7 @@ ScreenPage {
         width: Math.min(implicitWidth, parent.width - 48)
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
-        visible: screenState.status === ConfessorDetailsScreenState.Error
+        visible: screenState.status === ListStatus.Error
         text: "خطأ: " + screenState.error
         color: Theme.red
         font.pixelSize: 16
@@ -61,7 +61,7 @@ ScreenPage {
     Label {
         objectName: "confessorDetailsNotFound"
         anchors.centerIn: parent
-        visible: screenState.status === ConfessorDetailsScreenState.NotFound
+        visible: screenState.status === ListStatus.Empty
         text: "لم يتم العثور على المعترف"
         color: Theme.textSecondary
         font.pixelSize: 18
@@ -71,7 +71,7 @@ ScreenPage {
         id: list
         objectName: "confessorDetailsList"
         anchors.fill: parent
-        visible: screenState.status === ConfessorDetailsScreenState.Ready
+        visible: screenState.status === ListStatus.Ready
         model: screenState.history
         clip: true
         spacing: 8
@@ -314,14 +314,14 @@ ScreenPage {
 
         footer: Item {
             width: list.width
-            implicitHeight: screenState.historyStatus === ConfessorDetailsScreenState.HistoryReady ? 0 : 80
+            implicitHeight: screenState.historyStatus === ListStatus.Ready ? 0 : 80
             Spinner {
                 anchors.centerIn: parent
                 width: 32
                 height: 32
                 strokeWidth: 3
                 color: Theme.primary
-                visible: screenState.historyStatus === ConfessorDetailsScreenState.HistoryLoading
+                visible: screenState.historyStatus === ListStatus.Loading
             }
             Label {
                 objectName: "confessorHistoryError"
@@ -329,7 +329,7 @@ ScreenPage {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 48)
                 wrapMode: Text.Wrap
-                visible: screenState.historyStatus === ConfessorDetailsScreenState.HistoryError
+                visible: screenState.historyStatus === ListStatus.Error
                 text: "خطأ: " + screenState.historyError
                 color: Theme.red
                 font.pixelSize: 15
@@ -337,7 +337,7 @@ ScreenPage {
             Label {
                 objectName: "confessorHistoryEmpty"
                 anchors.centerIn: parent
-                visible: screenState.historyStatus === ConfessorDetailsScreenState.HistoryEmpty
+                visible: screenState.historyStatus === ListStatus.Empty
                 text: "لا توجد اعترافات"
                 color: Theme.greyDark
                 font.pixelSize: 16

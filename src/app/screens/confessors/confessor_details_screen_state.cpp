@@ -48,48 +48,25 @@ void ConfessorDetailsScreenState::setConfessorId(qint64 id)
 
 void ConfessorDetailsScreenState::followConfessor()
 {
-    m_error.clear();
-    switch (m_confessorSource->status()) {
-    case Provider::Loading:
-        m_status = Loading;
-        m_confessor.reset();
-        break;
-    case Provider::Error:
-        m_status = Error;
-        m_error = m_confessorSource->error();
-        m_confessor.reset();
-        break;
-    case Provider::Data: {
+    m_details.step(*m_confessorSource, [this] {
         const QVariant value = m_confessorSource->value();
-        if (value.canConvert<Confessor>() && !value.isNull()) {
+        if (value.canConvert<Confessor>() && !value.isNull())
             m_confessor = value.value<Confessor>();
-            m_status = Ready;
-        } else {
+        else
             m_confessor.reset();
-            m_status = NotFound;
-        }
-        break;
-    }
-    }
+        return m_confessor ? 1 : 0;
+    });
+    if (!m_details.showsReading())
+        m_confessor.reset();
     emit confessorChanged();
 }
 
 void ConfessorDetailsScreenState::followHistory()
 {
-    m_historyError.clear();
-    switch (m_historySource->status()) {
-    case Provider::Loading:
-        m_historyStatus = HistoryLoading;
-        break;
-    case Provider::Error:
-        m_historyStatus = HistoryError;
-        m_historyError = m_historySource->error();
-        break;
-    case Provider::Data:
+    m_historyList.step(*m_historySource, [this] {
         m_history.setItems(m_historySource->valueAs<QList<Confession>>());
-        m_historyStatus = m_history.count() == 0 ? HistoryEmpty : HistoryReady;
-        break;
-    }
+        return m_history.count();
+    });
     emit historyChanged();
 }
 

@@ -22,7 +22,8 @@ class ConfessorDetailsScreenState : public ScreenState {
     // For the view: the route's argument (a number).
     Q_PROPERTY(QVariant confessorId READ confessorIdValue WRITE setConfessorIdValue NOTIFY
                    confessorIdChanged)
-    Q_PROPERTY(DetailsStatus status READ status NOTIFY confessorChanged)
+    // Empty: the provider holds no such confessor of this priest.
+    Q_PROPERTY(ListStatus::Value status READ status NOTIFY confessorChanged)
     Q_PROPERTY(QString error READ error NOTIFY confessorChanged)
     // The edit icon shows while this is set: the confessor was read and exists.
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY confessorChanged)
@@ -31,15 +32,11 @@ class ConfessorDetailsScreenState : public ScreenState {
     Q_PROPERTY(QString ageText READ ageText NOTIFY confessorChanged)
     // [{ title, rows: [{ label, value }] }], the rows of a field left empty out.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY confessorChanged)
-    Q_PROPERTY(HistoryStatus historyStatus READ historyStatus NOTIFY historyChanged)
+    Q_PROPERTY(ListStatus::Value historyStatus READ historyStatus NOTIFY historyChanged)
     Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
     Q_PROPERTY(ConfessionHistoryModel *history READ history CONSTANT)
 
 public:
-    enum DetailsStatus { Loading, Error, NotFound, Ready };
-    Q_ENUM(DetailsStatus)
-    enum HistoryStatus { HistoryLoading, HistoryError, HistoryEmpty, HistoryReady };
-    Q_ENUM(HistoryStatus)
 
     explicit ConfessorDetailsScreenState(QObject *parent = nullptr,
                                          const ScreenCollaborators &with = {});
@@ -49,16 +46,16 @@ public:
     QVariant confessorIdValue() const { return m_confessorId; }
     void setConfessorIdValue(const QVariant &id) { setConfessorId(id.toLongLong()); }
 
-    DetailsStatus status() const { return m_status; }
-    QString error() const { return m_error; }
-    bool canEdit() const { return m_status == Ready; }
+    ListStatus::Value status() const { return m_details.status(); }
+    QString error() const { return m_details.error(); }
+    bool canEdit() const { return status() == ListStatus::Ready; }
     QString initial() const;
     QString fullName() const;
     QString ageText() const;
     QVariantList sections() const;
 
-    HistoryStatus historyStatus() const { return m_historyStatus; }
-    QString historyError() const { return m_historyError; }
+    ListStatus::Value historyStatus() const { return m_historyList.status(); }
+    QString historyError() const { return m_historyList.error(); }
     ConfessionHistoryModel *history() { return &m_history; }
 
     // The edit icon: the confessor form with this confessor.
@@ -76,10 +73,8 @@ private:
     qint64 m_confessorId = 0;
     WatchedSource m_confessorSource{this, [this] { followConfessor(); }};
     WatchedSource m_historySource{this, [this] { followHistory(); }};
-    DetailsStatus m_status = Loading;
-    QString m_error;
+    ListFollow m_details;
     std::optional<Confessor> m_confessor;
-    HistoryStatus m_historyStatus = HistoryLoading;
-    QString m_historyError;
+    ListFollow m_historyList;
     ConfessionHistoryModel m_history;
 };

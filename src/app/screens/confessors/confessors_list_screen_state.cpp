@@ -50,7 +50,7 @@ void ConfessorsListScreenState::watchSource()
 
 void ConfessorsListScreenState::follow()
 {
-    if (followList(m_source.get(), m_status, m_error, [this] {
+    if (m_list.step(*m_source, [this] {
             m_model.setItems(m_source->valueAs<QList<Confessor>>());
             return m_model.count();
         }))

@@ -41,8 +41,8 @@ public:
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString &text);
     ConfessorListModel *confessors() { return &m_model; }
-    ListStatus::Value status() const { return m_status; }
-    QString error() const { return m_error; }
+    ListStatus::Value status() const { return m_list.status(); }
+    QString error() const { return m_list.error(); }
     Provider *source() const { return m_source.get(); }
     UploadProgressDialogState *upload() const { return m_upload; }
 
@@ -88,7 +88,6 @@ private:
     QString m_searchQuery;
     ConfessorListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_error;
+    ListFollow m_list;
     QPointer<UploadProgressDialogState> m_upload;
 };

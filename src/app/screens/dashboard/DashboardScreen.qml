@@ -10,9 +10,8 @@ ScreenPage {
     id: page
     objectName: "dashboardScreen"
 
-    readonly property Provider stats: Providers.statisticsProvider
     // The figures run while the dashboard exists.
-    ProviderWatch { objectName: "dashboardStatisticsWatch"; provider: page.stats }
+    readonly property Provider stats: screenState.figures
     // A statisticsSnapshot once the first pass has delivered; a failed pass
     // leaves the last one in place.
     readonly property var figures: stats.value

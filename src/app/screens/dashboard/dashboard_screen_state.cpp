@@ -28,14 +28,11 @@ DashboardScreenState::DashboardScreenState(QObject *parent, const ScreenCollabor
     : ScreenState(parent, with)
 {
     whenReady([this] {
-        auto &providers = this->providers();
         connect(&auth(), &AuthService::currentPriestChanged, this,
                 &DashboardScreenState::priestChanged);
         connect(&auth(), &AuthService::currentPriestUpdated, this,
                 &DashboardScreenState::priestChanged);
-        // The date is read again with every snapshot, so it turns at midnight.
-        connect(providers.statisticsProvider(), &Provider::changed, this,
-                &DashboardScreenState::todayChanged);
+        m_figures.set(providers().statisticsProvider());
         QTimer::singleShot(kPrepareScreensMs, this, &DashboardScreenState::prepareYearScreens);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
 
 #include <QVariantMap>
@@ -14,6 +15,9 @@ class DashboardScreenState : public ScreenState {
     Q_PROPERTY(QString priestName READ priestName NOTIFY priestChanged)
     Q_PROPERTY(QString churchName READ churchName NOTIFY priestChanged)
     Q_PROPERTY(QString todayText READ todayText NOTIFY todayChanged)
+    // The statistics provider, watched while the dashboard exists: its stream
+    // runs only then.
+    Q_PROPERTY(Provider *figures READ figures CONSTANT)
 
 public:
     explicit DashboardScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
@@ -23,6 +27,7 @@ public:
     QString churchName() const;
     // Today as year-month-day without leading zeros ("2025-3-7").
     QString todayText() const;
+    Provider *figures() const { return m_figures.get(); }
 
     // The plain decimal text of a count of the snapshot; "0" while there is none.
     Q_INVOKABLE static QString figure(const QVariant &count);
@@ -48,4 +53,8 @@ private:
 signals:
     void priestChanged();
     void todayChanged();
+
+private:
+    // The date is read again with every snapshot, so it turns at midnight.
+    WatchedSource m_figures{this, [this] { emit todayChanged(); }};
 };

@@ -57,8 +57,8 @@ public:
     explicit BirthdaysScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
     BirthdayListModel *confessors() { return &m_model; }
-    ListStatus::Value status() const { return m_status; }
-    QString error() const { return m_error; }
+    ListStatus::Value status() const { return m_list.status(); }
+    QString error() const { return m_list.error(); }
 
     // The birthday greeting addressed to `fullName`.
     static QString greetingMessage(const QString &fullName);
@@ -74,6 +74,5 @@ private:
 
     BirthdayListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_error;
+    ListFollow m_list;
 };

@@ -37,7 +37,7 @@ void FollowupScreenState::setFilter(int filter)
 
 void FollowupScreenState::follow(bool anotherList)
 {
-    if (followList(m_source.get(), m_status, m_error, [this, anotherList] {
+    if (m_list.step(*m_source, [this, anotherList] {
             const auto entries = FollowupListModel::select(
                 m_source->valueAs<QList<Confessor>>(), FollowupListModel::Filter(m_filter), now());
             if (anotherList)

@@ -32,8 +32,8 @@ public:
     void setFilter(int filter);
     static QStringList filterLabels();
     FollowupListModel *confessors() { return &m_model; }
-    ListStatus::Value status() const { return m_status; }
-    QString error() const { return m_error; }
+    ListStatus::Value status() const { return m_list.status(); }
+    QString error() const { return m_list.error(); }
 
     // The reminder to book a confession, addressed to `fullName`.
     static QString reminderMessage(const QString &fullName);
@@ -52,6 +52,5 @@ private:
     int m_filter = FollowupListModel::All;
     FollowupListModel m_model;
     WatchedSource m_source{this, [this] { follow(); }};
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_error;
+    ListFollow m_list;
 };

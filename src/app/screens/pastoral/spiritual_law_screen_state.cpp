@@ -8,7 +8,6 @@
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 
-#include <QJSEngine>
 
 namespace {
 const QString kYes = QStringLiteral("نعم");
@@ -29,11 +28,7 @@ QString countText(const std::optional<qint64> &count)
 SpiritualLawScreenState::SpiritualLawScreenState(QObject *parent, const ScreenCollaborators &with)
     : ScreenState(parent, with)
 {
-    QJSEngine::setObjectOwnership(&m_shown, QJSEngine::CppOwnership);
-    whenReady([this] {
-        m_source.set(providers().confessorsProvider());
-        follow();
-    });
+    whenReady([this] { m_picker.follow(providers().confessorsProvider()); });
 }
 
 QStringList SpiritualLawScreenState::hours()
@@ -46,57 +41,29 @@ QStringList SpiritualLawScreenState::hours()
     return all;
 }
 
-void SpiritualLawScreenState::follow()
+// The selected confessor's card shows his latest record, and a confessor
+// deleted meanwhile is no longer selected.
+void SpiritualLawScreenState::registerRead()
 {
-    switch (m_source->status()) {
-    case Provider::Loading:
-        setStatus(ListStatus::Loading);
+    if (!m_selected)
         return;
-    case Provider::Error:
-        setStatus(ListStatus::Error, m_source->error());
-        return;
-    case Provider::Data:
-        break;
+    const std::optional<Confessor> now = m_picker.find(m_selected->idOrZero());
+    if (!now) {
+        m_selected.reset();
+        ++m_loadTicket; // a reading still under way is for nobody now
+        setLawLoading(false);
+        setLawReady(false);
+        fill(std::nullopt);
+    } else {
+        m_selected = now;
     }
-    // The list follows the register; the selected confessor's card shows his
-    // latest record, and a confessor deleted meanwhile is no longer selected.
-    m_full = m_source->valueAs<QList<Confessor>>();
-    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
-    if (m_selected) {
-        std::optional<Confessor> now;
-        for (const Confessor &c : std::as_const(m_full))
-            if (c.idOrZero() == m_selected->idOrZero())
-                now = c;
-        if (!now) {
-            m_selected.reset();
-            ++m_loadTicket; // a reading still under way is for nobody now
-            setLawLoading(false);
-            setLawReady(false);
-            fill(std::nullopt);
-        } else {
-            m_selected = now;
-        }
-        emit selectionChanged();
-    }
-    setStatus(ListStatus::Ready);
-}
-
-void SpiritualLawScreenState::setStatus(ListStatus::Value status, const QString &errorText)
-{
-    if (status == m_status && errorText == m_errorText)
-        return;
-    m_status = status;
-    m_errorText = errorText;
-    emit statusChanged();
+    emit selectionChanged();
 }
 
 void SpiritualLawScreenState::setSearchText(const QString &text)
 {
-    if (text == m_searchText)
-        return;
-    m_searchText = text;
-    emit searchTextChanged();
-    m_shown.setItems(ConfessorListModel::search(m_full, m_searchText));
+    if (m_picker.setSearchText(text))
+        emit searchTextChanged();
 }
 
 QVariantMap SpiritualLawScreenState::card() const
@@ -126,13 +93,10 @@ QVariantMap SpiritualLawScreenState::card() const
 
 void SpiritualLawScreenState::select(qint64 confessorId)
 {
-    for (const Confessor &c : std::as_const(m_full)) {
-        if (c.idOrZero() == confessorId) {
-            m_selected = c;
-            emit selectionChanged();
-            loadLaw();
-            return;
-        }
+    if (const std::optional<Confessor> c = m_picker.find(confessorId)) {
+        m_selected = c;
+        emit selectionChanged();
+        loadLaw();
     }
 }
 

@@ -2,9 +2,8 @@
 
 #include "models/confessor.h"
 #include "providers/list_status.h"
-#include "providers/watched_source.h"
 #include "screens/common/screen_state.h"
-#include "screens/confessors/confessor_list_model.h"
+#include "screens/confessors/confessor_picker.h"
 #include "models/spiritual_law.h"
 #include "utils/text_input.h"
 
@@ -70,11 +69,11 @@ public:
     explicit SpiritualLawScreenState(QObject *parent = nullptr,
                                      const ScreenCollaborators &with = {});
 
-    ListStatus::Value status() const { return m_status; }
-    QString errorText() const { return m_errorText; }
-    QString searchText() const { return m_searchText; }
+    ListStatus::Value status() const { return m_picker.status(); }
+    QString errorText() const { return m_picker.error(); }
+    QString searchText() const { return m_picker.searchText(); }
     void setSearchText(const QString &text);
-    ConfessorListModel *confessors() { return &m_shown; }
+    ConfessorListModel *confessors() { return m_picker.shown(); }
 
     bool hasSelection() const { return m_selected.has_value(); }
     qint64 selectedId() const { return m_selected ? m_selected->idOrZero() : 0; }
@@ -113,20 +112,15 @@ signals:
     void fieldsChanged();
 
 private:
-    void follow();
-    void setStatus(ListStatus::Value status, const QString &errorText = {});
+    void registerRead();
     void setLawLoading(bool loading);
     void setLawReady(bool ready);
     void loadLaw();
     void fill(const std::optional<SpiritualLaw> &law);
     std::optional<QString> firstProblem() const;
 
-    WatchedSource m_source{this, [this] { follow(); }};
-    QList<Confessor> m_full;
-    ConfessorListModel m_shown;
-    ListStatus::Value m_status = ListStatus::Loading;
-    QString m_errorText;
-    QString m_searchText;
+    ConfessorPicker m_picker{this, ConfessorPicker::Followed, ListFollow::NeverEmpty,
+                             [this] { emit statusChanged(); }, [this] { registerRead(); }};
 
     std::optional<Confessor> m_selected;
     bool m_lawLoading = false;

@@ -131,23 +131,23 @@ QList<DriftingLine> StatisticsScreenState::linesOf(const DriftingConfessors &lis
 // change the figures. Loading and a failure show no figures.
 void StatisticsScreenState::followYear()
 {
-    followList(m_year.get(), m_yearStatus, m_yearError, [this] {
+    m_yearList.step(*m_year, [this] {
         m_bars = barsOf(m_year->valueAs<YearStatistics>());
         return int(std::count_if(m_bars.cbegin(), m_bars.cend(),
                                  [](const MonthBar &b) { return b.total > 0; }));
     });
-    if (m_yearStatus == ListStatus::Loading || m_yearStatus == ListStatus::Error)
+    if (!m_yearList.showsReading())
         m_bars.clear();
     emit yearChanged();
 }
 
 void StatisticsScreenState::followDrifting()
 {
-    followList(m_driftingSource.get(), m_driftingStatus, m_driftingError, [this] {
+    m_driftingList.step(*m_driftingSource, [this] {
         m_drifting = linesOf(m_driftingSource->valueAs<DriftingConfessors>());
         return int(m_drifting.size());
     });
-    if (m_driftingStatus == ListStatus::Loading || m_driftingStatus == ListStatus::Error)
+    if (!m_driftingList.showsReading())
         m_drifting.clear();
     emit driftingChanged();
 }
@@ -204,7 +204,7 @@ void StatisticsScreenState::printReport()
             const auto &priest = auth().currentPriest();
             if (!priest || !priest->id)
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") + BookingRules::kNoPriest);
-            if (m_yearStatus != ListStatus::Ready && m_yearStatus != ListStatus::Empty)
+            if (!m_yearList.showsReading())
                 throw ScreenMessage(QStringLiteral("❌ خطأ: ") +
                                     QStringLiteral("لم تكتمل قراءة الإحصائيات بعد"));
             YearReport report{priest->fullName, priest->churchName, now().toLocal().dateText(),

@@ -120,14 +120,14 @@ class StatisticsScreenState : public ScreenState {
 public:
     explicit StatisticsScreenState(QObject *parent = nullptr, const ScreenCollaborators &with = {});
 
-    ListStatus::Value yearStatus() const { return m_yearStatus; }
-    QString yearError() const { return m_yearError; }
+    ListStatus::Value yearStatus() const { return m_yearList.status(); }
+    QString yearError() const { return m_yearList.error(); }
     const QList<MonthBar> &bars() const { return m_bars; }
     QVariantList barList() const;
     qint64 largestTotal() const;
     qint64 largestStateTotal() const;
-    ListStatus::Value driftingStatus() const { return m_driftingStatus; }
-    QString driftingError() const { return m_driftingError; }
+    ListStatus::Value driftingStatus() const { return m_driftingList.status(); }
+    QString driftingError() const { return m_driftingList.error(); }
     const QList<DriftingLine> &drifting() const { return m_drifting; }
     QVariantList driftingList() const;
 
@@ -162,11 +162,9 @@ private:
     void followYear();
     void followDrifting();
 
-    ListStatus::Value m_yearStatus = ListStatus::Loading;
-    QString m_yearError;
+    ListFollow m_yearList;
     QList<MonthBar> m_bars;
-    ListStatus::Value m_driftingStatus = ListStatus::Loading;
-    QString m_driftingError;
+    ListFollow m_driftingList;
     QList<DriftingLine> m_drifting;
     WatchedSource m_year{this, [this] { followYear(); }};
     WatchedSource m_driftingSource{this, [this] { followDrifting(); }};
