@@ -2,7 +2,7 @@
 
 #include "context/file_choice.h"
 #include "providers/providers.h"
-#include "screens/common/screen_state.h"
+#include "context/screen_collaborators.h"
 
 #include <QObject>
 

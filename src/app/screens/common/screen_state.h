@@ -1,5 +1,6 @@
 #pragma once
 
+#include "context/screen_collaborators.h"
 #include "utils/app_exception.h"
 #include "utils/date_time.h"
 #include "utils/futures.h"
@@ -15,27 +16,6 @@
 
 #include <functional>
 #include <vector>
-
-class AuthService;
-class DatabaseService;
-class FileChoice;
-class Providers;
-class SecureStorageService;
-
-// What a screen works with: all of it, or nothing and the application context
-// of the engine that makes the screen gives it.
-struct ScreenCollaborators {
-    DatabaseService *database = nullptr;
-    AuthService *auth = nullptr;
-    SecureStorageService *secureStorage = nullptr;
-    Providers *providers = nullptr;
-    FileChoice *fileChoice = nullptr;
-
-    bool complete() const
-    {
-        return database && auth && secureStorage && providers && fileChoice;
-    }
-};
 
 // A failure shown as its message alone (no error prefix, no "Exception: ").
 class ScreenMessage : public AppException {
