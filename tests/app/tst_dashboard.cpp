@@ -397,6 +397,35 @@ private slots:
         QCOMPARE(confessorNames(confessors), QStringList({"مرقس", "مينا"}));
     }
 
+    // The greeting follows the priest's row: a name changed by another program
+    // shows once the figures' check has seen the commit. Another e-mail under his
+    // id is another account, and the priest held stays as he was.
+    void theGreetingFollowsThePriestsRow()
+    {
+        ScreenCollaborators with = TestSupport::collaborators();
+        with.providers = m_providers.get();
+        DashboardScreenState s(nullptr, with);
+        QTRY_COMPARE(m_providers->statisticsProvider()->status(), Provider::Data);
+        const QString before = s.priestName();
+        QSignalSpy greeted(&s, &DashboardScreenState::priestChanged);
+
+        openDirect(m_appData->databasePath())
+            ->execute("UPDATE priests SET full_name = ?, church_name = ? WHERE id = ?",
+                      {"أبونا مينا", "كنيسة مار مرقس", m_priest});
+        QTRY_COMPARE_WITH_TIMEOUT(s.priestName(), QStringLiteral("أبونا مينا"),
+                                  StatisticsStream::kPauseMs * 5 / 2);
+        QCOMPARE(s.churchName(), QStringLiteral("كنيسة مار مرقس"));
+        QVERIFY(greeted.count() >= 1);
+        QVERIFY(before != s.priestName());
+
+        openDirect(m_appData->databasePath())
+            ->execute("UPDATE priests SET full_name = ?, email = ? WHERE id = ?",
+                      {"غيره", "other@example.com", m_priest});
+        QTest::qWait(StatisticsStream::kPauseMs * 5 / 2);
+        QCOMPARE(s.priestName(), QStringLiteral("أبونا مينا"));
+        QCOMPARE(TestSupport::auth().currentPriest()->email, QStringLiteral("a@example.com"));
+    }
+
     void logoutEndsTheSessionThenGoesToLoginAlone_data()
     {
         QTest::addColumn<bool>("closedFirst");

@@ -35,6 +35,8 @@ public:
     Priest copyWith(std::optional<qint64> newId) const;
 
     qint64 idOrZero() const { return id.value_or(0); }
+
+    friend bool operator==(const Priest &, const Priest &) = default;
 };
 
 Q_DECLARE_METATYPE(Priest)

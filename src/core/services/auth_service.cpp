@@ -75,6 +75,10 @@ AuthService::AuthService(DatabaseService &database, SecureStorageService &store,
 {
     m_sessionTimer.setInterval(kSessionCheckIntervalMs);
     connect(&m_sessionTimer, &QTimer::timeout, this, &AuthService::checkSessionTimeout);
+    connect(&m_db.changes(), &DataChanges::changed, this, [this](DataChanges::Areas areas) {
+        if (areas.testFlag(DataChanges::Priests))
+            readHeldPriestAgain();
+    });
 }
 
 QString AuthService::stateText(AuthState state)
@@ -364,27 +368,41 @@ QFuture<void> AuthService::updateProfile(const QString &fullName, const QString 
         throw AppException(QStringLiteral("لا يوجد كاهن مسجل الدخول"));
     const qint64 id = *m_currentPriest->id;
     return m_db.updatePriestProfile(id, fullName, phone, whatsapp)
-        .then(this, [this, id, fullName, phone, whatsapp](int changed) {
-            if (changed == 0)
-                throw AppException(QStringLiteral("لم يعد حساب الكاهن موجودًا"));
-            applyProfile(id, fullName, phone, whatsapp);
-        });
+        .then(this,
+              [this](int changed) {
+                  if (changed == 0)
+                      throw AppException(QStringLiteral("لم يعد حساب الكاهن موجودًا"));
+                  // The write's announcement reads him again too; this reading is
+                  // the one the caller waits for.
+                  return readHeldPriestAgain();
+              })
+        .unwrap();
 }
 
-void AuthService::applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
-                               const QString &whatsapp)
+QFuture<void> AuthService::readHeldPriestAgain()
 {
-    bool changed = false;
-    for (std::optional<Priest> *held : {&m_currentPriest, &m_lapsedPriest}) {
-        if (!*held || (*held)->id != priestId)
-            continue;
-        (*held)->fullName = fullName;
-        (*held)->phone = phone;
-        (*held)->whatsapp = whatsapp;
-        changed = true;
-    }
-    if (changed)
-        emit currentPriestUpdated();
+    const std::optional<Priest> &held = m_currentPriest ? m_currentPriest : m_lapsedPriest;
+    if (!held || !held->id)
+        return QtFuture::makeReadyFuture();
+    const qint64 id = *held->id;
+    return m_db.getPriestById(id)
+        .then(this,
+              [this, id](const std::optional<Priest> &row) {
+                  if (!row)
+                      return;
+                  bool changed = false;
+                  // Another e-mail under the same id is another account (a file
+                  // restored or replaced): whoever checks the session decides, not this.
+                  for (std::optional<Priest> *p : {&m_currentPriest, &m_lapsedPriest}) {
+                      if (*p && (*p)->id == id && (*p)->email == row->email && !(**p == *row)) {
+                          *p = row;
+                          changed = true;
+                      }
+                  }
+                  if (changed)
+                      emit currentPriestUpdated();
+              })
+        .onFailed(this, [] {});
 }
 
 void AuthService::setCurrentPriest(const Priest &priest)

@@ -61,9 +61,9 @@ public:
     QFuture<void> initialize();
     void setCurrentPriest(const Priest &priest);
     // Writes the logged-in priest's own name and numbers (as given); once the
-    // file has them, the priest held here shows them too, even if his session
-    // lapsed meanwhile. The session goes on as it was. Fails with the Arabic
-    // message when nobody is logged in or his row is gone.
+    // file has them and they were read back, the priest held here shows them too,
+    // even if his session lapsed meanwhile. The session goes on as it was. Fails
+    // with the Arabic message when nobody is logged in or his row is gone.
     QFuture<void> updateProfile(const QString &fullName, const QString &phone,
                                 const QString &whatsapp);
 
@@ -96,7 +96,8 @@ signals:
     // Another priest, or none; not emitted when a session lapses or resumes.
     void currentPriestChanged();
     void sessionLapsed();
-    // The same priest, with his profile edited (updateProfile).
+    // The same priest, his row changed in the file (a profile edited here or
+    // by another program).
     void currentPriestUpdated();
     void sessionResumed();
     // The secure store failed where no caller waits (a lapse, a resume): the text
@@ -104,10 +105,11 @@ signals:
     void storeProblem(const QString &message);
 
 private:
-    // The priest of `priestId` held here (current or lapsed) takes the profile
-    // stored for him; another priest's id changes nothing.
-    void applyProfile(qint64 priestId, const QString &fullName, const QString &phone,
-                      const QString &whatsapp);
+    // The priest held here (current or lapsed) is read again from the file and
+    // takes what his row now holds, as long as it is still his account (the same
+    // e-mail). Follows every announcement of the priests' rows; a failed or
+    // vanished reading leaves him as he was.
+    QFuture<void> readHeldPriestAgain();
 
     DatabaseService &m_db;
     SecureStorageService &m_store;
