@@ -69,6 +69,19 @@ class TestDayScreens : public QObject {
 
     DatabaseService &db = TestSupport::database();
     std::unique_ptr<SignedInPriest> m_world;
+
+    // A booking of the priest's, as the services write one.
+    Confession pendingOn10March(qint64 confessorId, TimeOfDay time) const
+    {
+        Confession c;
+        c.confessorId = confessorId;
+        c.priestId = m_priestId;
+        c.confessionDate = at(2025, 3, 10);
+        c.confessionTime = time;
+        c.status = ConfessionCodes::kPending;
+        c.createdAt = TestSupport::clock().now();
+        return c;
+    }
     qint64 m_priestId = 0;
 
     ConfessionFixture &fixture() { return m_world->fixture(); }
@@ -243,13 +256,7 @@ private slots:
         QVERIFY(settled(s));
         QCOMPARE(column(s.confessions(), "timeText"), QStringList{"09:00"});
 
-        Confession c;
-        c.confessorId = mina;
-        c.priestId = m_priestId;
-        c.confessionDate = at(2025, 3, 10);
-        c.confessionTime = {8, 5};
-        c.status = ConfessionCodes::kPending;
-        c.createdAt = TestSupport::clock().now();
+        Confession c = pendingOn10March(mina, {8, 5});
         const qint64 booked = await(db.insertConfession(c));
         QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"08:05", "09:00"}));
 
@@ -292,13 +299,7 @@ private slots:
         TestSupport::clock().setNow(TestSupport::clock().now().addSecs(15 * 60 + 31));
         auth.checkSessionTimeout();
         QVERIFY(auth.isSessionLapsed());
-        Confession c;
-        c.confessorId = mina;
-        c.priestId = m_priestId;
-        c.confessionDate = at(2025, 3, 10);
-        c.confessionTime = {8, 5};
-        c.status = ConfessionCodes::kPending;
-        c.createdAt = TestSupport::clock().now();
+        Confession c = pendingOn10March(mina, {8, 5});
         await(db.insertConfession(c)); // announced: the list would read again
         s.reload();
         QTest::qWait(200);
@@ -484,14 +485,8 @@ private slots:
             QCOMPARE(r.arguments, QVariantMap({{"date", "2025-03-10"}}));
         }
         if (announced) {
-            Confession c;
-            c.confessorId = mina;
-            c.priestId = m_priestId;
-            c.confessionDate = at(2025, 3, 10);
-            c.confessionTime = {11, 0};
-            c.status = ConfessionCodes::kPending;
-            c.createdAt = TestSupport::clock().now();
-            await(db.saveConfessionAndStampConfessor(c, m_priestId)); // as the form saves
+            // As the form saves.
+            await(db.saveConfessionAndStampConfessor(pendingOn10March(mina, {11, 0}), m_priestId));
             QTRY_COMPARE(column(s.confessions(), "timeText"), QStringList({"09:00", "11:00"}));
         } else {
             fixture().addConfession(mina, m_priestId, "2025-03-10", "11:00", "pending");
