@@ -288,50 +288,75 @@ Item {
         Component {
             id: shadowedShape
             Rectangle {
-                property alias hollow: shadow.hollow
                 property alias shadow: shadow
                 property alias face: face
                 width: 320
                 height: 220
-                color: "#f1f3f6"
+                color: "white"
                 SoftShadow { id: shadow; anchors.fill: face; radius: face.radius }
                 Rectangle { id: face; x: 50; y: 40; width: 220; height: 120; color: "white" }
             }
         }
 
-        // Under an opaque shape only the shadow's rim is drawn; what shows of it
-        // must be the same, pixel for pixel, as the whole shadow drawn.
-        function test_hollowShadowLooksLikeTheWholeOne_data() {
+        // The tail of the normal distribution past `d` (Abramowitz and Stegun
+        // 7.1.26, good to 1.5e-7).
+        function tail(d, sigma) {
+            const x = d / (sigma * Math.SQRT2);
+            const t = 1 / (1 + 0.3275911 * Math.abs(x));
+            const y = 1 - (((((1.061405429 * t - 1.453152027) * t) + 1.421413741) * t
+                            - 0.284496736) * t + 0.254829592) * t * Math.exp(-x * x);
+            return 0.5 * (1 - (x >= 0 ? y : -y));
+        }
+
+        // Signed distance from (px, py) to a rounded rectangle.
+        function distance(px, py, left, top, w, h, r) {
+            const qx = Math.abs(px - left - w / 2) - w / 2 + r;
+            const qy = Math.abs(py - top - h / 2) - h / 2 + r;
+            return Math.hypot(Math.max(qx, 0), Math.max(qy, 0)) + Math.min(Math.max(qx, qy), 0) - r;
+        }
+
+        // Every pixel around the shape is as dark as the shape blurred across its
+        // edge and moved down: strength × (1 - Φ(d / σ)), d the pixel's distance
+        // from the moved shape's edge.
+        function test_shadowFollowsTheBlurredEdge_data() {
             return [
                 { tag: "section card", radius: 18, offset: 3, blur: 12, strength: 0.08 },
                 { tag: "square corners", radius: 0, offset: 2, blur: 8, strength: 0.2 },
                 { tag: "no offset", radius: 16, offset: 0, blur: 20, strength: 0.1 },
                 { tag: "round ends", radius: 60, offset: 6, blur: 4, strength: 0.3 },
+                { tag: "darker than a card", radius: 24, offset: 4, blur: 28, strength: 0.6 },
             ];
         }
 
-        function test_hollowShadowLooksLikeTheWholeOne(data) {
-            const images = [];
-            for (const hollow of [false, true]) {
-                const shape = createTemporaryObject(shadowedShape, root, { hollow: hollow });
-                shape.face.radius = data.radius;
-                shape.shadow.offset = data.offset;
-                shape.shadow.blur = data.blur;
-                shape.shadow.strength = data.strength;
-                waitForRendering(shape);
-                images.push(grabImage(shape));
-            }
-            let darker = 0;
+        function test_shadowFollowsTheBlurredEdge(data) {
+            const shape = createTemporaryObject(shadowedShape, root);
+            shape.face.radius = data.radius;
+            shape.shadow.offset = data.offset;
+            shape.shadow.blur = data.blur;
+            shape.shadow.strength = data.strength;
+            waitForRendering(shape);
+            const image = grabImage(shape);
+            const sigma = Math.max(0.5, (data.blur + 1) / 3.3333);
+            const f = shape.face;
+            let darker = 0, worst = 0, where = "";
             for (let y = 0; y < 220; ++y) {
                 for (let x = 0; x < 320; ++x) {
-                    const whole = images[0].pixel(x, y), rim = images[1].pixel(x, y);
-                    if (Math.abs(whole.r - rim.r) > 1 / 255 || Math.abs(whole.g - rim.g) > 1 / 255
-                            || Math.abs(whole.b - rim.b) > 1 / 255)
-                        fail("differs at " + x + "," + y + ": " + whole + " and " + rim);
-                    if (whole.r < 0.94)
+                    // The face covers its own pixels, and its antialiased rim.
+                    if (distance(x + 0.5, y + 0.5, f.x, f.y, f.width, f.height, data.radius) < 1)
+                        continue;
+                    const d = distance(x + 0.5, y + 0.5 - data.offset, f.x, f.y, f.width,
+                                       f.height, data.radius);
+                    const expected = data.strength * tail(d, sigma);
+                    const seen = 1 - image.pixel(x, y).r;
+                    if (Math.abs(seen - expected) > worst) {
+                        worst = Math.abs(seen - expected);
+                        where = x + "," + y + ": " + seen + " for " + expected;
+                    }
+                    if (seen > 0.02)
                         ++darker;
                 }
             }
+            verify(worst <= 2.5 / 255, "off by " + worst + " at " + where);
             verify(darker > 500, "the shadow is drawn at all");
         }
 

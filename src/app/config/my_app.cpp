@@ -4,6 +4,7 @@
 #include "utils/log.h"
 #include "widgets/common/hidden_text_accessibility.h"
 #include "widgets/common/key_activation.h"
+#include "widgets/common/shadow_images.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -174,6 +175,7 @@ void configure(QGuiApplication &app)
 void configureEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.addImageProvider(ShadowImages::kProviderName, new ShadowImages::Provider);
 }
 
 } // namespace MyApp

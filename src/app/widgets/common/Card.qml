@@ -22,7 +22,6 @@ Item {
         offset: card.shadowOffset
         blur: card.shadowBlur
         strength: card.shadowOpacity
-        hollow: face.color.a >= 1
     }
     Rectangle {
         visible: card.shadowBlur === 0 && card.shadowOpacity > 0

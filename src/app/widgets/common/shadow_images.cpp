@@ -1,0 +1,142 @@
+#include "shadow_images.h"
+
+#include <QQuickWindow>
+#include <QSGTexture>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ShadowImages {
+
+namespace {
+// Past three standard deviations the tail is below 0.14 %: nothing shows.
+constexpr double kReach = 3.0;
+// Ids are outside input as far as the provider knows: no image past this.
+constexpr int kLargestSide = 4096;
+
+// Signed distance from `p` to a rounded rectangle centred on the origin with
+// half extents `half` and corner radius `r`.
+double signedDistance(double px, double py, double halfW, double halfH, double r)
+{
+    const double qx = std::abs(px) - halfW + r;
+    const double qy = std::abs(py) - halfH + r;
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    const double inside = std::min(std::max(qx, qy), 0.0);
+    return outside + inside - r;
+}
+} // namespace
+
+double sigmaOf(double blur)
+{
+    return std::max(0.5, (blur + 1) / 3.3333);
+}
+
+double coverage(double d, double sigma)
+{
+    return 0.5 * std::erfc(d / (sigma * std::sqrt(2.0)));
+}
+
+int padding(double sigma)
+{
+    return int(std::ceil(kReach * sigma));
+}
+
+int heldLength(double length, double radius, double sigma)
+{
+    // A corner's darkness reaches inwards as far as the radius, or the blur's
+    // reach where that is more; past both the edge is the same all along.
+    const int corner = int(std::ceil(std::max(radius, kReach * sigma)));
+    return std::max(1, std::min(int(std::lround(length)), 2 * corner + 1));
+}
+
+QImage render(double radius, double sigma, int width, int height, const QColor &color)
+{
+    const int pad = padding(sigma);
+    QImage image(width + 2 * pad, height + 2 * pad, QImage::Format_ARGB32_Premultiplied);
+    const double halfW = width / 2.0;
+    const double halfH = height / 2.0;
+    const double r = std::clamp(radius, 0.0, std::min(halfW, halfH));
+    const double cx = pad + halfW;
+    const double cy = pad + halfH;
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double d = signedDistance(x + 0.5 - cx, y + 0.5 - cy, halfW, halfH, r);
+            const double a = coverage(d, sigma) * color.alphaF();
+            line[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
+                            int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+        }
+    }
+    return image;
+}
+
+QVariantMap Patches::patch(double radius, double blur, double width, double height,
+                           const QColor &color)
+{
+    if (!(width > 0) || !(height > 0) || !color.isValid())
+        return {{QStringLiteral("source"), QString()}};
+    const double sigma = sigmaOf(blur);
+    const double r = std::max(0.0, radius);
+    const int pad = padding(sigma);
+    const int heldW = heldLength(width, r, sigma);
+    const int heldH = heldLength(height, r, sigma);
+    // The middle row and column are the ones stretched.
+    const int left = pad + heldW / 2;
+    const int top = pad + heldH / 2;
+    const QString source = QStringLiteral("image://%1/%2/%3/%4/%5/%6")
+                               .arg(kProviderName, QString::number(r), QString::number(sigma),
+                                    QString::number(heldW), QString::number(heldH),
+                                    color.name(QColor::HexArgb));
+    return {{QStringLiteral("source"), source},
+            {QStringLiteral("padding"), pad},
+            {QStringLiteral("left"), left},
+            {QStringLiteral("right"), heldW + 2 * pad - left - 1},
+            {QStringLiteral("top"), top},
+            {QStringLiteral("bottom"), heldH + 2 * pad - top - 1}};
+}
+
+namespace {
+class OwnTexture : public QQuickTextureFactory {
+public:
+    explicit OwnTexture(QImage image) : m_image(std::move(image)) {}
+    QSGTexture *createTexture(QQuickWindow *window) const override
+    {
+        return window->createTextureFromImage(m_image);
+    }
+    QSize textureSize() const override { return m_image.size(); }
+    int textureByteCount() const override { return int(m_image.sizeInBytes()); }
+    QImage image() const override { return m_image; }
+
+private:
+    QImage m_image;
+};
+} // namespace
+
+QQuickTextureFactory *Provider::requestTexture(const QString &id, QSize *size, const QSize &)
+{
+    QImage image = imageFor(id);
+    if (size)
+        *size = image.size();
+    return image.isNull() ? nullptr : new OwnTexture(std::move(image));
+}
+
+QImage Provider::imageFor(const QString &id)
+{
+    const QStringList parts = id.split(QLatin1Char('/'));
+    bool ok[4] = {};
+    const double radius = parts.value(0).toDouble(&ok[0]);
+    const double sigma = parts.value(1).toDouble(&ok[1]);
+    const int width = parts.value(2).toInt(&ok[2]);
+    const int height = parts.value(3).toInt(&ok[3]);
+    const QColor color = QColor::fromString(parts.value(4));
+    const bool sane = parts.size() == 5 && std::all_of(std::begin(ok), std::end(ok),
+                                                        [](bool b) { return b; }) &&
+                      color.isValid() && radius >= 0 && sigma > 0 && sigma <= 512 && width > 0 &&
+                      height > 0 && width <= kLargestSide && height <= kLargestSide &&
+                      width + 2 * padding(sigma) <= kLargestSide &&
+                      height + 2 * padding(sigma) <= kLargestSide;
+    return sane ? render(radius, sigma, width, height, color) : QImage();
+}
+
+} // namespace ShadowImages
