@@ -97,6 +97,9 @@ void DatabaseService::openProcedure()
         const QString check = db.scalar(QStringLiteral("PRAGMA quick_check(1)")).toString();
         if (check != QLatin1String("ok"))
             throw DatabaseException(check, SQLITE_CORRUPT);
+        // The pages the check read stay cached otherwise, whether any screen
+        // reads them again or not.
+        db.execute(QStringLiteral("PRAGMA shrink_memory"));
         // Lists are read in name order through an index, which visits the table's
         // pages out of order: with SQLite's default 2 MB cache a register of
         // thousands reads each page from the file several times per list.
