@@ -1,7 +1,7 @@
-// The shared shadows and the dashboard picture's corners are drawn with the scene
-// graph's built-in materials: a start whose shader cache folder holds empty,
-// truncated or foreign files draws every shadow, prints no shader error and
-// writes nothing into that folder.
+// The shared shadows, the gradients and the dashboard picture's corners are drawn
+// with the scene graph's built-in materials: a start whose shader cache folder
+// holds empty, truncated or foreign files draws every one of them, prints no
+// shader error and writes nothing into that folder.
 #include "config/my_app.h"
 
 #include <QCryptographicHash>
@@ -186,6 +186,43 @@ private slots:
         QVERIFY2(above < below, qPrintable(QStringLiteral("above %1").arg(above)));
         QVERIFY2(side > 0 && side < below, qPrintable(QStringLiteral("side %1").arg(side)));
         QVERIFY(qAbs(darkness(image, {shape.center().x(), beyond}, page)) <= 1);
+    }
+
+    // A diagonal gradient runs from its start colour at the top-left corner to
+    // its end colour at the bottom-right one, through their mean at the centre,
+    // with its corners rounded off; rounded corners cover only what lies outside
+    // their rounded rectangle.
+    void roundedFillsAreDrawn()
+    {
+        const QImage gradient = render(QStringLiteral(
+            "DiagonalGradient { x: 100; y: 100; width: 240; height: 160; radius: 18; "
+            "startColor: \"#ff0000\"; endColor: \"#0000ff\" }"));
+        QVERIFY(!gradient.isNull());
+        const QRgb page = gradient.pixel(2, 2);
+        const auto near = [](QRgb seen, QColor wanted, int by) {
+            const QColor c(seen);
+            return qAbs(c.red() - wanted.red()) <= by && qAbs(c.green() - wanted.green()) <= by &&
+                   qAbs(c.blue() - wanted.blue()) <= by;
+        };
+        QVERIFY(near(gradient.pixel(220, 180), QColor(128, 0, 128), 3));
+        QVERIFY(near(gradient.pixel(101, 101), QColor(page), 2)); // a rounded corner
+        QVERIFY(near(gradient.pixel(338, 258), QColor(page), 2));
+        const QColor topLeft(gradient.pixel(106, 106)), bottomRight(gradient.pixel(333, 253));
+        QVERIFY(topLeft.red() > 230 && topLeft.blue() < 25);
+        QVERIFY(bottomRight.blue() > 230 && bottomRight.red() < 25);
+        // Straight edges are filled to the edge.
+        QVERIFY(near(gradient.pixel(220, 100), QColor(gradient.pixel(220, 104)), 4));
+
+        const QImage corners = render(QStringLiteral(
+            "RoundedCorners { x: 100; y: 100; width: 240; height: 160; radius: 18; "
+            "color: \"#ff0000\" }"));
+        QVERIFY(!corners.isNull());
+        for (const QPoint at : {QPoint(101, 101), QPoint(338, 101), QPoint(101, 258),
+                                QPoint(338, 258)})
+            QVERIFY2(near(corners.pixel(at), Qt::red, 2), qPrintable(QString::number(at.x())));
+        for (const QPoint at : {QPoint(220, 101), QPoint(101, 180), QPoint(220, 180),
+                                QPoint(108, 108), QPoint(331, 251), QPoint(20, 20)})
+            QVERIFY2(near(corners.pixel(at), QColor(page), 2), qPrintable(QString::number(at.x())));
     }
 
     // Nothing in the module still imports the compatibility effects that compile

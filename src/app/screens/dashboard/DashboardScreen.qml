@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtQuick.Shapes
 import Qelvora
 
 // The main screen: the greeting, the live figures, today's schedule, the
@@ -423,31 +422,12 @@ ScreenPage {
                             fillMode: Image.PreserveAspectCrop
                             mipmap: true
                         }
-                        // Rounded corners: a page-coloured wedge over each corner, so
-                        // no masking shader is needed. Each wedge is a fixed path, turned
-                        // into its corner.
-                        Repeater {
-                            model: 4
-                            Shape {
-                                id: wedge
-                                required property int index
-                                readonly property real r: 18
-                                width: r
-                                height: r
-                                x: index === 1 || index === 2 ? parent.width - r : 0
-                                y: index >= 2 ? parent.height - r : 0
-                                rotation: 90 * index
-                                layer.enabled: true
-                                layer.samples: 4
-                                ShapePath {
-                                    strokeWidth: -1
-                                    fillColor: Theme.pageBackground
-                                    startX: 0; startY: 0
-                                    PathLine { x: wedge.r; y: 0 }
-                                    PathArc { x: 0; y: wedge.r; radiusX: wedge.r; radiusY: wedge.r; direction: PathArc.Counterclockwise }
-                                    PathLine { x: 0; y: 0 }
-                                }
-                            }
+                        // Rounded corners: the page's colour over each corner, so
+                        // no masking is needed.
+                        RoundedCorners {
+                            anchors.fill: parent
+                            radius: 18
+                            color: Theme.pageBackground
                         }
                     }
                 }
