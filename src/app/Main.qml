@@ -44,8 +44,20 @@ ApplicationWindow {
 
     MessageBarHost { id: messageBar }
 
-    // A lapsed session asks for the password over the current screen.
-    SessionLapseDialog {}
+    // A lapsed session asks for the password over the current screen. The
+    // dialog is made when a session first lapses, not with every start.
+    SessionLapseState {
+        id: lapseWatch
+        onLapsedChanged: if (lapsed) lapseDialog.active = true
+    }
+    Loader {
+        id: lapseDialog
+        objectName: "sessionLapseLoader"
+        // The dialog's width follows its parent's, as it did over the content.
+        anchors.fill: parent
+        active: false
+        sourceComponent: SessionLapseDialog {}
+    }
 
     // The back action of the keyboard and of the mouse's back button.
     Shortcut {

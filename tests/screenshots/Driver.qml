@@ -345,13 +345,13 @@ QtObject {
             TestHelper.lapseSession();
         } },
         { name: "59-session-lapsed-wrong-password", delay: 700, run: function() {
-            // The dialog is a resource of the window's content, not a child item.
+            // The dialog is made by a loader of the window's content.
             const host = Navigator.stack.Window.window.contentItem;
-            for (let i = 0; i < host.resources.length; ++i) {
-                const lapse = host.resources[i];
-                if (lapse.objectName === "sessionLapseDialog") {
-                    lapse.state.password = "Wrong#2025";
-                    lapse.state.continueSession();
+            for (let i = 0; i < host.children.length; ++i) {
+                const loader = host.children[i];
+                if (loader.objectName === "sessionLapseLoader" && loader.item) {
+                    loader.item.state.password = "Wrong#2025";
+                    loader.item.state.continueSession();
                 }
             }
         } },

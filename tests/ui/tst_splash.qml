@@ -65,7 +65,8 @@ Item {
             const splash = openSplash() // the real two seconds
             compare(findChild(splash, "splashTitle").text, "تطبيق قلفورا")
             compare(findChild(splash, "splashSubtitle").text, "الكنيسة القبطية الأرثوذكسية")
-            compare(findChild(splash, "splashLogo").status, Image.Ready)
+            // Read off the interface thread while the logo fades in.
+            tryCompare(findChild(splash, "splashLogo"), "status", Image.Ready)
             verify(findChild(splash, "splashSpinner").running)
 
             wait(1500)

@@ -38,6 +38,7 @@ ScreenPage {
             shadowOffset: 10
             shadowBlur: 20
             logoObjectName: "splashLogo"
+            asynchronous: true
             opacity: entry.progress
             scale: 0.5 + 0.5 * entry.scaleProgress
         }

@@ -11,6 +11,9 @@ Item {
     property real shadowOffset: 0
     property real shadowBlur: 0
     property alias logoObjectName: image.objectName
+    // Decoded off the interface thread: for a logo that fades in, so that the
+    // first frame does not wait for the picture.
+    property alias asynchronous: image.asynchronous
     readonly property alias logo: image
 
     implicitWidth: size

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 namespace ShadowImages {
@@ -59,13 +60,36 @@ QImage render(double radius, double sigma, int width, int height, const QColor &
     const double r = std::clamp(radius, 0.0, std::min(halfW, halfH));
     const double cx = pad + halfW;
     const double cy = pad + halfH;
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
+    // The darkness as a table over the distance, in sixteenths of a pixel
+    // across the blur's whole reach, read with linear interpolation: the
+    // normal tail is smooth enough that this is exact to the 8 bits stored.
+    constexpr int kSteps = 16;
+    const double reach = kReach * sigma + 1;
+    const int entries = int(std::ceil(2 * reach * kSteps)) + 2;
+    std::vector<float> table(entries);
+    for (int i = 0; i < entries; ++i)
+        table[i] = float(coverage(i / double(kSteps) - reach, sigma));
+    const auto darkness = [&](double d) {
+        const double at = std::clamp((d + reach) * kSteps, 0.0, double(entries - 2));
+        const int i = int(at);
+        const double t = at - i;
+        return table[i] + t * (table[i + 1] - table[i]);
+    };
+    const double red = color.redF(), green = color.greenF(), blue = color.blueF();
+    const double alpha = color.alphaF();
+    // The shape is symmetric about both centre lines: one quarter is worked
+    // out, and mirrored into the other three.
+    const int w = image.width();
+    const int h = image.height();
+    for (int y = 0; y < (h + 1) / 2; ++y) {
+        auto *top = reinterpret_cast<QRgb *>(image.scanLine(y));
+        auto *bottom = reinterpret_cast<QRgb *>(image.scanLine(h - 1 - y));
+        for (int x = 0; x < (w + 1) / 2; ++x) {
             const double d = signedDistance(x + 0.5 - cx, y + 0.5 - cy, halfW, halfH, r);
-            const double a = coverage(d, sigma) * color.alphaF();
-            line[x] = qRgba(int(std::lround(color.red() * a)), int(std::lround(color.green() * a)),
-                            int(std::lround(color.blue() * a)), int(std::lround(255 * a)));
+            const double a = darkness(d) * alpha;
+            const QRgb pixel = qRgba(int(255 * red * a + 0.5), int(255 * green * a + 0.5),
+                                     int(255 * blue * a + 0.5), int(255 * a + 0.5));
+            top[x] = top[w - 1 - x] = bottom[x] = bottom[w - 1 - x] = pixel;
         }
     }
     return image;
