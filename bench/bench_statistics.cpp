@@ -48,8 +48,9 @@ void useIndexes(bool on)
     static QStringList dropped; // their CREATE statements
     const auto conn = BenchRows::openServiceFile();
     if (on) {
-        for (const QString &sql : std::as_const(dropped))
-            conn->execute(sql);
+        for (QString sql : std::as_const(dropped))
+            conn->execute(sql.replace(QStringLiteral("CREATE INDEX "),
+                                      QStringLiteral("CREATE INDEX IF NOT EXISTS ")));
         dropped.clear();
     } else {
         const Rows indexes = conn->query(QStringLiteral(
@@ -60,8 +61,8 @@ void useIndexes(bool on)
                           index.value(QStringLiteral("name")).toString());
         }
     }
-    // Plans are made afresh on the next statements.
-    reopenBenchDatabase();
+    // The service's connection sees the schema change and plans its statements
+    // afresh; it is not opened again, which would make the indexes again.
 }
 
 void BM_statisticsPass(benchmark::State &state)
