@@ -643,8 +643,8 @@ private slots:
         ProviderFamily<int> family(
             [this, &made](const int &key) -> Provider * {
                 ++made;
-                return FutureProvider::create<int>(
-                    [key] { return QtFuture::makeReadyFuture(key); }, this);
+                return FutureProvider::create<int>([key] { return QtFuture::makeReadyFuture(key); },
+                                                   this);
             },
             2);
         QObject screen, details;

@@ -71,8 +71,7 @@ bool settled(const ConfessorDetailsScreenState &s)
 {
     return QTest::qWaitFor(
         [&s] {
-            return s.status() != ListStatus::Loading &&
-                   s.historyStatus() != ListStatus::Loading;
+            return s.status() != ListStatus::Loading && s.historyStatus() != ListStatus::Loading;
         },
         15000);
 }
@@ -341,8 +340,7 @@ private slots:
         QCOMPARE(await(db.deleteConfessor(id, m_priest)), 1);
         QTRY_COMPARE_WITH_TIMEOUT(s->status(), ListStatus::Empty, 5000);
         QVERIFY(!s->canEdit());
-        QTRY_COMPARE_WITH_TIMEOUT(s->historyStatus(), ListStatus::Empty,
-                                  5000);
+        QTRY_COMPARE_WITH_TIMEOUT(s->historyStatus(), ListStatus::Empty, 5000);
     }
 
     void historyModelAppliesReadings_data()

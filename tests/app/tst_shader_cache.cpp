@@ -213,12 +213,12 @@ private slots:
         // Straight edges are filled to the edge.
         QVERIFY(near(gradient.pixel(220, 100), QColor(gradient.pixel(220, 104)), 4));
 
-        const QImage corners = render(QStringLiteral(
-            "RoundedCorners { x: 100; y: 100; width: 240; height: 160; radius: 18; "
-            "color: \"#ff0000\" }"));
+        const QImage corners = render(
+            QStringLiteral("RoundedCorners { x: 100; y: 100; width: 240; height: 160; radius: 18; "
+                           "color: \"#ff0000\" }"));
         QVERIFY(!corners.isNull());
-        for (const QPoint at : {QPoint(101, 101), QPoint(338, 101), QPoint(101, 258),
-                                QPoint(338, 258)})
+        for (const QPoint at :
+             {QPoint(101, 101), QPoint(338, 101), QPoint(101, 258), QPoint(338, 258)})
             QVERIFY2(near(corners.pixel(at), Qt::red, 2), qPrintable(QString::number(at.x())));
         for (const QPoint at : {QPoint(220, 101), QPoint(101, 180), QPoint(220, 180),
                                 QPoint(108, 108), QPoint(331, 251), QPoint(20, 20)})

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "context/file_choice.h"
-#include "providers/providers.h"
 #include "context/screen_collaborators.h"
+#include "providers/providers.h"
 
 #include <QObject>
 

@@ -15,8 +15,5 @@ struct ScreenCollaborators {
     Providers *providers = nullptr;
     FileChoice *fileChoice = nullptr;
 
-    bool complete() const
-    {
-        return database && auth && secureStorage && providers && fileChoice;
-    }
+    bool complete() const { return database && auth && secureStorage && providers && fileChoice; }
 };

@@ -1,6 +1,5 @@
 #include "providers.h"
 
-
 #include "models/priest.h"
 #include "services/auth_service.h"
 #include "services/database_service.h"

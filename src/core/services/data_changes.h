@@ -14,10 +14,10 @@ class DataChanges : public QObject {
 
 public:
     enum Area {
-        Confessors = 0x1,     // rows of `confessors` added, changed or deleted
-        Confessions = 0x2,    // rows of `confessions`
-        SpiritualLaws = 0x4,  // rows of `spiritual_laws`
-        Priests = 0x8,        // rows of `priests` (profile, password)
+        Confessors = 0x1,    // rows of `confessors` added, changed or deleted
+        Confessions = 0x2,   // rows of `confessions`
+        SpiritualLaws = 0x4, // rows of `spiritual_laws`
+        Priests = 0x8,       // rows of `priests` (profile, password)
         // Anything at all: a restored file, or another program's commit.
         Everything = Confessors | Confessions | SpiritualLaws | Priests,
     };

@@ -9,7 +9,6 @@
 #include "utils/number_parsing.h"
 #include "utils/text_input.h"
 
-
 #include <limits>
 
 namespace {

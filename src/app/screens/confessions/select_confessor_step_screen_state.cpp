@@ -7,7 +7,6 @@
 #include "utils/app_exception.h"
 #include "utils/futures.h"
 
-
 SelectConfessorStepScreenState::SelectConfessorStepScreenState(QObject *parent,
                                                                const ScreenCollaborators &with)
     : ScreenState(parent, with)

@@ -37,7 +37,6 @@ class ConfessorDetailsScreenState : public ScreenState {
     Q_PROPERTY(ConfessionHistoryModel *history READ history CONSTANT)
 
 public:
-
     explicit ConfessorDetailsScreenState(QObject *parent = nullptr,
                                          const ScreenCollaborators &with = {});
 

@@ -8,7 +8,6 @@
 #include "utils/futures.h"
 #include "utils/number_parsing.h"
 
-
 namespace {
 const QString kYes = QStringLiteral("نعم");
 const QString kNo = QStringLiteral("لا");

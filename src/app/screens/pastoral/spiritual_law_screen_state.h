@@ -1,10 +1,10 @@
 #pragma once
 
 #include "models/confessor.h"
+#include "models/spiritual_law.h"
 #include "providers/list_status.h"
 #include "screens/common/screen_state.h"
 #include "screens/confessors/confessor_picker.h"
-#include "models/spiritual_law.h"
 #include "utils/text_input.h"
 
 #include <QPointer>

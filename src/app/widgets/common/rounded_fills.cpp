@@ -9,8 +9,8 @@
 #include <QSGVertexColorMaterial>
 
 #include <algorithm>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -74,9 +74,8 @@ QSGGeometryNode *geometryNode(QSGNode *old)
     if (!node) {
         delete old;
         node = new QSGGeometryNode;
-        auto *geometry =
-            new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
-                            QSGGeometry::UnsignedShortType);
+        auto *geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0,
+                                         QSGGeometry::UnsignedShortType);
         geometry->setDrawingMode(QSGGeometry::DrawTriangles);
         node->setGeometry(geometry);
         node->setFlag(QSGNode::OwnsGeometry);
@@ -97,8 +96,8 @@ public:
     {
         auto *window = m_window;
         QSGRendererInterface *ri = window ? window->rendererInterface() : nullptr;
-        auto *painter = ri ? static_cast<QPainter *>(ri->getResource(
-                                 window, QSGRendererInterface::PainterResource))
+        auto *painter = ri ? static_cast<QPainter *>(
+                                 ri->getResource(window, QSGRendererInterface::PainterResource))
                            : nullptr;
         if (!painter || !paint)
             return;

@@ -37,7 +37,7 @@ protected:
 
 private:
     QColor m_start = QColor(0x42, 0xa5, 0xf5); // Theme.primaryLight
-    QColor m_end = QColor(0x1e, 0x88, 0xe5); // Theme.primary
+    QColor m_end = QColor(0x1e, 0x88, 0xe5);   // Theme.primary
     qreal m_radius = 0;
 };
 

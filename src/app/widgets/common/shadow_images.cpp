@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
+#include <vector>
 
 namespace ShadowImages {
 
@@ -108,16 +108,14 @@ QVariantMap Patches::patch(double radius, double blur, double width, double heig
     // The middle row and column are the ones stretched.
     const int left = pad + heldW / 2;
     const int top = pad + heldH / 2;
-    const QString source = QStringLiteral("image://%1/%2/%3/%4/%5/%6")
-                               .arg(kProviderName, QString::number(r), QString::number(sigma),
-                                    QString::number(heldW), QString::number(heldH),
-                                    color.name(QColor::HexArgb));
-    return {{QStringLiteral("source"), source},
-            {QStringLiteral("padding"), pad},
-            {QStringLiteral("left"), left},
-            {QStringLiteral("right"), heldW + 2 * pad - left - 1},
-            {QStringLiteral("top"), top},
-            {QStringLiteral("bottom"), heldH + 2 * pad - top - 1}};
+    const QString source =
+        QStringLiteral("image://%1/%2/%3/%4/%5/%6")
+            .arg(kProviderName, QString::number(r), QString::number(sigma), QString::number(heldW),
+                 QString::number(heldH), color.name(QColor::HexArgb));
+    return {
+        {QStringLiteral("source"), source}, {QStringLiteral("padding"), pad},
+        {QStringLiteral("left"), left},     {QStringLiteral("right"), heldW + 2 * pad - left - 1},
+        {QStringLiteral("top"), top},       {QStringLiteral("bottom"), heldH + 2 * pad - top - 1}};
 }
 
 namespace {
@@ -154,12 +152,11 @@ QImage Provider::imageFor(const QString &id)
     const int width = parts.value(2).toInt(&ok[2]);
     const int height = parts.value(3).toInt(&ok[3]);
     const QColor color = QColor::fromString(parts.value(4));
-    const bool sane = parts.size() == 5 && std::all_of(std::begin(ok), std::end(ok),
-                                                        [](bool b) { return b; }) &&
-                      color.isValid() && radius >= 0 && sigma > 0 && sigma <= 512 && width > 0 &&
-                      height > 0 && width <= kLargestSide && height <= kLargestSide &&
-                      width + 2 * padding(sigma) <= kLargestSide &&
-                      height + 2 * padding(sigma) <= kLargestSide;
+    const bool sane =
+        parts.size() == 5 && std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) &&
+        color.isValid() && radius >= 0 && sigma > 0 && sigma <= 512 && width > 0 && height > 0 &&
+        width <= kLargestSide && height <= kLargestSide &&
+        width + 2 * padding(sigma) <= kLargestSide && height + 2 * padding(sigma) <= kLargestSide;
     return sane ? render(radius, sigma, width, height, color) : QImage();
 }
 
