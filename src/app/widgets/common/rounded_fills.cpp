@@ -157,46 +157,39 @@ void store(QSGGeometryNode *node, const QList<QSGGeometry::ColoredPoint2D> &vert
 }
 } // namespace
 
-// ---- DiagonalGradient --------------------------------------------------------
+// ---- RoundedShape --------------------------------------------------------------
 
-DiagonalGradient::DiagonalGradient(QQuickItem *parent) : QQuickItem(parent)
+RoundedShape::RoundedShape(QQuickItem *parent) : QQuickItem(parent)
 {
     setFlag(ItemHasContents);
 }
 
-void DiagonalGradient::setStartColor(const QColor &color)
+void RoundedShape::setRadius(qreal radius)
 {
-    if (color == m_start)
-        return;
-    m_start = color;
-    emit appearanceChanged();
-    update();
-}
-
-void DiagonalGradient::setEndColor(const QColor &color)
-{
-    if (color == m_end)
-        return;
-    m_end = color;
-    emit appearanceChanged();
-    update();
-}
-
-void DiagonalGradient::setRadius(qreal radius)
-{
-    if (qFuzzyCompare(radius, m_radius))
+    if (radius == m_radius)
         return;
     m_radius = radius;
     emit appearanceChanged();
     update();
 }
 
-void DiagonalGradient::geometryChange(const QRectF &now, const QRectF &before)
+void RoundedShape::change(QColor &field, const QColor &value)
+{
+    if (value == field)
+        return;
+    field = value;
+    emit appearanceChanged();
+    update();
+}
+
+void RoundedShape::geometryChange(const QRectF &now, const QRectF &before)
 {
     QQuickItem::geometryChange(now, before);
     if (now.size() != before.size())
         update();
 }
+
+// ---- DiagonalGradient --------------------------------------------------------
 
 QSGNode *DiagonalGradient::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
@@ -206,7 +199,7 @@ QSGNode *DiagonalGradient::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
         delete old;
         return nullptr;
     }
-    const qreal r = std::clamp(m_radius, 0.0, std::min(w, h) / 2);
+    const qreal r = std::clamp(radius(), 0.0, std::min(w, h) / 2);
     if (paintedByQPainter(*this)) {
         return paintedNode(old, *this, [w, h, r, start = m_start, end = m_end](QPainter &p) {
             QLinearGradient gradient(0, 0, w, h);
@@ -257,41 +250,11 @@ QSGNode *DiagonalGradient::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 
 // ---- RoundedCorners ----------------------------------------------------------
 
-RoundedCorners::RoundedCorners(QQuickItem *parent) : QQuickItem(parent)
-{
-    setFlag(ItemHasContents);
-}
-
-void RoundedCorners::setColor(const QColor &color)
-{
-    if (color == m_color)
-        return;
-    m_color = color;
-    emit appearanceChanged();
-    update();
-}
-
-void RoundedCorners::setRadius(qreal radius)
-{
-    if (qFuzzyCompare(radius, m_radius))
-        return;
-    m_radius = radius;
-    emit appearanceChanged();
-    update();
-}
-
-void RoundedCorners::geometryChange(const QRectF &now, const QRectF &before)
-{
-    QQuickItem::geometryChange(now, before);
-    if (now.size() != before.size())
-        update();
-}
-
 QSGNode *RoundedCorners::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     const qreal w = width();
     const qreal h = height();
-    const qreal r = std::clamp(m_radius, 0.0, std::min(w, h) / 2);
+    const qreal r = std::clamp(radius(), 0.0, std::min(w, h) / 2);
     if (w <= 0 || h <= 0 || r <= 0) {
         delete old;
         return nullptr;
