@@ -72,23 +72,32 @@ public:
     }
 
     // Steps to what `source` holds; with Data, `show` puts the value in the
-    // screen's model and answers how many rows it shows. True when the status
-    // or the error changed.
-    bool step(const Provider &source, const std::function<int()> &show)
+    // screen's model and answers how many rows it shows. While loading or after
+    // a failure, `clear` (when given) takes away what an earlier reading put
+    // there. True when the status or the error changed.
+    bool step(const Provider &source, const std::function<int()> &show,
+              const std::function<void()> &clear = {})
     {
+        bool moved = false;
         switch (source.status()) {
         case Provider::Loading:
-            return set(ListStatus::Loading);
-        case Provider::Error:
-            return set(ListStatus::Error, source.error());
-        case Provider::Data:
+            moved = set(ListStatus::Loading);
             break;
+        case Provider::Error:
+            moved = set(ListStatus::Error, source.error());
+            break;
+        case Provider::Data: {
+            const int rows = show();
+            return set(rows == 0 && m_empties == ReportsEmpty ? ListStatus::Empty
+                                                              : ListStatus::Ready);
         }
-        const int rows = show();
-        return set(rows == 0 && m_empties == ReportsEmpty ? ListStatus::Empty : ListStatus::Ready);
+        }
+        if (clear)
+            clear();
+        return moved;
     }
 
-    // For what no provider says (a screen without a source yet).
+private:
     bool set(ListStatus::Value status, const QString &error = {})
     {
         if (status == m_status && error == m_error)
@@ -98,7 +107,6 @@ public:
         return true;
     }
 
-private:
     Empties m_empties;
     ListStatus::Value m_status = ListStatus::Loading;
     QString m_error;

@@ -29,12 +29,13 @@ DailyConfessionsTableScreenState::DailyConfessionsTableScreenState(QObject *pare
 // Every snapshot is shown: the status stays Ready while the lines change.
 void DailyConfessionsTableScreenState::follow()
 {
-    m_list.step(*m_statistics, [this] {
-        m_lines = m_statistics->valueAs<StatisticsSnapshot>().upcomingList();
-        return int(m_lines.size());
-    });
-    if (!m_list.showsReading())
-        m_lines.clear();
+    m_list.step(
+        *m_statistics,
+        [this] {
+            m_lines = m_statistics->valueAs<StatisticsSnapshot>().upcomingList();
+            return int(m_lines.size());
+        },
+        [this] { m_lines.clear(); });
     emit changed();
 }
 

@@ -92,13 +92,14 @@ bool DayConfessionsScreenState::showDay()
 
 void DayConfessionsScreenState::follow()
 {
-    const bool moved = m_list.step(*m_source, [this] {
-        m_model.setRows(m_source->valueAs<QList<DayConfession>>());
-        return m_model.count();
-    });
     // Nothing of another day, or of a failed reading, stays under this one.
-    if (!m_list.showsReading())
-        m_model.clear();
+    const bool moved = m_list.step(
+        *m_source,
+        [this] {
+            m_model.setRows(m_source->valueAs<QList<DayConfession>>());
+            return m_model.count();
+        },
+        [this] { m_model.clear(); });
     if (moved)
         emit statusChanged();
 }

@@ -48,16 +48,16 @@ void ConfessorDetailsScreenState::setConfessorId(qint64 id)
 
 void ConfessorDetailsScreenState::followConfessor()
 {
-    m_details.step(*m_confessorSource, [this] {
-        const QVariant value = m_confessorSource->value();
-        if (value.canConvert<Confessor>() && !value.isNull())
-            m_confessor = value.value<Confessor>();
-        else
-            m_confessor.reset();
-        return m_confessor ? 1 : 0;
-    });
-    if (!m_details.showsReading())
-        m_confessor.reset();
+    m_details.step(
+        *m_confessorSource,
+        [this] {
+            const QVariant value = m_confessorSource->value();
+            m_confessor = value.canConvert<Confessor>() && !value.isNull()
+                              ? std::optional(value.value<Confessor>())
+                              : std::nullopt;
+            return m_confessor ? 1 : 0;
+        },
+        [this] { m_confessor.reset(); });
     emit confessorChanged();
 }
 

@@ -45,16 +45,15 @@ public:
     // screen alone.
     Q_INVOKABLE void logout();
 
-private:
-    // After the first figures, with the window idle.
-    static constexpr int kPrepareScreensMs = 1500;
-    void prepareYearScreens();
-
 signals:
     void priestChanged();
     void todayChanged();
 
 private:
+    // After the first figures, with the window idle.
+    static constexpr int kPrepareScreensMs = 1500;
+    void prepareYearScreens();
+
     // The date is read again with every snapshot, so it turns at midnight.
     WatchedSource m_figures{this, [this] { emit todayChanged(); }};
 };

@@ -131,24 +131,26 @@ QList<DriftingLine> StatisticsScreenState::linesOf(const DriftingConfessors &lis
 // change the figures. Loading and a failure show no figures.
 void StatisticsScreenState::followYear()
 {
-    m_yearList.step(*m_year, [this] {
-        m_bars = barsOf(m_year->valueAs<YearStatistics>());
-        return int(std::count_if(m_bars.cbegin(), m_bars.cend(),
-                                 [](const MonthBar &b) { return b.total > 0; }));
-    });
-    if (!m_yearList.showsReading())
-        m_bars.clear();
+    m_yearList.step(
+        *m_year,
+        [this] {
+            m_bars = barsOf(m_year->valueAs<YearStatistics>());
+            return int(std::count_if(m_bars.cbegin(), m_bars.cend(),
+                                     [](const MonthBar &b) { return b.total > 0; }));
+        },
+        [this] { m_bars.clear(); });
     emit yearChanged();
 }
 
 void StatisticsScreenState::followDrifting()
 {
-    m_driftingList.step(*m_driftingSource, [this] {
-        m_drifting = linesOf(m_driftingSource->valueAs<DriftingConfessors>());
-        return int(m_drifting.size());
-    });
-    if (!m_driftingList.showsReading())
-        m_drifting.clear();
+    m_driftingList.step(
+        *m_driftingSource,
+        [this] {
+            m_drifting = linesOf(m_driftingSource->valueAs<DriftingConfessors>());
+            return int(m_drifting.size());
+        },
+        [this] { m_drifting.clear(); });
     emit driftingChanged();
 }
 

@@ -91,10 +91,10 @@ class PaintedNode : public QSGRenderNode {
 public:
     std::function<void(QPainter &)> paint;
     QRectF bounds;
+    QQuickWindow *window = nullptr;
 
     void render(const RenderState *state) override
     {
-        auto *window = m_window;
         QSGRendererInterface *ri = window ? window->rendererInterface() : nullptr;
         auto *painter = ri ? static_cast<QPainter *>(
                                  ri->getResource(window, QSGRendererInterface::PainterResource))
@@ -114,8 +114,6 @@ public:
     StateFlags changedStates() const override { return {}; }
     RenderingFlags flags() const override { return BoundedRectRendering; }
     QRectF rect() const override { return bounds; }
-
-    QQuickWindow *m_window = nullptr;
 };
 
 bool paintedByQPainter(const QQuickItem &item)
@@ -131,7 +129,7 @@ QSGNode *paintedNode(QSGNode *old, QQuickItem &item, std::function<void(QPainter
         delete old;
         node = new PaintedNode;
     }
-    node->m_window = item.window();
+    node->window = item.window();
     node->bounds = QRectF(0, 0, item.width(), item.height());
     node->paint = std::move(paint);
     node->markDirty(QSGNode::DirtyMaterial);

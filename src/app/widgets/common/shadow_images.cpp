@@ -16,8 +16,8 @@ constexpr double kReach = 3.0;
 // Ids are outside input as far as the provider knows: no image past this.
 constexpr int kLargestSide = 4096;
 
-// Signed distance from `p` to a rounded rectangle centred on the origin with
-// half extents `half` and corner radius `r`.
+// Signed distance from (px, py) to a rounded rectangle centred on the origin,
+// of half extents halfW × halfH and corner radius `r`.
 double signedDistance(double px, double py, double halfW, double halfH, double r)
 {
     const double qx = std::abs(px) - halfW + r;
@@ -40,15 +40,16 @@ double coverage(double d, double sigma)
 
 int padding(double sigma)
 {
-    return int(std::ceil(kReach * sigma));
+    return int(std::clamp(std::ceil(kReach * sigma), 0.0, double(kLargestSide)));
 }
 
 int heldLength(double length, double radius, double sigma)
 {
     // A corner's darkness reaches inwards as far as the radius, or the blur's
     // reach where that is more; past both the edge is the same all along.
-    const int corner = int(std::ceil(std::max(radius, kReach * sigma)));
-    return std::max(1, std::min(int(std::lround(length)), 2 * corner + 1));
+    const double corner = std::ceil(std::max(radius, kReach * sigma));
+    const double held = std::min(std::round(length), 2 * corner + 1);
+    return int(std::clamp(held, 1.0, double(kLargestSide)));
 }
 
 QImage render(double radius, double sigma, int width, int height, const QColor &color)
