@@ -150,7 +150,7 @@ ScreenPage {
             color: combo.activeFocus ? Theme.primary : Theme.grey
             horizontalAlignment: Text.AlignLeft
         }
-        ComboBox {
+        FieldComboBox {
             id: combo
             objectName: "codeCombo"
             Layout.fillWidth: true
@@ -158,32 +158,8 @@ ScreenPage {
             textRole: "text"
             valueRole: "value"
             currentIndex: count > 0 ? indexOfValue(codeBox.value) : -1
-            font.pixelSize: 15
-            leftPadding: 16
-            rightPadding: 16
             Accessible.name: codeBox.label
             onActivated: codeBox.chosen(currentValue)
-            // The choice as plain text: the box carries the name, and this reads as
-            // what is chosen (a text field here would be a nameless input).
-            contentItem: Label {
-                text: combo.displayText
-                textFormat: Text.PlainText
-                font: combo.font
-                color: Theme.textPrimary
-                padding: 6
-                leftPadding: combo.mirrored ? 0 : 12
-                rightPadding: combo.mirrored ? 12 : 0
-                verticalAlignment: Text.AlignVCenter
-                horizontalAlignment: Text.AlignLeft
-                elide: Text.ElideRight
-            }
-            background: Rectangle {
-                implicitHeight: 48
-                radius: 8
-                color: combo.activeFocus || combo.popup.visible ? Theme.primaryPale : Theme.greyFill
-                border.width: combo.activeFocus ? 2 : 1
-                border.color: combo.activeFocus ? Theme.primary : Theme.greyBorder
-            }
         }
     }
 

@@ -209,7 +209,7 @@ ScreenPage {
                     color: maritalBox.activeFocus ? Theme.primary : Theme.grey
                     horizontalAlignment: Text.AlignLeft
                 }
-                ComboBox {
+                FieldComboBox {
                     id: maritalBox
                     objectName: "confessorMaritalStatus"
                     Layout.fillWidth: true
@@ -220,33 +220,8 @@ ScreenPage {
                     currentIndex: count > 0 ? indexOfValue(screenState.maritalStatus) : -1
                     // A stored status outside the table is shown as it is.
                     displayText: currentIndex >= 0 ? currentText : screenState.maritalStatusLabel
-                    font.pixelSize: 15
-                    leftPadding: 16
-                    rightPadding: 16
                     Accessible.name: "الحالة"
                     onActivated: screenState.maritalStatus = currentValue
-                    // The choice as plain text: the box carries the name, and this reads as
-                    // what is chosen (a text field here would be a nameless input).
-                    contentItem: Label {
-                        text: maritalBox.displayText
-                        textFormat: Text.PlainText
-                        font: maritalBox.font
-                        color: Theme.textPrimary
-                        padding: 6
-                        leftPadding: maritalBox.mirrored ? 0 : 12
-                        rightPadding: maritalBox.mirrored ? 12 : 0
-                        verticalAlignment: Text.AlignVCenter
-                        horizontalAlignment: Text.AlignLeft
-                        elide: Text.ElideRight
-                    }
-                    // The same box as the text fields around it.
-                    background: Rectangle {
-                        implicitHeight: 48
-                        radius: 8
-                        color: maritalBox.activeFocus || maritalBox.popup.visible ? Theme.primaryPale : Theme.greyFill
-                        border.width: maritalBox.activeFocus ? 2 : 1
-                        border.color: maritalBox.activeFocus ? Theme.primary : Theme.greyBorder
-                    }
                 }
             }
 
