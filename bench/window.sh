@@ -7,7 +7,11 @@
 # Qelvora its splash screen, as it starts; the dashboard follows), and Qelvora's
 # figure over the bare one for each. Builds both programs (release) first unless
 # told --no-build; QELVORA_WINDOW_BIN names another folder holding both (such as
-# build/ci/bench, with --no-build). Usage: bench/window.sh [--no-build] [idle seconds]
+# build/ci/bench, with --no-build). Each program draws with the renderer it takes
+# on this machine, named at the end: without a GPU Qelvora takes Qt Quick's
+# software renderer where the bare window emulates OpenGL; QSG_RHI_BACKEND=opengl
+# in the environment names OpenGL for both.
+# Usage: bench/window.sh [--no-build] [idle seconds]
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
@@ -73,6 +77,7 @@ awk '
         row("memory, register list (MiB)", "rss_register_kb", 1024, 1)
         row("idle, dashboard (% of a core)", "idle_percent", 1, 3)
         row("first frame (ms)", "first_frame_ms", 1, 1)
+        printf "renderer: bare %s, Qelvora %s\n", value[1, "renderer"], value[2, "renderer"]
         exit failed
     }
 ' "$work/bare.txt" "$work/qelvora.txt"

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -65,6 +66,17 @@ inline void printRss(const char *name)
     printLine(name, double(PeakMemory::statusKb("VmRSS")), 0);
 }
 
+// Which scene-graph renderer drew the window: the figures depend on it.
+inline void printRenderer(QQuickWindow *window)
+{
+    const auto api = window->rendererInterface()->graphicsApi();
+    const char *name = api == QSGRendererInterface::Software ? "software"
+                       : api == QSGRendererInterface::OpenGL ? "opengl"
+                                                             : "other";
+    std::printf("renderer %s\n", name);
+    std::fflush(stdout);
+}
+
 // What a program measured tells the schedule below.
 struct Hooks {
     // Runs once the first frame has been measured.
@@ -94,44 +106,48 @@ inline void run(QQuickWindow *window, int idleSeconds, Hooks hooks)
     auto firstFrameSeen = std::make_shared<std::atomic_bool>(false);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [app, firstFrameSeen, idleSeconds, hooks] {
+        [app, window, firstFrameSeen, idleSeconds, hooks] {
             if (firstFrameSeen->exchange(true))
                 return;
             const double firstFrameMs = msSinceProcessStart();
-            QMetaObject::invokeMethod(app, [app, firstFrameMs, idleSeconds, hooks] {
-                printLine("first_frame_ms", firstFrameMs, 1);
-                printRss("rss_start_kb");
-                hooks.started();
-                const auto fail = [](const char *what) {
-                    std::printf("error %s\n", what);
-                    std::fflush(stdout);
-                    QCoreApplication::exit(1);
-                };
-                QTimer::singleShot(kSettleMs, app, [app, idleSeconds, hooks, fail] {
-                    if (!hooks.dashboardShown())
-                        return fail("the dashboard was not showing the register");
-                    printRss("rss_dashboard_kb");
-                    const double cpuAtStart = cpuSeconds();
-                    auto wall = std::make_shared<QElapsedTimer>();
-                    wall->start();
-                    QTimer::singleShot(idleSeconds * 1000, app,
-                                       [app, hooks, fail, cpuAtStart, wall] {
-                        const double cpu = cpuSeconds() - cpuAtStart;
-                        const double elapsed = wall->nsecsElapsed() / 1e9;
+            QMetaObject::invokeMethod(
+                app,
+                [=] {
+                    printLine("first_frame_ms", firstFrameMs, 1);
+                    printRenderer(window);
+                    printRss("rss_start_kb");
+                    hooks.started();
+                    const auto fail = [](const char *what) {
+                        std::printf("error %s\n", what);
+                        std::fflush(stdout);
+                        QCoreApplication::exit(1);
+                    };
+                    QTimer::singleShot(kSettleMs, app, [app, idleSeconds, hooks, fail] {
                         if (!hooks.dashboardShown())
                             return fail("the dashboard was not showing the register");
-                        printLine("idle_percent", 100.0 * cpu / elapsed, 3);
-                        hooks.openRegister([app, hooks, fail] {
-                            QTimer::singleShot(kSettleMs, app, [hooks, fail] {
-                                if (!hooks.registerShown())
-                                    return fail("the register list was not showing");
-                                printRss("rss_register_kb");
-                                QCoreApplication::exit(0);
+                        printRss("rss_dashboard_kb");
+                        const double cpuAtStart = cpuSeconds();
+                        auto wall = std::make_shared<QElapsedTimer>();
+                        wall->start();
+                        QTimer::singleShot(
+                            idleSeconds * 1000, app, [app, hooks, fail, cpuAtStart, wall] {
+                                const double cpu = cpuSeconds() - cpuAtStart;
+                                const double elapsed = wall->nsecsElapsed() / 1e9;
+                                if (!hooks.dashboardShown())
+                                    return fail("the dashboard was not showing the register");
+                                printLine("idle_percent", 100.0 * cpu / elapsed, 3);
+                                hooks.openRegister([app, hooks, fail] {
+                                    QTimer::singleShot(kSettleMs, app, [hooks, fail] {
+                                        if (!hooks.registerShown())
+                                            return fail("the register list was not showing");
+                                        printRss("rss_register_kb");
+                                        QCoreApplication::exit(0);
+                                    });
+                                });
                             });
-                        });
                     });
-                });
-            }, Qt::QueuedConnection);
+                },
+                Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }

@@ -2,6 +2,7 @@
 // and the providers of the logged-in priest.
 #include "config/app_routes.h"
 #include "config/my_app.h"
+#include "config/renderer_choice.h"
 #include "providers/provider.h"
 #include "providers/provider_family.h"
 #include "providers/providers.h"
@@ -28,6 +29,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(QelvoraPlugin)
 
@@ -668,6 +670,63 @@ private slots:
         QCOMPARE(made, 7);
         QTRY_COMPARE(family.watch(1, &screen)->value(), QVariant(1));
         QCOMPARE(made, 8);
+    }
+
+    // ---- the renderer -------------------------------------------------------
+
+    // The software renderer only where no GPU is there or software OpenGL is
+    // asked for, and never against a choice made in the environment.
+    void rendererFollowsTheMachine_data()
+    {
+        QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("rhiBackend");
+        QTest::addColumn<QByteArray>("softwareGl");
+        QTest::addColumn<bool>("gpu");
+        QTest::addColumn<bool>("software");
+        QTest::newRow("a GPU") << QByteArray() << QByteArray() << QByteArray() << true << false;
+        QTest::newRow("no GPU") << QByteArray() << QByteArray() << QByteArray() << false << true;
+        QTest::newRow("software OpenGL asked")
+            << QByteArray() << QByteArray() << QByteArray("1") << true << true;
+        QTest::newRow("software OpenGL declined")
+            << QByteArray() << QByteArray() << QByteArray("0") << true << false;
+        QTest::newRow("software OpenGL declined in words")
+            << QByteArray() << QByteArray() << QByteArray("false") << true << false;
+        QTest::newRow("no GPU, OpenGL chosen")
+            << QByteArray() << QByteArray("opengl") << QByteArray() << false << false;
+        QTest::newRow("no GPU, the default renderer chosen")
+            << QByteArray("rhi") << QByteArray() << QByteArray("1") << false << false;
+    }
+
+    void rendererFollowsTheMachine()
+    {
+        QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, rhiBackend);
+        QFETCH(QByteArray, softwareGl);
+        QFETCH(bool, gpu);
+        QFETCH(bool, software);
+        const QList<std::pair<const char *, QByteArray>> set = {
+            {"QT_QUICK_BACKEND", quickBackend},
+            {"QSG_RHI_BACKEND", rhiBackend},
+            {"LIBGL_ALWAYS_SOFTWARE", softwareGl}};
+        QList<std::pair<const char *, std::optional<QByteArray>>> saved;
+        for (const auto &[name, value] : set) {
+            saved.append({name, qEnvironmentVariableIsSet(name)
+                                    ? std::optional<QByteArray>(qgetenv(name))
+                                    : std::nullopt});
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+        RendererChoice::Facts facts = RendererChoice::thisMachine();
+        for (const auto &[name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        facts.gpuPresent = gpu;
+        QCOMPARE(RendererChoice::useSoftwareRenderer(facts), software);
     }
 
     // ---- the file dialogs ---------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QRandomGenerator>
+#include <QSGRendererInterface>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -67,15 +68,18 @@ class TestShaderCache : public QObject {
     QTemporaryDir m_scenes;
     QString m_cacheRoot;
     QMap<QString, QByteArray> m_poisoned;
+    QSGRendererInterface::GraphicsApi m_api = QSGRendererInterface::Unknown;
 
-    // Shows `subject` on a plain page at (100, 100) and returns the window's picture.
-    QImage render(const QString &subject)
+    // Shows `subject` on a plain page at (100, 100) and returns the window's
+    // picture, taken `settleMs` after the window is shown.
+    QImage render(const QString &subject, int settleMs = 0)
     {
         const QString file = m_scenes.filePath(QStringLiteral("scene.qml"));
         QFile qml(file);
         if (!qml.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return {};
-        qml.write(QStringLiteral("import QtQuick\nimport Qelvora\n"
+        qml.write(QStringLiteral("import QtQuick\nimport QtQuick.Controls\n"
+                                 "import QtQuick.Controls.Material\nimport Qelvora\n"
                                  "Rectangle { width: 500; height: 500; color: \"#f0f0f0\"\n"
                                  "  %1 }\n")
                       .arg(subject)
@@ -89,6 +93,9 @@ class TestShaderCache : public QObject {
         view.show();
         if (!QTest::qWaitForWindowExposed(&view))
             return {};
+        m_api = view.rendererInterface()->graphicsApi();
+        if (settleMs > 0)
+            QTest::qWait(settleMs);
         return view.grabWindow();
     }
 
@@ -188,6 +195,34 @@ private slots:
         QVERIFY(qAbs(darkness(image, {shape.center().x(), beyond}, page)) <= 1);
     }
 
+    // What the style lifts (a pane, a popup, a menu) shows its face over a
+    // shadow on every renderer; the style's own effect draws neither on the
+    // software renderer.
+    void styleElevationIsDrawn_data()
+    {
+        QTest::addColumn<QString>("subject");
+        const QString box = QStringLiteral("x: 100; y: 100; width: 240; height: 160; ");
+        QTest::newRow("pane") << QStringLiteral("Pane { %1Material.elevation: 6 }").arg(box);
+        QTest::newRow("popup") << QStringLiteral("Popup { %1visible: true }").arg(box);
+        QTest::newRow("menu")
+            << QStringLiteral("Menu { %1visible: true; MenuItem { text: \"تعديل\" } }").arg(box);
+    }
+
+    void styleElevationIsDrawn()
+    {
+        QFETCH(QString, subject);
+        // Past a popup's opening fade.
+        const QImage image = render(subject, 400);
+        QVERIFY(!image.isNull());
+        const QRgb page = image.pixel(2, 2);
+        // The style's faces are white or nearly so, over a page of grey 240.
+        const int face = qGray(image.pixel(220, 180));
+        QVERIFY2(face >= 248, qPrintable(QString::number(face)));
+        const int below = darkness(image, {220, 263}, page);
+        QVERIFY2(below > 3, qPrintable(QString::number(below)));
+        QCOMPARE(darkness(image, {220, 420}, page), 0);
+    }
+
     // A diagonal gradient runs from its start colour at the top-left corner to
     // its end colour at the bottom-right one, through their mean at the centre,
     // with its corners rounded off; rounded corners cover only what lies outside
@@ -239,6 +274,15 @@ private slots:
             QVERIFY2(!file.readAll().contains("Qt5Compat"), qPrintable(file.fileName()));
         }
         QVERIFY(files > 20);
+    }
+
+    // The run on a virtual display is worth its time only if it really drew
+    // with OpenGL.
+    void drewWithTheNamedRenderer()
+    {
+        if (qgetenv("QSG_RHI_BACKEND") != "opengl")
+            QSKIP("no renderer named");
+        QCOMPARE(m_api, QSGRendererInterface::OpenGL);
     }
 
     void cacheLeftAsFoundAndNoShaderError()

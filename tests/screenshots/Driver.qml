@@ -190,7 +190,11 @@ QtObject {
             MessageBar.hide();
             resource("confessorsListState").addConfessor();
         } },
+        { name: "26b-confessor-form-status-choices", delay: 700, run: function() {
+            find(screen(), "confessorMaritalStatus").popup.open();
+        } },
         { name: "27-confessor-form-married", delay: 900, run: function() {
+            find(screen(), "confessorMaritalStatus").popup.close();
             field("confessorFullName", "مينا يوسف");
             field("confessorAge", "34");
             resource("confessorFormState").maritalStatus = "married";

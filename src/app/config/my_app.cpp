@@ -1,10 +1,12 @@
 #include "my_app.h"
 
+#include "renderer_choice.h"
 #include "utils/clock.h"
 #include "utils/log.h"
 #include "widgets/common/hidden_text_accessibility.h"
 #include "widgets/common/key_activation.h"
 #include "widgets/common/shadow_images.h"
+#include "widgets/common/software_elevation.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -93,6 +95,7 @@ void prepare()
     // Wayland matches the window to its menu entry (and icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.qelvora.Qelvora"));
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    RendererChoice::apply();
     // Always the light theme, whatever the system prefers.
     qputenv("QT_QUICK_CONTROLS_MATERIAL_THEME", "Light");
 }
@@ -176,6 +179,7 @@ void configureEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(ShadowImages::kProviderName, new ShadowImages::Provider);
+    SoftwareElevation::install(engine);
 }
 
 } // namespace MyApp
