@@ -179,7 +179,8 @@ void configureEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.addImageProvider(ShadowImages::kProviderName, new ShadowImages::Provider);
-    SoftwareElevation::install(engine);
+    if (RendererChoice::softwareRendererInUse())
+        SoftwareElevation::install(engine);
 }
 
 } // namespace MyApp

@@ -1,7 +1,5 @@
 #include "software_elevation.h"
 
-#include "config/renderer_choice.h"
-
 #include <QQmlAbstractUrlInterceptor>
 #include <QQmlEngine>
 
@@ -24,8 +22,6 @@ public:
 
 void install(QQmlEngine &engine)
 {
-    if (!RendererChoice::softwareRendererInUse())
-        return;
     // The engine does not own its interceptors; one for the whole run.
     static Redirect redirect;
     engine.addUrlInterceptor(&redirect);

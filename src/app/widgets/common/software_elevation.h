@@ -7,6 +7,6 @@ class QQmlEngine;
 // switch's handle lost their faces. There the engine loads
 // SoftwareElevationEffect.qml in its place.
 namespace SoftwareElevation {
-// Does nothing unless the window is to use the software renderer.
+// For an engine whose windows use the software renderer.
 void install(QQmlEngine &engine);
 } // namespace SoftwareElevation
