@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Qelvora
 
 // Colours and sizes shared by the screens. A colour used by a screen is named
 // here, so that one change reaches every screen.
