@@ -53,7 +53,7 @@ void apply()
     if (!useSoftwareRenderer(thisMachine()))
         return;
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    logLine(QStringLiteral("🖼️ Renderer => software (no GPU)"));
+    logLine(QStringLiteral("🖼️ Renderer => software"));
 }
 
 bool softwareRendererInUse()

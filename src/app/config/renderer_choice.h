@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 // Which scene-graph renderer the window uses. Where the machine has no GPU,
 // Qt Quick's default path emulates one in software (Mesa's llvmpipe), which
 // compiles every shader program it meets and keeps tens of megabytes for it;
